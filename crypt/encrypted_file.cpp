@@ -1,0 +1,1 @@
+#include "crypt/encrypted_file.h"

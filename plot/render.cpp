@@ -1,0 +1,3 @@
+#include "plot/render.h"
+
+int render_all_images(GlobalState&) { return 0; }

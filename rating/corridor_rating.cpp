@@ -1,0 +1,3 @@
+#include "rating/corridor_rating.h"
+
+int rate_corridor(Loadcase&) { return 0; }

@@ -1,0 +1,5 @@
+#pragma once
+
+#include "run/model.h"
+
+int rate_corridor(Loadcase& loadcase);

@@ -1,0 +1,5 @@
+#pragma once
+
+#include "run/model.h"
+
+int read_loadcase_curves(Loadcase& loadcase);

@@ -1,0 +1,3 @@
+#include "report/output_directories.h"
+
+void remove_output_directories() {}

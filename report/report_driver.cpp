@@ -1,0 +1,3 @@
+#include "report/report_driver.h"
+
+void write_report_outputs() {}

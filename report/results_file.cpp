@@ -1,0 +1,3 @@
+#include "report/results_file.h"
+
+int write_results_file() { return 0; }

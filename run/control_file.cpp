@@ -1,0 +1,3 @@
+#include "run/control_file.h"
+
+void parse_control_file() {}

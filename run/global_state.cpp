@@ -1,0 +1,3 @@
+#include "run/model.h"
+
+GlobalState* global_state = nullptr;

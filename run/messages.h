@@ -1,0 +1,15 @@
+// How fatal errors, warnings and progress reach the user.
+#pragma once
+
+#include <string>
+
+// Message and newline on standard error, then "In file %s" while an input
+// file is current; ends the process with exit code 1.
+[[noreturn]] void fatal_error(const std::string& message);
+// Text unchanged to "zelk.msg" (when open) and standard error; returns 1.
+int print_message(const std::string& text);
+// One '.' on standard error; the text to "zelk.log" (when open), flushed.
+void log_progress(const std::string& text);
+
+// printf into a std::string (C locale; the formats are the system's own).
+std::string strprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,0 +1,30 @@
+// Text helpers shared by the readers of zelk's input files.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// White space as isspace decides in the POSIX locale; bytes from 128 up are
+// never white space.
+inline bool is_white_space(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Trims white space at both ends of a text in place (the end is overwritten
+// with NULs) and returns its first character that is not white space; null
+// for null.
+char* trim_blanks(char* text);
+
+// The same trimming for texts held in C++ strings.
+std::string_view trimmed_view(std::string_view text);
+inline std::string trimmed(std::string_view text) { return std::string(trimmed_view(text)); }
+
+#include <cstdio>
+
+// Reads the next line the way fgets does into a buffer of `buffer_size`
+// bytes: at most buffer_size - 1 characters, ending after the first newline,
+// so a longer line arrives in several pieces. The text ends at its first NUL
+// byte, as it would for C string functions. False at the end of the file.
+bool read_buffered_line(std::FILE* file, std::string& line, std::size_t buffer_size = 4096);
+// Reads a whole line, however long, with its newline. False at end of file.
+bool read_whole_line(std::FILE* file, std::string& line);

@@ -1,0 +1,220 @@
+#include "run/zelk_main.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "rating/corridor_files.h"
+#include "rating/corridor_rating.h"
+#include "rating/cross_correlation.h"
+#include "rating/iso9790.h"
+#include "rating/read_curves.h"
+#include "rating/total_rating.h"
+#include "report/output_directories.h"
+#include "report/report_driver.h"
+#include "report/results_file.h"
+#include "run/config.h"
+#include "run/control_file.h"
+#include "run/memory.h"
+#include "run/messages.h"
+#include "run/model.h"
+#include "run/startup_files.h"
+#include "run/units.h"
+#include "run/weights.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kVersion = "3.61";
+
+// "zelk.log" is emptied, then every write appends: the generated scripts
+// append their programs' output to the same log while the run goes on.
+std::FILE* open_log_file(const char* name) {
+  const int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0666);
+  if (fd < 0) return nullptr;
+  std::FILE* file = ::fdopen(fd, "a");
+  if (file == nullptr) ::close(fd);
+  return file;
+}
+
+void print_usage() {
+  std::fputs(
+      "Usage: program 'control file'\n"
+      "[-b  start browser]\n"
+      "[-h  html-file name]\n"
+      "[-i  installation path]\n"
+      "[-o  output file name\n"
+      "[-p  no html output]\n",
+      stderr);
+}
+
+bool is_readable(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "r");
+  if (file == nullptr) return false;
+  std::fclose(file);
+  return true;
+}
+
+// Options follow the control file; an option is named by its second
+// character alone, and one without its value is ignored.
+void read_options(int argc, char** argv, GlobalState& state) {
+  Text html_page;
+  Text results_file;
+  for (int i = 2; i < argc; ++i) {
+    const char* argument = argv[i];
+    if (argument[0] != '-' || argument[1] == '\0') continue;
+    const bool has_value = i + 1 < argc;
+    switch (argument[1]) {
+      case 'b':
+        state.start_browser = true;
+        break;
+      case 'p':
+        state.no_report = true;
+        break;
+      case 'h':
+        if (has_value) html_page = argv[++i];
+        break;
+      case 'i':
+        if (has_value) state.install_path = argv[++i];
+        break;
+      case 'o':
+        if (has_value) results_file = argv[++i];
+        break;
+      default:
+        break;
+    }
+  }
+  state.html_main_page = html_page.value_or("result_zelk.html");
+  state.results_file = results_file.value_or("result_zelk.txt");
+}
+
+// The loadcase records a phase works on: a loadcase with signals itself,
+// otherwise each of its subloadcases. Stops at the first non-zero result.
+template <class Work>
+void for_each_rated_record(const char* loadcase_word, Work work) {
+  for (Loadcase& loadcase : global_state->loadcases) {
+    log_progress(loadcase_word);
+    log_progress(loadcase.name.value_or(""));
+    log_progress("\n");
+    if (!loadcase.signals.empty()) {
+      if (work(loadcase) != 0) return;
+      continue;
+    }
+    for (Loadcase& sub : loadcase.subloadcases) {
+      log_progress("Subloadcase ");
+      log_progress(sub.name.value_or(""));
+      log_progress("\n");
+      if (work(sub) != 0) return;
+    }
+  }
+}
+
+// Runs the phase over every rated record without logging them.
+template <class Work>
+void for_each_rated_record_quietly(Work work) {
+  for (Loadcase& loadcase : global_state->loadcases) {
+    if (!loadcase.signals.empty()) {
+      if (work(loadcase) != 0) return;
+      continue;
+    }
+    for (Loadcase& sub : loadcase.subloadcases) {
+      if (work(sub) != 0) return;
+    }
+  }
+}
+
+int rate_corridor_by_method(Loadcase& record) {
+  return record.method == kMethodIso9790 ? rate_iso9790(record) : rate_corridor(record);
+}
+
+// The browser gets the page path as one argument of its own: no shell sees
+// the working directory or the page name. The run does not wait for it.
+void start_browser(const std::string& browser, const std::string& page) {
+  if (browser.empty()) return;
+  std::error_code error;
+  const std::filesystem::path cwd = std::filesystem::current_path(error);
+  if (error) return;
+  std::string page_path = cwd.string() + "/html/" + page;
+  std::vector<char*> argv{const_cast<char*>(browser.c_str()), page_path.data(), nullptr};
+  pid_t pid = 0;
+  posix_spawnp(&pid, browser.c_str(), nullptr, nullptr, argv.data(), environ);
+}
+
+void run_phases() {
+  log_progress("Reading curve files:\n");
+  for_each_rated_record("Loadcase ", read_loadcase_curves);
+
+  log_progress("Checking weight factors\n");
+  for (Loadcase& loadcase : global_state->loadcases) check_weight_factors(loadcase);
+  check_loadcase_weights();
+
+  log_progress("Reading corridor files\n");
+  for_each_rated_record_quietly(read_corridor_files);
+
+  log_progress("Corridor correlation:\n");
+  for_each_rated_record("loadcase ", rate_corridor_by_method);
+
+  log_progress("Cross correlation\n");
+  for_each_rated_record("loadcase ", rate_cross_correlation);
+
+  rate_total();
+  remove_output_directories();
+  write_results_file();
+  if (!global_state->no_report) write_report_outputs();
+}
+
+}  // namespace
+
+int zelk_main(int argc, char** argv) {
+  static GlobalState state;
+  global_state = &state;
+  install_out_of_memory_handler();
+  state.log_file = open_log_file("zelk.log");
+  state.message_file = std::fopen("zelk.msg", "w");
+
+  const char* install_path = std::getenv("INST_PATH");
+  if (install_path == nullptr) fatal_error("Environement variable  'INST_PATH' not defined !");
+  state.install_path = install_path;
+
+  std::fprintf(stderr, "*** Zelk %s ***\n", kVersion);
+  log_progress("Parsing command line arguments\n");
+  if (argc < 2) {
+    print_usage();
+    return 1;
+  }
+  state.control_file = argv[1];
+  if (!is_readable(state.control_file)) {
+    if (state.message_file != nullptr) {
+      std::fprintf(state.message_file, "Error: File %s", state.control_file.c_str());
+      std::fflush(state.message_file);
+    }
+    std::fprintf(stderr, "Error: File %s doesn't exist !\n", state.control_file.c_str());
+    return 1;
+  }
+  read_options(argc, argv, state);
+
+  read_config_file();
+  state.signal_types = std::make_unique<SignalTypeTable>();
+  read_output_units_file();
+  read_name_mapping_file();
+  parse_control_file();
+  compute_output_unit_factors();
+
+  run_phases();
+
+  log_progress("Zelk successful terminated\n");
+  if (state.start_browser && state.browser) start_browser(*state.browser, state.html_main_page);
+  if (state.message_file != nullptr) std::fclose(state.message_file);
+  if (state.log_file != nullptr) std::fclose(state.log_file);
+  state.message_file = nullptr;
+  state.log_file = nullptr;
+  return 0;
+}

@@ -1,0 +1,63 @@
+#include "run/messages.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "run/model.h"
+#include "tests/support/files.h"
+
+namespace {
+
+class MessagesTest : public testing::Test {
+ protected:
+  void SetUp() override { global_state = &state_; }
+  void TearDown() override { global_state = nullptr; }
+  GlobalState state_;
+};
+
+TEST_F(MessagesTest, FatalErrorNamesTheCurrentInputFile) {
+  EXPECT_EXIT(fatal_error("Error: bad"), testing::ExitedWithCode(1), "^Error: bad\n$");
+  state_.current_input_file = "run.ctl";
+  EXPECT_EXIT(fatal_error("Error: bad"), testing::ExitedWithCode(1), "^Error: bad\nIn file run.ctl\n$");
+}
+
+TEST_F(MessagesTest, PrintMessageWritesToMessageFileAndStderr) {
+  test_support::TempDir dir;
+  state_.message_file = std::fopen((dir / "zelk.msg").c_str(), "w");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(print_message("warn 1"), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "warn 1");
+  std::fclose(state_.message_file);
+  state_.message_file = nullptr;
+  EXPECT_EQ(test_support::read_file(dir / "zelk.msg"), "warn 1");
+
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(print_message("only stderr\n"), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "only stderr\n");
+}
+
+TEST_F(MessagesTest, LogProgressWritesADotEvenWithoutLog) {
+  testing::internal::CaptureStderr();
+  log_progress("Reading\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), ".");
+
+  test_support::TempDir dir;
+  state_.log_file = std::fopen((dir / "zelk.log").c_str(), "w");
+  testing::internal::CaptureStderr();
+  log_progress("Loadcase ");
+  log_progress("A\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "..");
+  // Flushed at once: readable before the file is closed.
+  EXPECT_EQ(test_support::read_file(dir / "zelk.log"), "Loadcase A\n");
+  std::fclose(state_.log_file);
+  state_.log_file = nullptr;
+}
+
+TEST(Strprintf, FormatsLikePrintf) {
+  EXPECT_EQ(strprintf("%d-%s-%f", 3, "x", 0.5), "3-x-0.500000");
+  EXPECT_EQ(strprintf("%s", ""), "");
+  EXPECT_EQ(strprintf("%s", std::string(5000, 'a').c_str()).size(), 5000u);
+}
+
+}  // namespace

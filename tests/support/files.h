@@ -1,0 +1,38 @@
+// File helpers for tests: temporary directories and whole-file reads/writes.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+// A fresh directory under the system's temporary directory, removed with
+// everything in it when the object goes out of scope.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string read_file(const std::filesystem::path& path);
+void write_file(const std::filesystem::path& path, const std::string& content);
+// Every regular file below `root`, as paths relative to it, sorted.
+std::vector<std::string> list_files(const std::filesystem::path& root);
+// Copies a file or directory tree.
+void copy_tree(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Paths of the source tree.
+std::filesystem::path source_dir();
+std::filesystem::path test_data_dir();
+// The shipped installation directory ("inst").
+std::filesystem::path installation_dir();
+
+}  // namespace test_support

@@ -1,0 +1,86 @@
+#include "tests/support/process.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "tests/support/files.h"
+
+namespace test_support {
+
+ProcessResult run_process(const std::string& program, const std::vector<std::string>& args,
+                          const ProcessOptions& options) {
+  // Standard streams go through files, so no pipe can fill up and block.
+  TempDir io;
+  write_file(io / "stdin", options.stdin_text);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, (io / "stdin").c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, (io / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, (io / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (!options.working_dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, options.working_dir.c_str());
+
+  std::vector<std::string> argv_text{program};
+  argv_text.insert(argv_text.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : argv_text) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  std::vector<std::string> env_text;
+  for (const auto& [key, value] : options.env) env_text.push_back(key + "=" + value);
+  std::vector<char*> envp;
+  for (std::string& e : env_text) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  pid_t pid = 0;
+  const int spawn_error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawn_error != 0) throw std::runtime_error("cannot start " + program);
+
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+  }
+  ProcessResult result;
+  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  result.out = read_file(io / "stdout");
+  result.err = read_file(io / "stderr");
+  return result;
+}
+
+namespace {
+
+std::map<std::string, std::string> base_environment(std::map<std::string, std::string> env) {
+  const char* path = std::getenv("PATH");
+  env.emplace("PATH", path != nullptr ? path : "/usr/bin:/bin");
+  // Sanitizer options travel to the programs under test.
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    if (const char* value = std::getenv(name)) env.emplace(name, value);
+  }
+  return env;
+}
+
+}  // namespace
+
+ProcessResult run_zelk(const std::filesystem::path& working_dir, const std::vector<std::string>& args,
+                       std::map<std::string, std::string> env, const std::string& stdin_text) {
+  env.emplace("INST_PATH", installation_dir().string());
+  for (auto it = env.begin(); it != env.end();) {
+    // INST_PATH "<unset>" in the test's map leaves it out of the environment.
+    if (it->first == "INST_PATH" && it->second == "<unset>") it = env.erase(it);
+    else ++it;
+  }
+  return run_process(ZELK_BINARY, args, {working_dir, base_environment(std::move(env)), stdin_text});
+}
+
+ProcessResult run_zelk_encrypt(const std::filesystem::path& working_dir, const std::vector<std::string>& args,
+                               std::map<std::string, std::string> env, const std::string& stdin_text) {
+  return run_process(ZELK_ENCRYPT_BINARY, args, {working_dir, base_environment(std::move(env)), stdin_text});
+}
+
+}  // namespace test_support
