@@ -239,15 +239,6 @@ constexpr KeyRow kChannelKeys[] = {
     {"#ENDCHANNELHEADER", end_of_channel},
 };
 
-// The header file's directory with its trailing separator; "./" when the
-// path has none, "/" when its only separator is a leading '/'.
-char* directory_of(const char* path) {
-  const std::string_view text(path);
-  const std::size_t last = text.find_last_of("/\\");
-  if (last == std::string_view::npos || (last == 0 && text[0] != '/')) return DuplicateString("./", nullptr, 0);
-  return copy_chars(path, last + 1);
-}
-
 void build_display_names() {
   for (int i = 0; i < diadem_channel_slots; ++i) {
     DiademChannel& channel = diadem_header->channels[i];
@@ -269,6 +260,13 @@ void drop_unfinished_channel() {
 }
 
 }  // namespace
+
+char* diadem_header_directory(const char* path) {
+  const std::string_view text(path);
+  const std::size_t last = text.find_last_of("/\\");
+  if (last == std::string_view::npos || (last == 0 && text[0] != '/')) return DuplicateString("./", nullptr, 0);
+  return copy_chars(path, last + 1);
+}
 
 bool diadem_read_line(std::FILE* file, char* buffer) {
   int stored = 0;
@@ -354,7 +352,7 @@ int diadem_parse_header(const char* path) {
   diadem_header = static_cast<DiademHeader*>(GetMemory(sizeof(DiademHeader), 1, nullptr, 0));
   diadem_header->time_channel = -1;
   diadem_channel_slots = 0;
-  diadem_header->directory = directory_of(path);
+  diadem_header->directory = diadem_header_directory(path);
 
   while (diadem_read_line(diadem_file, line.block)) {
     if (std::strncmp(line.block, "#BEGINGLOBALHEADER", 18) == 0) {

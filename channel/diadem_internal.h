@@ -30,6 +30,9 @@ void diadem_call_error(const char* text);
 // 1024-byte buffer; false at the end of the file with nothing stored.
 bool diadem_read_line(std::FILE* file, char* buffer);
 int diadem_parse_header(const char* path);
+// The header file's directory with its trailing separator; "./" when the
+// path has none, "/" when its only separator is a leading '/'.
+char* diadem_header_directory(const char* path);
 int diadem_read_global_header(char* line);
 int diadem_read_channel_header(char* line);
 // Reports the code's text through the error callback, closes the header
