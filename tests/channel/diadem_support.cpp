@@ -84,6 +84,8 @@ std::vector<std::string> join(const std::vector<std::vector<std::string>>& block
 }
 
 void expect_in_child(const std::function<std::string()>& body, const std::string& expected) {
+  // A fresh process, not a fork: no earlier test has set the warning flags.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
         const std::string actual = body();

@@ -36,7 +36,8 @@ std::vector<std::string> channel_block(const std::vector<std::string>& key_lines
 // Joins blocks into one body.
 std::vector<std::string> join(const std::vector<std::vector<std::string>>& blocks);
 
-// Runs `body` in a child process and expects its text to equal `expected`.
+// Runs `body` in a freshly started process (the test binary runs this test
+// alone) and expects its text to equal `expected`.
 void expect_in_child(const std::function<std::string()>& body, const std::string& expected);
 
 std::string joined_events();
