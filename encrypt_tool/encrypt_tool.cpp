@@ -91,8 +91,12 @@ int encrypt(const char* input_path, const char* output_path, const char* passwor
     if (count < sizeof plain) break;
   }
 
+  // A read error (such as a directory given as the input) must not pass for
+  // the end of the plain file.
+  const bool read_failed = std::ferror(input.get()) != 0;
   if (!close_output(std::move(output)))
     return fail(kEncryptOutputFailed, "Error: Can't write file %s\n", output_path);
+  if (read_failed) return fail(kEncryptInputNotOpened, "Error: Can't read file %s\n", input_path);
   return kSuccess;
 }
 
@@ -126,8 +130,10 @@ int decrypt(const char* input_path, const char* output_path, const char* passwor
     if (length < sizeof plain) break;
   }
 
+  const bool read_failed = std::ferror(input.get()) != 0;
   if (!close_output(std::move(output)))
     return fail(kDecryptOutputFailed, "Error: Can't write file %s\n", output_path);
+  if (read_failed) return fail(kDecryptInputNotOpened, "Can't read file: %s\n", input_path);
   return kSuccess;
 }
 

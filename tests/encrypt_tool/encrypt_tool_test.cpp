@@ -70,6 +70,7 @@ TEST_F(EncryptTool, ExitCodesAndMessages) {
   write_file(work_ / "negative.enc", encipher("ZELK_EN1" + length_block(-8) + "@#", kResultsKey));
   write_file(work_ / "huge.enc", encipher("ZELK_EN1" + length_block(INT32_MAX) + "@" + kPassword + "#", kResultsKey));
   fs::create_symlink("parameters.txt", work_ / "link.txt");
+  fs::create_directory(work_ / "somedir");
   const bool have_dev_full = fs::exists("/dev/full");
 
   using Env = std::map<std::string, std::string>;
@@ -119,6 +120,8 @@ TEST_F(EncryptTool, ExitCodesAndMessages) {
        "Error: Output file results_padded.enc is the input file\n", nullptr},
       {"-e: input missing", {"-e", "nope.txt", "out.enc", "pw"}, {}, 21, "Error: Can't open file nope.txt\n",
        "out.enc"},
+      {"-e: input unreadable", {"-e", "somedir", "dir.enc", "pw"}, {}, 21, "Error: Can't read file somedir\n",
+       nullptr},
       {"-e: output not creatable", {"-e", "parameters.txt", "nodir/out.enc", "pw"}, {}, 22,
        "Error: Can't open file nodir/out.enc\n", nullptr},
       {"-e: output is the input", {"-e", "parameters.txt", "parameters.txt", "pw"}, {}, 22,
