@@ -1,13 +1,14 @@
 // The DIAdem data reader: fills every channel's values from its data file
 // (text lines or binary numbers) or, for implicit channels, from its offset
 // and factor.
+#include <sys/types.h>
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <sys/types.h>
 
 #include "channel/diadem_internal.h"
 
@@ -29,8 +30,12 @@ std::uint64_t little_endian(const unsigned char* bytes, int count) {
 double word8(const unsigned char* b) { return b[0]; }
 double word16(const unsigned char* b) { return static_cast<double>(little_endian(b, 2)); }
 double word32(const unsigned char* b) { return static_cast<double>(little_endian(b, 4)); }
-double int16(const unsigned char* b) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(little_endian(b, 2))); }
-double int32(const unsigned char* b) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(little_endian(b, 4))); }
+double int16(const unsigned char* b) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(little_endian(b, 2)));
+}
+double int32(const unsigned char* b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(little_endian(b, 4)));
+}
 double real32(const unsigned char* b) { return std::bit_cast<float>(static_cast<std::uint32_t>(little_endian(b, 4))); }
 double real64(const unsigned char* b) { return std::bit_cast<double>(little_endian(b, 8)); }
 
@@ -55,9 +60,8 @@ struct BinaryType {
 
 // Tested in this order; the first word that the type text contains decides.
 constexpr BinaryType kBinaryTypes[] = {
-    {"WORD8", 1, word8},   {"WORD16", 2, word16}, {"WORD32", 4, word32},
-    {"INT16", 2, int16},   {"INT32", 4, int32},   {"REAL32", 4, real32},
-    {"REAL48", 6, real48}, {"REAL64", 8, real64},
+    {"WORD8", 1, word8}, {"WORD16", 2, word16}, {"WORD32", 4, word32}, {"INT16", 2, int16},
+    {"INT32", 4, int32}, {"REAL32", 4, real32}, {"REAL48", 6, real48}, {"REAL64", 8, real64},
 };
 
 bool contains(const char* text, const char* word) { return text != nullptr && std::strstr(text, word) != nullptr; }
@@ -75,8 +79,7 @@ void drop_values(DiademChannel& channel) {
 }
 
 double* allocate_values(const DiademChannel& channel) {
-  return static_cast<double*>(
-      GetMemory(sizeof(double), static_cast<std::uint32_t>(channel.value_count), nullptr, 0));
+  return static_cast<double*>(GetMemory(sizeof(double), static_cast<std::uint32_t>(channel.value_count), nullptr, 0));
 }
 
 // Values start at `offset` and grow by `factor` (a running sum).
@@ -110,8 +113,7 @@ void read_ascii(DiademChannel& channel, std::FILE* file) {
     channel.values[k] = std::strtod(line, &end);
     if (end == line) {
       channel.values[k] = 0.0;
-      ScopedDynString message(
-          dstr_new_format("Reading value %d of curve \"%s\" failed", k, diadem_text(channel.name)));
+      ScopedDynString message(dstr_new_format("Reading value %d of curve \"%s\" failed", k, diadem_text(channel.name)));
       diadem_call_error(message.text());
     }
   }

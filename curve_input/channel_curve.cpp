@@ -19,7 +19,9 @@ Text title_of(const char* data_file) {
   return name.substr(0, name.find('.'));
 }
 
-int usable_count(const DiademChannel& channel) { return channel.values == nullptr ? 0 : std::max(channel.value_count, 0); }
+int usable_count(const DiademChannel& channel) {
+  return channel.values == nullptr ? 0 : std::max(channel.value_count, 0);
+}
 
 }  // namespace
 

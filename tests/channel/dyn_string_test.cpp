@@ -160,7 +160,8 @@ TEST(DynString, RemovingFromEitherEnd) {
     std::uint32_t count;
     const char* expected;
   };
-  const Case cases[] = {{true, 3, "de"}, {true, 5, ""}, {true, 9, ""}, {false, 2, "abc"}, {false, 7, ""}, {true, 0, "abcde"}};
+  const Case cases[] = {{true, 3, "de"},   {true, 5, ""},  {true, 9, ""},
+                        {false, 2, "abc"}, {false, 7, ""}, {true, 0, "abcde"}};
   for (const Case& c : cases) {
     Owned s(dstr_new_text("abcde", nullptr, 0));
     EXPECT_EQ(c.front ? dstr_remove_front(s.s, c.count) : dstr_remove_back(s.s, c.count), 1);
@@ -177,12 +178,12 @@ TEST(DynString, Replace) {
     const char* expected;
   };
   const Case cases[] = {
-      {"xya", "a", "aa", 0, "xyaa"},     // goes on behind the inserted replacement
-      {"abc", "", ",", 0, ",a,b,c"},     // empty search: one character further each time
-      {"a-b-c", "-", "+", 1, "a+b-c"},   // limit
-      {"a-b-c", "-", "", 0, "abc"},      // removal
-      {"a-b-c", "?", "!", 0, "a-b-c"},   // nothing matches: success all the same
-      {"", "a", "b", 0, ""},             // empty text
+      {"xya", "a", "aa", 0, "xyaa"},    // goes on behind the inserted replacement
+      {"abc", "", ",", 0, ",a,b,c"},    // empty search: one character further each time
+      {"a-b-c", "-", "+", 1, "a+b-c"},  // limit
+      {"a-b-c", "-", "", 0, "abc"},     // removal
+      {"a-b-c", "?", "!", 0, "a-b-c"},  // nothing matches: success all the same
+      {"", "a", "b", 0, ""},            // empty text
       {"aaaa", "aa", "b", 0, "bb"},
   };
   for (const Case& c : cases) {
