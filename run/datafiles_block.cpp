@@ -41,20 +41,25 @@ void read_unit_system(DataFile& data_file, const std::string& text) {
     fatal_error("Error: No '-' found in the definition of the system of units " + file_text);
   }
   const std::string time = upper_case(units.substr(dash + 1));
-  if (time == "MS") data_file.time_factor = 0.001;
-  else if (time == "S") data_file.time_factor = 1.0;
-  else fatal_error(strprintf("Error: Unknown time unit %s %s", time.c_str(), file_text.c_str()));
+  if (time == "MS")
+    data_file.time_factor = 0.001;
+  else if (time == "S")
+    data_file.time_factor = 1.0;
+  else
+    fatal_error(strprintf("Error: Unknown time unit %s %s", time.c_str(), file_text.c_str()));
   units.resize(dash);
 
   dash = units.rfind('-');
   if (dash == std::string::npos) {
-    fatal_error("Error: Missing '-' between time and mass unit in the definition of the system of units " +
-                file_text);
+    fatal_error("Error: Missing '-' between time and mass unit in the definition of the system of units " + file_text);
   }
   const std::string mass = upper_case(units.substr(dash + 1));
-  if (mass == "T") data_file.mass_factor = 1000.0;
-  else if (mass == "KG") data_file.mass_factor = 1.0;
-  else fatal_error(strprintf("Error: Unknown mass unit %s %s", mass.c_str(), file_text.c_str()));
+  if (mass == "T")
+    data_file.mass_factor = 1000.0;
+  else if (mass == "KG")
+    data_file.mass_factor = 1.0;
+  else
+    fatal_error(strprintf("Error: Unknown mass unit %s %s", mass.c_str(), file_text.c_str()));
   units.resize(dash);
 
   dash = units.rfind('-');
@@ -107,8 +112,8 @@ int parse_datafiles_block(std::FILE* control_file, Loadcase& record, int& line_n
                           line_number));
   }
   if (record.data_files.size() == 1 && record.method == kMethodZelk) {
-    fatal_error(strprintf("Error: Loadcase %d has only one datafile. Can't compare curves!\n",
-                          current_loadcase_number()));
+    fatal_error(
+        strprintf("Error: Loadcase %d has only one datafile. Can't compare curves!\n", current_loadcase_number()));
   }
   return 0;
 }

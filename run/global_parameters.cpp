@@ -80,8 +80,8 @@ void read_time_range(const std::string& value, ParameterBlock& block) {
     double start = 0.0;
     int taken = 0;
     if (std::sscanf(text.c_str() + at, "%lf%n", &start, &taken) != 1) {
-      fatal_error(strprintf("Error: T_MIN/T_MAX value is neither x, automatic nor a number in line %d",
-                            block.line_number));
+      fatal_error(
+          strprintf("Error: T_MIN/T_MAX value is neither x, automatic nor a number in line %d", block.line_number));
     }
     p.t_min = start;
     at += static_cast<std::size_t>(taken);

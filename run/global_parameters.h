@@ -15,7 +15,7 @@ struct ParameterBlock {
   int question_flags = 0;  // the other questions' bits (parameter_questions.h)
   int parameter_line_count = 0;
   Text t_unit;
-  int line_number = 0;     // of the line being applied
+  int line_number = 0;  // of the line being applied
 };
 
 // The CurveFormat of a post-processor word: its first e, h, l or p in either

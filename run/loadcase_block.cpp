@@ -25,8 +25,8 @@ struct BlockLevel {
   bool is_subloadcase;
 };
 
-const BlockLevel kLoadcaseLevel = {"WF_LC",     "NAM_LC",      "DES_LC",   "PostT_LC", "PreT_LC",
-                                   "MinOrd_LC", "MaxOrd_LC",   "END LOADCASE", "LOADCASE", false};
+const BlockLevel kLoadcaseLevel = {"WF_LC",     "NAM_LC",    "DES_LC",       "PostT_LC", "PreT_LC",
+                                   "MinOrd_LC", "MaxOrd_LC", "END LOADCASE", "LOADCASE", false};
 const BlockLevel kSubloadcaseLevel = {"WF_SLC",     "NAM_SLC",    "DES_SLC",         "PostT_SLC",   "PreT_SLC",
                                       "MinOrd_SLC", "MaxOrd_SLC", "END SUBLOADCASE", "SUBLOADCASE", true};
 
@@ -46,8 +46,10 @@ void read_ordinate_factor(const std::string& value, double& field) {
 
 void read_method(const std::string& value, int& method) {
   const std::string text = skip_white_space(value);
-  if (matches_keyword(text, "ZELK")) method = kMethodZelk;
-  else if (matches_keyword(text, "ISO9790")) method = kMethodIso9790;
+  if (matches_keyword(text, "ZELK"))
+    method = kMethodZelk;
+  else if (matches_keyword(text, "ISO9790"))
+    method = kMethodIso9790;
 }
 
 // Weight, name and description that the block left out, in this order.
@@ -116,8 +118,8 @@ void parse_block(std::FILE* file, Loadcase& record, int& line_number, const Bloc
     } else if (matches_keyword(text, level.end)) {
       return;
     } else if (!is_empty_line(text)) {
-      fatal_error(strprintf("Error: Unknown keyword %s in the %s block line %d", text.c_str(), level.block_word,
-                            line_number));
+      fatal_error(
+          strprintf("Error: Unknown keyword %s in the %s block line %d", text.c_str(), level.block_word, line_number));
     }
   }
 }

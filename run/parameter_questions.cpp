@@ -28,8 +28,7 @@ const PromptRow kPromptRows[] = {
      nullptr},
     {"Enter exponent K_G for the size rating of the cross correlation:", kInteger, &GlobalParameters::k_g, nullptr},
     {"Enter exponent K_P for the phase rating of the cross correlation:", kInteger, &GlobalParameters::k_p, nullptr},
-    {"Enter factor G_V for the progression rating of the cross correlation:", kNumber, nullptr,
-     &GlobalParameters::g_v},
+    {"Enter factor G_V for the progression rating of the cross correlation:", kNumber, nullptr, &GlobalParameters::g_v},
     {"Enter factor G_G for the size rating of the cross correlation:", kNumber, nullptr, &GlobalParameters::g_g},
     {"Enter factor G_P for the phase rating of the cross correlation:", kNumber, nullptr, &GlobalParameters::g_p},
     {"Enter factor G_1 for the corridor correlation:", kNumber, nullptr, &GlobalParameters::g_1},
@@ -38,8 +37,8 @@ const PromptRow kPromptRows[] = {
      &GlobalParameters::int_min},
     {"Enter the threshold value A_THRES for the calculation of the start of evaluation interval:", kNumber, nullptr,
      &GlobalParameters::a_thres},
-    {"Enter the threshold value B_THRES for the calculation of the end of the evaluation interval:", kNumber,
-     nullptr, &GlobalParameters::b_thres},
+    {"Enter the threshold value B_THRES for the calculation of the end of the evaluation interval:", kNumber, nullptr,
+     &GlobalParameters::b_thres},
     {"Enter A_EVAL to enlarge the the evaluation interval:", kNumber, nullptr, &GlobalParameters::a_eval},
     {"Enter MIN_NORM to define 'small signals':", kNumber, nullptr, &GlobalParameters::min_norm},
     {"Enter the program used to create the curve images:", kCharacter, nullptr, nullptr},
@@ -140,8 +139,10 @@ void ask_missing_global_parameters(GlobalParameters& p, int prompt_mask, int que
   if (missing(kQuestionWeightNormalise)) {
     ask_line("WF_NORM not defined. Should all weighting factors be normalized (y/n) ?");
     if (const Text word = read_answer_word(kWordLength)) {
-      if (contains_letter(*word, 'y')) p.wf_norm = 1;
-      else if (contains_letter(*word, 'n')) p.wf_norm = 0;
+      if (contains_letter(*word, 'y'))
+        p.wf_norm = 1;
+      else if (contains_letter(*word, 'n'))
+        p.wf_norm = 0;
     }
   }
 }

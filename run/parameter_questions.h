@@ -8,15 +8,15 @@
 inline constexpr int kAllPromptsGiven = 0x1ffff;
 
 // question_flags: the keywords whose absence asks one of the other questions.
-inline constexpr int kQuestionTimeRange = 0x1;         // T_MIN/T_MAX
-inline constexpr int kQuestionCorridorScale = 0x2;     // a_0/b_0
-inline constexpr int kQuestionCorridorSigma = 0x4;     // a_sigma/b_sigma
-inline constexpr int kQuestionYNorm = 0x8;             // Y_NORM
-inline constexpr int kQuestionPlotRange = 0x10;        // PreT_LC/PostT_LC
-inline constexpr int kQuestionIsoNames = 0x20;         // ISONAME_1-2/11-12
-inline constexpr int kQuestionDeltaEnd = 0x40;         // B_DELTA_END
-inline constexpr int kQuestionFontSmall = 0x80;        // FONT_SMALL
-inline constexpr int kQuestionFontLarge = 0x100;       // FONT_LARGE
+inline constexpr int kQuestionTimeRange = 0x1;          // T_MIN/T_MAX
+inline constexpr int kQuestionCorridorScale = 0x2;      // a_0/b_0
+inline constexpr int kQuestionCorridorSigma = 0x4;      // a_sigma/b_sigma
+inline constexpr int kQuestionYNorm = 0x8;              // Y_NORM
+inline constexpr int kQuestionPlotRange = 0x10;         // PreT_LC/PostT_LC
+inline constexpr int kQuestionIsoNames = 0x20;          // ISONAME_1-2/11-12
+inline constexpr int kQuestionDeltaEnd = 0x40;          // B_DELTA_END
+inline constexpr int kQuestionFontSmall = 0x80;         // FONT_SMALL
+inline constexpr int kQuestionFontLarge = 0x100;        // FONT_LARGE
 inline constexpr int kQuestionWeightNormalise = 0x400;  // WF_NORM
 
 // Asks on standard error, reads the answers from standard input and stores

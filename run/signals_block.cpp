@@ -119,8 +119,8 @@ void add_signal(Loadcase& record, const std::string& line, int line_number) {
   Signal& signal = record.signals.emplace_back();
   const SignalTokens t = scan_tokens(line);
   if (t.count < kRequiredTokens) {
-    fatal_error(strprintf("Error: Not enough parameter for signal %s, loadcase: %s at line %d specified",
-                          t[1].c_str(), record_name.c_str(), line_number));
+    fatal_error(strprintf("Error: Not enough parameter for signal %s, loadcase: %s at line %d specified", t[1].c_str(),
+                          record_name.c_str(), line_number));
   }
   signal.name = t[1];
   signal.weight = t.weight;
@@ -129,8 +129,8 @@ void add_signal(Loadcase& record, const std::string& line, int line_number) {
   signal.t_max = read_time_limit(t[5], kUnsetHigh, global.t_max, kFirstSignalHigh);
   const std::string name = *signal.name;
   if (!(signal.t_max >= signal.t_min)) {
-    fatal_error(strprintf("Error: t_min= %f > t_max= %f, signal %s, loadcase %s, line %d", signal.t_min,
-                          signal.t_max, name.c_str(), record_name.c_str(), line_number));
+    fatal_error(strprintf("Error: t_min= %f > t_max= %f, signal %s, loadcase %s, line %d", signal.t_min, signal.t_max,
+                          name.c_str(), record_name.c_str(), line_number));
   }
 
   if (record.method == kMethodIso9790) {
@@ -168,8 +168,8 @@ void add_signal(Loadcase& record, const std::string& line, int line_number) {
   signal.d_max = kUnsetHigh;
   read_leading_number(t[17], signal.d_max);
   if (signal.d_max < signal.d_min) {
-    fatal_error(strprintf("Error: D_min= %f > D_max= %f, signal %s, loadcase %s, line %d", signal.d_min,
-                          signal.d_max, name.c_str(), record_name.c_str(), line_number));
+    fatal_error(strprintf("Error: D_min= %f > D_max= %f, signal %s, loadcase %s, line %d", signal.d_min, signal.d_max,
+                          name.c_str(), record_name.c_str(), line_number));
   }
 
   if (t.count == kMaxTokens) {

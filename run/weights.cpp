@@ -64,7 +64,8 @@ int check_weight_factors(Loadcase& record) {
   }
   if (!is_off_one(sum)) return 0;
   // The user sees the sum before the question; WF_NORM decides silently.
-  if (!wf_norm_given()) print_message(strprintf("Sum of weights for (sub)loadcase %s = %f != 1.0\n", name.c_str(), sum));
+  if (!wf_norm_given())
+    print_message(strprintf("Sum of weights for (sub)loadcase %s = %f != 1.0\n", name.c_str(), sum));
   if (!should_normalise()) return 0;
   const double factor = 1.0 / sum;
   if (!record.signals.empty()) {

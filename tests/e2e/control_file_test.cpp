@@ -166,133 +166,231 @@ const std::string kFile2 = "for file curves/test2.dat !";
 
 const FatalCase kFatalCases[] = {
     // Top level and GLOBAL_PARAMETERS keywords.
-    {"TabBeforeKeyword", {{"BEGIN GLOBAL", "\tBEGIN GLOBAL"}}, "",
+    {"TabBeforeKeyword",
+     {{"BEGIN GLOBAL", "\tBEGIN GLOBAL"}},
+     "",
      "Error: Unknown keyword \tBEGIN GLOBAL_PARAMETERS\n in line 2\n"},
-    {"CrLfEmptyLineAtTopLevel", {{"END GLOBAL_PARAMETERS\n\n", "END GLOBAL_PARAMETERS\n\r\n"}}, "",
+    {"CrLfEmptyLineAtTopLevel",
+     {{"END GLOBAL_PARAMETERS\n\n", "END GLOBAL_PARAMETERS\n\r\n"}},
+     "",
      "Error: Unknown keyword \r\n in line 34\n"},
     {"KeywordWithoutItsBlank", {{"K 2\n", "K2\n"}}, "", "Error: Unknown keyword: |K2\n| ... in line 3\n"},
-    {"IndentedHashInBlock", {{"D_MIN 0.01\n", "D_MIN 0.01\n  # note\n"}}, "",
+    {"IndentedHashInBlock",
+     {{"D_MIN 0.01\n", "D_MIN 0.01\n  # note\n"}},
+     "",
      "Error: Unknown keyword: |# note\n| ... in line 5\n"},
     {"CrLfEmptyLineInBlock", {{"K 2\n", "K 2\n\r\n"}}, "", "Error: Unknown keyword: |\r\n| ... in line 4\n"},
     {"DMinAboveOne", {{"D_MIN 0.01", "D_MIN 1.0001"}}, "", "Error: D_MIN > 1.0 in line 4\n"},
     {"DMaxAboveOne", {{"D_MAX 0.12", "D_MAX=2"}}, "", "Error: D_MAX > 1.0 in line 5\n"},
-    {"IntMinReadsNoNumberAfterEqualsSign", {{"INT_MIN 0.8", "INT_MIN=0.3"}}, "",
+    {"IntMinReadsNoNumberAfterEqualsSign",
+     {{"INT_MIN 0.8", "INT_MIN=0.3"}},
+     "",
      "Error: INT_MIN 0.000000 out of bounds (0-1) in line 14\n"},
-    {"IntMinAboveOne", {{"INT_MIN 0.8", "INT_MIN 1.01"}}, "", "Error: INT_MIN 1.010000 out of bounds (0-1) in line 14\n"},
+    {"IntMinAboveOne",
+     {{"INT_MIN 0.8", "INT_MIN 1.01"}},
+     "",
+     "Error: INT_MIN 1.010000 out of bounds (0-1) in line 14\n"},
     {"NegativeK", {{"K 2", "K -1"}}, "", "Error: K < 0 in line 3\n"},
     {"NegativeKP", {{"K_P 1", "K_P -2"}}, "", "Error: K_P < 0 in line 8\n"},
-    {"DimWeightsWithTwoNumbers", {{"T_UNIT ms\n", "T_UNIT ms\nDIM_WEIGHTS FO 1 1\n"}}, "",
+    {"DimWeightsWithTwoNumbers",
+     {{"T_UNIT ms\n", "T_UNIT ms\nDIM_WEIGHTS FO 1 1\n"}},
+     "",
      "Error: Wrong number of arguments in DIM_WEIGHTS definition !\n"},
-    {"DimWeightsWithoutNumbers", {{"T_UNIT ms\n", "T_UNIT ms\nDIM_WEIGHTS FO   \n"}}, "",
+    {"DimWeightsWithoutNumbers",
+     {{"T_UNIT ms\n", "T_UNIT ms\nDIM_WEIGHTS FO   \n"}},
+     "",
      "Error: Wrong number of arguments in DIM_WEIGHTS definition !\n"},
-    {"DimWeightsZeroCrossSum", {{"T_UNIT ms\n", "T_UNIT ms\nDIM_WEIGHTS FO 0 0 0 1 1\n"}}, "",
+    {"DimWeightsZeroCrossSum",
+     {{"T_UNIT ms\n", "T_UNIT ms\nDIM_WEIGHTS FO 0 0 0 1 1\n"}},
+     "",
      "Error: Wrong DIM_WEIGHTS definition gv + gg + gp < 0 !\n"},
-    {"DimWeightsZeroSignalSum", {{"T_UNIT ms\n", "T_UNIT ms\nDIM_WEIGHTS AC 1 1 1 -1 1\n"}}, "",
+    {"DimWeightsZeroSignalSum",
+     {{"T_UNIT ms\n", "T_UNIT ms\nDIM_WEIGHTS AC 1 1 1 -1 1\n"}},
+     "",
      "Error: Wrong DIM_WEIGHTS definition g1 + g2 < 0 !\n"},
-    {"ParamFileAfterAKeyword", {{"T_UNIT ms\n", "T_UNIT ms\nPARAM_FILE params.enc\n"}}, "",
+    {"ParamFileAfterAKeyword",
+     {{"T_UNIT ms\n", "T_UNIT ms\nPARAM_FILE params.enc\n"}},
+     "",
      "Error: Mixing parameter file and global parameters not allowed !\n"},
     {"ParamFileNotSupported",
-     {{"BEGIN GLOBAL_PARAMETERS\n", "BEGIN GLOBAL_PARAMETERS\n# encrypted\n\nPARAM_FILE params.enc ; secret\n"}}, "",
+     {{"BEGIN GLOBAL_PARAMETERS\n", "BEGIN GLOBAL_PARAMETERS\n# encrypted\n\nPARAM_FILE params.enc ; secret\n"}},
+     "",
      "Error: PARAM_FILE is not supported yet in line 5\n"},
-    {"TimeRangeStartNotANumber", {{"T_MIN/T_MAX x x", "T_MIN/T_MAX early 0.1"}}, "",
+    {"TimeRangeStartNotANumber",
+     {{"T_MIN/T_MAX x x", "T_MIN/T_MAX early 0.1"}},
+     "",
      "Error: T_MIN/T_MAX value is neither x, automatic nor a number in line 20\n"},
-    {"TimeRangeEmpty", {{"T_MIN/T_MAX x x", "T_MIN/T_MAX ; none"}}, "",
+    {"TimeRangeEmpty",
+     {{"T_MIN/T_MAX x x", "T_MIN/T_MAX ; none"}},
+     "",
      "Error: T_MIN/T_MAX value is neither x, automatic nor a number in line 20\n"},
     {"UnknownTUnit", {{"T_UNIT ms", "T_UNIT min ; minutes"}}, "", "Error: unknown time unit: min\n"},
-    {"MinNormAboveOne", {{"MIN_NORM 0.05", "MIN_NORM 1.5"}}, "",
+    {"MinNormAboveOne",
+     {{"MIN_NORM 0.05", "MIN_NORM 1.5"}},
+     "",
      "Error: Parameter MIN_NORM 1.500000 out of bounds ( 0.0 - 1.0 ) !\n"},
     {"NegativeGv", {{"G_V 2", "G_V -1"}}, "", "Error: Global parameter gv < 0.0 !\n"},
     {"NegativeGg", {{"G_G 1", "G_G -1"}}, "", "Error: Global parameter gg < 0.0 !\n"},
     {"NegativeGp", {{"G_P 1", "G_P -0.5"}}, "", "Error: Global parameter gp < 0.0 !\n"},
     {"LoadcaseBeforeGlobalParameters",
-     {{"BEGIN GLOBAL_PARAMETERS\n", "BEGIN LOADCASE\nEND LOADCASE\nBEGIN GLOBAL_PARAMETERS\n"}}, "",
+     {{"BEGIN GLOBAL_PARAMETERS\n", "BEGIN LOADCASE\nEND LOADCASE\nBEGIN GLOBAL_PARAMETERS\n"}},
+     "",
      "Error: LOADCASE block before the GLOBAL_PARAMETERS block in line 2\n"},
     // Terminal answers outside what the keywords accept.
-    {"IntMinAnsweredAboveOne", {{"INT_MIN 0.8\n", ""}}, "1.5\n",
+    {"IntMinAnsweredAboveOne",
+     {{"INT_MIN 0.8\n", ""}},
+     "1.5\n",
      "Enter the minimum time interval INT_MIN for the cross correlation:\n"
      "Error: INT_MIN 1.500000 out of bounds (0-1) in the answer on the terminal\n"},
-    {"IntMinAtEndOfInput", {{"INT_MIN 0.8\n", ""}}, "",
+    {"IntMinAtEndOfInput",
+     {{"INT_MIN 0.8\n", ""}},
+     "",
      "Enter the minimum time interval INT_MIN for the cross correlation:\n"
      "Error: INT_MIN 0.000000 out of bounds (0-1) in the answer on the terminal\n"},
-    {"DMaxAnsweredAboveOne", {{"D_MAX 0.12\n", ""}}, "1.2\n",
+    {"DMaxAnsweredAboveOne",
+     {{"D_MAX 0.12\n", ""}},
+     "1.2\n",
      "Enter D_MAX for the phase correlation:\nError: D_MAX > 1.0 in the answer on the terminal\n"},
-    {"KGAnsweredNegative", {{"K_G 1\n", ""}}, "-1\n",
+    {"KGAnsweredNegative",
+     {{"K_G 1\n", ""}},
+     "-1\n",
      "Enter exponent K_G for the size rating of the cross correlation:\n"
      "Error: K_G < 0 in the answer on the terminal\n"},
     // LOADCASE and SUBLOADCASE blocks.
-    {"SubloadcaseKeywordInLoadcase", {{"  PreT_LC 0.3\n", "  PreT_LC 0.3\n  WF_SLC 0.5\n"}}, "",
+    {"SubloadcaseKeywordInLoadcase",
+     {{"  PreT_LC 0.3\n", "  PreT_LC 0.3\n  WF_SLC 0.5\n"}},
+     "",
      "Error: Unknown keyword WF_SLC 0.5\n in the LOADCASE block line 56\n"},
-    {"LoadcaseKeywordInSubloadcase", {{"NAM_SLC Driver", "NAM_LC Driver"}}, "",
+    {"LoadcaseKeywordInSubloadcase",
+     {{"NAM_SLC Driver", "NAM_LC Driver"}},
+     "",
      "Error: Unknown keyword NAM_LC Driver\n in the SUBLOADCASE block line 57\n"},
-    {"SubloadcaseInSubloadcase", {{"    PreT_SLC x\n", "    BEGIN SUBLOADCASE\n"}}, "",
+    {"SubloadcaseInSubloadcase",
+     {{"    PreT_SLC x\n", "    BEGIN SUBLOADCASE\n"}},
+     "",
      "Error: Unknown keyword BEGIN SUBLOADCASE\n in the SUBLOADCASE block line 72\n"},
-    {"LoadcaseWeightAtEndOfInput", {{"  DES_LC Frontal impact\n  WF_LC 0.5\n", "  DES_LC Frontal impact\n"}}, "",
+    {"LoadcaseWeightAtEndOfInput",
+     {{"  DES_LC Frontal impact\n  WF_LC 0.5\n", "  DES_LC Frontal impact\n"}},
+     "",
      "Enter weigth for loadcase 1:\nError: No weight given for loadcase 1\n"},
-    {"LoadcaseWeightNotANumber", {{"  DES_LC Frontal impact\n  WF_LC 0.5\n", "  DES_LC Frontal impact\n"}}, "heavy\n",
+    {"LoadcaseWeightNotANumber",
+     {{"  DES_LC Frontal impact\n  WF_LC 0.5\n", "  DES_LC Frontal impact\n"}},
+     "heavy\n",
      "Enter weigth for loadcase 1:\nError: No weight given for loadcase 1\n"},
-    {"LoadcaseWeightUnsetValue", {{"  DES_LC Frontal impact\n  WF_LC 0.5\n", "  DES_LC Frontal impact\n  WF_LC 1e41\n"}},
-     "1e41\n", "Enter weigth for loadcase 1:\nError: No weight given for loadcase 1\n"},
-    {"SubloadcaseWeightAtEndOfInput", {{"    DES_SLC Driver side\n    WF_SLC 0.5\n", "    DES_SLC Driver side\n"}}, "",
+    {"LoadcaseWeightUnsetValue",
+     {{"  DES_LC Frontal impact\n  WF_LC 0.5\n", "  DES_LC Frontal impact\n  WF_LC 1e41\n"}},
+     "1e41\n",
+     "Enter weigth for loadcase 1:\nError: No weight given for loadcase 1\n"},
+    {"SubloadcaseWeightAtEndOfInput",
+     {{"    DES_SLC Driver side\n    WF_SLC 0.5\n", "    DES_SLC Driver side\n"}},
+     "",
      "Enter weigth for subloadcase 1 (loadcase 2):\nError: No weight given for subloadcase 1 (loadcase 2)\n"},
     // DATAFILES lines.
-    {"DataFileWithThreeFields", {second_file_line("curves/test2.dat mm-kg-ms n")}, "",
+    {"DataFileWithThreeFields",
+     {second_file_line("curves/test2.dat mm-kg-ms n")},
+     "",
      "Error: Not enough parameter (seperated with blanks) in curve file definition line 41\n"},
-    {"DataFileWithOneField", {second_file_line("curves/test2.dat")}, "",
+    {"DataFileWithOneField",
+     {second_file_line("curves/test2.dat")},
+     "",
      "Error: Not enough parameter (seperated with blanks) in curve file definition line 41\n"},
-    {"MissingCurveFile", {second_file_line("curves/none.dat mm-kg-ms n 0.0")}, "",
+    {"MissingCurveFile",
+     {second_file_line("curves/none.dat mm-kg-ms n 0.0")},
+     "",
      "Error: Can't open curve file curves/none.dat used in line: 41!\n"},
-    {"UnitsWithoutDash", {second_file_units("mmkgms")}, "",
+    {"UnitsWithoutDash",
+     {second_file_units("mmkgms")},
+     "",
      "Error: No '-' found in the definition of the system of units " + kFile2 + "\n"},
     {"UnknownTimeUnit", {second_file_units("mm-kg-h")}, "", "Error: Unknown time unit H " + kFile2 + "\n"},
-    {"UnitsWithoutMass", {second_file_units("kg-ms")}, "",
+    {"UnitsWithoutMass",
+     {second_file_units("kg-ms")},
+     "",
      "Error: Missing '-' between time and mass unit in the definition of the system of units " + kFile2 + "\n"},
     {"UnknownMassUnit", {second_file_units("mm-g-ms")}, "", "Error: Unknown mass unit G " + kFile2 + "\n"},
     {"UnknownLengthUnit", {second_file_units("cm-kg-ms")}, "", "Error: Unknown length unit CM " + kFile2 + "\n"},
-    {"UnknownSecondLengthUnit", {second_file_units("km-mm-kg-ms")}, "",
+    {"UnknownSecondLengthUnit",
+     {second_file_units("km-mm-kg-ms")},
+     "",
      "Error: Unknown length unit KM " + kFile2 + "\n"},
-    {"NoDataFile", {{kFrontalDataFiles, "# none yet\n"}}, "",
+    {"NoDataFile",
+     {{kFrontalDataFiles, "# none yet\n"}},
+     "",
      "Error: Specify at least 1 curve file for loadcase 1, line 41!\n"},
     {"DataFilesEndAtEndOfFile",
      {{"    END SIGNALS\n  END SUBLOADCASE\nEND LOADCASE\n",
        "    END SIGNALS\n  END SUBLOADCASE\n  BEGIN DATAFILES\n# nothing\n"}},
-     "", "Error: Specify at least 1 curve file for loadcase 2, line 82!\n"},
-    {"OneDataFileInSubloadcase", {{"      curves/test1.dat mm-kg-ms n 0.0\n", ""}}, "",
+     "",
+     "Error: Specify at least 1 curve file for loadcase 2, line 82!\n"},
+    {"OneDataFileInSubloadcase",
+     {{"      curves/test1.dat mm-kg-ms n 0.0\n", ""}},
+     "",
      "Error: Loadcase 2 has only one datafile. Can't compare curves!\n\n"},
     {"MethodAfterSubloadcaseDoesNotReachIt",
-     {{"      curves/test1.dat mm-kg-ms n 0.0\n", ""}, {"  END SUBLOADCASE\n  BEGIN", "  END SUBLOADCASE\n"
-                                                                                  "  METHOD ISO9790\n  BEGIN"}},
-     "", "Error: Loadcase 2 has only one datafile. Can't compare curves!\n\n"},
-    {"MethodWordIsCaseSensitive", {{"      curves/test1.dat mm-kg-ms n 0.0\n", ""}, {"  PreT_LC 0.3\n", "  METHOD iso9790\n"}},
-     "", "Error: Loadcase 2 has only one datafile. Can't compare curves!\n\n"},
+     {{"      curves/test1.dat mm-kg-ms n 0.0\n", ""},
+      {"  END SUBLOADCASE\n  BEGIN",
+       "  END SUBLOADCASE\n"
+       "  METHOD ISO9790\n  BEGIN"}},
+     "",
+     "Error: Loadcase 2 has only one datafile. Can't compare curves!\n\n"},
+    {"MethodWordIsCaseSensitive",
+     {{"      curves/test1.dat mm-kg-ms n 0.0\n", ""}, {"  PreT_LC 0.3\n", "  METHOD iso9790\n"}},
+     "",
+     "Error: Loadcase 2 has only one datafile. Can't compare curves!\n\n"},
     // SIGNALS lines.
-    {"NoSignals", {{"    11HEAD0000H3ACXA 0.5 x x x x x x x x x x NOTSPEC x x 0.01 0.12 A\n" + kFemurLine, ""}}, "",
+    {"NoSignals",
+     {{"    11HEAD0000H3ACXA 0.5 x x x x x x x x x x NOTSPEC x x 0.01 0.12 A\n" + kFemurLine, ""}},
+     "",
      "Error: No signals for loadcase 1 up to line 46 found !\n"},
-    {"SixteenTokens", {femur_tokens("0.5 x x x x x x x x x x NOTSPEC x x x")}, "",
+    {"SixteenTokens",
+     {femur_tokens("0.5 x x x x x x x x x x NOTSPEC x x x")},
+     "",
      "Error: Not enough parameter for signal 11FEMRRI00H3FOZA, loadcase: Frontal at line 47 specified\n"},
-    {"WeightNotANumber", {femur_tokens("heavy x x x x x x x x x x NOTSPEC x x x x")}, "",
+    {"WeightNotANumber",
+     {femur_tokens("heavy x x x x x x x x x x NOTSPEC x x x x")},
+     "",
      "Error: Not enough parameter for signal 11FEMRRI00H3FOZA, loadcase: Frontal at line 47 specified\n"},
-    {"LineOfTabs", {{kFemurLine, "\t \t\n"}}, "",
+    {"LineOfTabs",
+     {{kFemurLine, "\t \t\n"}},
+     "",
      "Error: Not enough parameter for signal , loadcase: Frontal at line 47 specified\n"},
-    {"LoadcaseNameNotReadYet", {{"  NAM_LC Frontal\n", ""}, femur_tokens("0.5 x")}, "",
+    {"LoadcaseNameNotReadYet",
+     {{"  NAM_LC Frontal\n", ""}, femur_tokens("0.5 x")},
+     "",
      "Error: Not enough parameter for signal 11FEMRRI00H3FOZA, loadcase:  at line 46 specified\n"},
-    {"TMinAboveTMax", {femur_tokens("0.5 x 0.1 0.05 x x x x x x x NOTSPEC x x x x")}, "",
+    {"TMinAboveTMax",
+     {femur_tokens("0.5 x 0.1 0.05 x x x x x x x NOTSPEC x x x x")},
+     "",
      "Error: t_min= 0.100000 > t_max= 0.050000, signal 11FEMRRI00H3FOZA, loadcase Frontal, line 47\n"},
-    {"TMinNotComparable", {femur_tokens("0.5 x nan 0.05 x x x x x x x NOTSPEC x x x x")}, "",
+    {"TMinNotComparable",
+     {femur_tokens("0.5 x nan 0.05 x x x x x x x NOTSPEC x x x x")},
+     "",
      "Error: t_min= nan > t_max= 0.050000, signal 11FEMRRI00H3FOZA, loadcase Frontal, line 47\n"},
-    {"NegativeSignalGv", {femur_tokens("0.5 x x x -1 x x x x x x NOTSPEC x x x x")}, "",
+    {"NegativeSignalGv",
+     {femur_tokens("0.5 x x x -1 x x x x x x NOTSPEC x x x x")},
+     "",
      "Error: gv = -1.000000 < 0.0, signal 11FEMRRI00H3FOZA, loadcase Frontal, line 47\n"},
-    {"NegativeSignalGg", {femur_tokens("0.5 x x x x -2 x x x x x NOTSPEC x x x x")}, "",
+    {"NegativeSignalGg",
+     {femur_tokens("0.5 x x x x -2 x x x x x NOTSPEC x x x x")},
+     "",
      "Error: gg = -2.000000 < 0.0, signal 11FEMRRI00H3FOZA, loadcase Frontal, line 47\n"},
-    {"NegativeSignalGp", {femur_tokens("0.5 x x x 1 1 -0.5 x x x x NOTSPEC x x x x")}, "",
+    {"NegativeSignalGp",
+     {femur_tokens("0.5 x x x 1 1 -0.5 x x x x NOTSPEC x x x x")},
+     "",
      "Error: gp = -0.500000 < 0.0, signal 11FEMRRI00H3FOZA, loadcase Frontal, line 47\n"},
-    {"DMinAboveDMax", {femur_tokens("0.5 x x x x x x x x x x NOTSPEC x x 0.2 0.1")}, "",
+    {"DMinAboveDMax",
+     {femur_tokens("0.5 x x x x x x x x x x NOTSPEC x x 0.2 0.1")},
+     "",
      "Error: D_min= 0.200000 > D_max= 0.100000, signal 11FEMRRI00H3FOZA, loadcase Frontal, line 47\n"},
-    {"UnknownFilterClass", {femur_tokens("0.5 x x x x x x x x x x NOTSPEC x x x x E")}, "",
+    {"UnknownFilterClass",
+     {femur_tokens("0.5 x x x x x x x x x x NOTSPEC x x x x E")},
+     "",
      "Error: unknow filter class E, signal 11FEMRRI00H3FOZA, loadcase Frontal, line 47\n"},
     {"SubloadcaseSignalNamesTheSubloadcase",
      {{"      11FEMRRI00H3FOZA 1.0 x x x x x x x x x x NOTSPEC x x x x\n",
        "      11FEMRRI00H3FOZA 1.0 x x x x x x x x x x NOTSPEC x x x x Q\n"}},
-     "", "Error: unknow filter class Q, signal 11FEMRRI00H3FOZA, loadcase Passenger, line 78\n"},
+     "",
+     "Error: unknow filter class Q, signal 11FEMRRI00H3FOZA, loadcase Passenger, line 78\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(ControlFileRun, ControlFileError, testing::ValuesIn(kFatalCases),
@@ -330,9 +428,8 @@ TEST_F(ControlFileRun, QuestionsForAnEmptyParameterBlock) {
 // values, the program question reads nothing (no known letter), and the
 // loadcase weight that stays unset ends the run.
 TEST_F(ControlFileRun, EndOfInputAtEveryQuestion) {
-  const auto result = run({{kAllGlobalKeywords, "INT_MIN 0.8\n"},
-                           {"  NAM_LC Frontal\n  DES_LC Frontal impact\n  WF_LC 0.5\n", ""}},
-                          "");
+  const auto result = run(
+      {{kAllGlobalKeywords, "INT_MIN 0.8\n"}, {"  NAM_LC Frontal\n  DES_LC Frontal impact\n  WF_LC 0.5\n", ""}}, "");
   EXPECT_EQ(result.exit_code, 1);
   std::string prompts = kPromptQuestions;
   prompts.erase(prompts.find("Enter the minimum time interval"),
@@ -379,7 +476,8 @@ TEST_F(ControlFileRun, UnknownPostProcessorSwitchesReportsOff) {
 
 // Without WF_NORM (answered "ok": still not given) the signal weights of
 // Frontal (0.5 + 0.52) lead to the message and the question.
-const std::vector<Change> kFrontalWeightsOff = {{"WF_NORM yes\n", ""}, femur_tokens("0.52 x x x x x x x x x x NOTSPEC x x x x")};
+const std::vector<Change> kFrontalWeightsOff = {{"WF_NORM yes\n", ""},
+                                                femur_tokens("0.52 x x x x x x x x x x NOTSPEC x x x x")};
 const std::string kFrontalMessage = "Sum of weights for (sub)loadcase Frontal = 1.020000 != 1.0\n";
 
 TEST_F(ControlFileRun, WeightQuestionAnsweredAbortEndsTheRunWithoutResults) {
@@ -420,11 +518,10 @@ const std::vector<Change> kAllLevelsOff = {
 TEST_F(ControlFileRun, WeightQuestionsFollowTheOrderOfTheChecks) {
   const auto result = run(kAllLevelsOff, "ok\nK\nK\nK\nA\n");
   EXPECT_EQ(result.exit_code, 0);
-  const std::string messages =
-      kFrontalMessage +
-      "Sum of weights for (sub)loadcase Driver = 0.900000 != 1.0\n"
-      "Sum of weights for (sub)loadcase Side = 1.100000 != 1.0\n"
-      "Sum of the loadcase weights = 1.200000\n";
+  const std::string messages = kFrontalMessage +
+                               "Sum of weights for (sub)loadcase Driver = 0.900000 != 1.0\n"
+                               "Sum of weights for (sub)loadcase Side = 1.100000 != 1.0\n"
+                               "Sum of the loadcase weights = 1.200000\n";
   EXPECT_EQ(read_file(work_ / "zelk.msg"), messages);
   std::string asked;
   std::size_t from = 0;
@@ -460,8 +557,8 @@ TEST_F(ControlFileRun, LoadcaseWeightsSummingToZeroAreReportedOnly) {
 // 13-14 of their names) before the sums are taken; an unknown type code is
 // reported and passed over.
 TEST_F(ControlFileRun, DimWeightsReplaceSignalWeights) {
-  const auto result = run({{"WF_NORM yes\n", "DIM_WEIGHTS QQ 1 1 1 1 1\nDIM_WEIGHTS FO 1 1 1 1 1 0.2\n"}},
-                          "ok\nK\nA\n");
+  const auto result =
+      run({{"WF_NORM yes\n", "DIM_WEIGHTS QQ 1 1 1 1 1\nDIM_WEIGHTS FO 1 1 1 1 1 0.2\n"}}, "ok\nK\nA\n");
   EXPECT_EQ(result.exit_code, 0);
   const std::string frontal = "Sum of weights for (sub)loadcase Frontal = 0.700000 != 1.0\n";
   const std::string passenger = "Sum of weights for (sub)loadcase Passenger = 0.200000 != 1.0\n";
@@ -477,10 +574,12 @@ TEST_F(ControlFileRun, FatalWeightErrorsAfterParsing) {
     std::string message;
   };
   const Case cases[] = {
-      {{{"END LOADCASE\n\nBEGIN LOADCASE\n", "END LOADCASE\nBEGIN LOADCASE\nNAM_LC Empty\nDES_LC none\nWF_LC 0\n"
-                                             "END LOADCASE\nBEGIN LOADCASE\n"}},
+      {{{"END LOADCASE\n\nBEGIN LOADCASE\n",
+         "END LOADCASE\nBEGIN LOADCASE\nNAM_LC Empty\nDES_LC none\nWF_LC 0\n"
+         "END LOADCASE\nBEGIN LOADCASE\n"}},
        "Error: Empty (Sub)loadcase Empty\n"},
-      {{{"    11HEAD0000H3ACXA 0.5 x", "    11HEAD0000H3ACXA 0 x"}, femur_tokens("0.0 x x x x x x x x x x NOTSPEC x x x x")},
+      {{{"    11HEAD0000H3ACXA 0.5 x", "    11HEAD0000H3ACXA 0 x"},
+        femur_tokens("0.0 x x x x x x x x x x NOTSPEC x x x x")},
        "Error: Sum of weights for (sub)loadcase Frontal = 0.000000 = 0\n"},
       {{{"      11HEAD0000H3ACXA 1.0", "      11HEAD0000H3ACXA 0.0"}},
        "Error: Sum of weights for (sub)loadcase Driver = 0.000000 = 0\n"},
@@ -514,8 +613,9 @@ TEST_F(ControlFileRun, LoadcaseWithSignalsAndSubloadcasesChecksItsSignals) {
       "    BEGIN DATAFILES\n      curves/test1.dat mm-kg-ms n 0.0\n      curves/sim.dat mm-kg-ms n 0.0\n"
       "    END DATAFILES\n    BEGIN SIGNALS\n"
       "      11HEAD0000H3ACXA 0.2 x x x x x x x x x x NOTSPEC x x x x\n    END SIGNALS\n  END SUBLOADCASE\n";
-  const auto result = run({{"WF_NORM yes\n", ""}, {"  END SIGNALS\nEND LOADCASE\n\nBEGIN LOADCASE\n",
-                                                   "  END SIGNALS\n" + subloadcase + "END LOADCASE\n\nBEGIN LOADCASE\n"}},
+  const auto result = run({{"WF_NORM yes\n", ""},
+                           {"  END SIGNALS\nEND LOADCASE\n\nBEGIN LOADCASE\n",
+                            "  END SIGNALS\n" + subloadcase + "END LOADCASE\n\nBEGIN LOADCASE\n"}},
                           "ok\n");
   EXPECT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(read_file(work_ / "zelk.msg"), "");

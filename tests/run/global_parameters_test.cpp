@@ -1,10 +1,11 @@
 // The GLOBAL_PARAMETERS block: keyword values, closing steps, block order.
+#include "run/global_parameters.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "run/control_lines.h"
-#include "run/global_parameters.h"
 #include "tests/run/control_parse_support.h"
 
 namespace {
@@ -71,109 +72,133 @@ const GlobalParameters& params(const GlobalState& s) { return *s.parameters; }
 
 const std::vector<KeywordCase> kKeywordCases = {
     {"SeparatorAfterKeyword", {{"D_MIN 0.01", "D_MIN=0.3"}}, [](auto& s) { EXPECT_EQ(params(s).d_min, 0.3); }},
-    {"PrefixMatchSkipsOneCharacter", {{"D_MIN 0.01", "D_MINIMUM 0.1"}},
+    {"PrefixMatchSkipsOneCharacter",
+     {{"D_MIN 0.01", "D_MINIMUM 0.1"}},
      [](auto& s) { EXPECT_EQ(params(s).d_min, 0.0); }},
     {"DMinOneIsAccepted", {{"D_MIN 0.01", "D_MIN 1.0"}}, [](auto& s) { EXPECT_EQ(params(s).d_min, 1.0); }},
     {"IntegerIsDecimalInTheFile", {{"K 2", "K 010"}}, [](auto& s) { EXPECT_EQ(params(s).k, 10); }},
     {"KeywordAtLineEndReadsZero", {{"K_V 2\n", "K_V\n"}}, [](auto& s) { EXPECT_EQ(params(s).k_v, 0); }},
     {"IntMinOneIsAccepted", {{"INT_MIN 0.8", "INT_MIN 1"}}, [](auto& s) { EXPECT_EQ(params(s).int_min, 1.0); }},
-    {"TimeRangeEndOnly", {{"T_MIN/T_MAX x x", "T_MIN/T_MAX x 0.12"}},
+    {"TimeRangeEndOnly",
+     {{"T_MIN/T_MAX x x", "T_MIN/T_MAX x 0.12"}},
      [](auto& s) {
        EXPECT_EQ(params(s).t_min, kUnsetLow);
        EXPECT_EQ(params(s).t_max, 0.12);
      }},
-    {"TimeRangeStartOnly", {{"T_MIN/T_MAX x x", "T_MIN/T_MAX -0.01"}},
+    {"TimeRangeStartOnly",
+     {{"T_MIN/T_MAX x x", "T_MIN/T_MAX -0.01"}},
      [](auto& s) {
        EXPECT_EQ(params(s).t_min, -0.01);
        EXPECT_EQ(params(s).t_max, 0.0);
      }},
-    {"TimeRangeAutomatic", {{"T_MIN/T_MAX x x", "T_MIN/T_MAX automatic automatic"}},
+    {"TimeRangeAutomatic",
+     {{"T_MIN/T_MAX x x", "T_MIN/T_MAX automatic automatic"}},
      [](auto& s) {
        EXPECT_EQ(params(s).t_min, kUnsetLow);
        EXPECT_EQ(params(s).t_max, kUnsetHigh);
      }},
-    {"TimeRangeWithComment", {{"T_MIN/T_MAX x x", "T_MIN/T_MAX -0.5e1 20 ; x"}},
+    {"TimeRangeWithComment",
+     {{"T_MIN/T_MAX x x", "T_MIN/T_MAX -0.5e1 20 ; x"}},
      [](auto& s) {
        EXPECT_EQ(params(s).t_min, -5.0);
        EXPECT_EQ(params(s).t_max, 20.0);
      }},
-    {"YNormModeWord", {{"Y_NORM extremum", "Y_NORM peak_high_5 ; limits"}},
+    {"YNormModeWord",
+     {{"Y_NORM extremum", "Y_NORM peak_high_5 ; limits"}},
      [](auto& s) {
        EXPECT_EQ(params(s).y_norm_mode, kYNormPeakHigh5);
        EXPECT_EQ(params(s).y_norm, kUnsetHigh);
      }},
-    {"YNormNumberBeforeComment", {{"Y_NORM extremum", "Y_NORM 120 ; corridor"}},
+    {"YNormNumberBeforeComment",
+     {{"Y_NORM extremum", "Y_NORM 120 ; corridor"}},
      [](auto& s) {
        EXPECT_EQ(params(s).y_norm, 120.0);
        EXPECT_EQ(params(s).y_norm_mode, kYNormCorridor);
      }},
-    {"YNormPeakLow", {{"Y_NORM extremum", "Y_NORM peak_low"}},
+    {"YNormPeakLow",
+     {{"Y_NORM extremum", "Y_NORM peak_low"}},
      [](auto& s) { EXPECT_EQ(params(s).y_norm_mode, kYNormPeakLow); }},
-    {"WfNormYInComment", {{"WF_NORM yes", "WF_NORM no ; ask every time"}},
+    {"WfNormYInComment",
+     {{"WF_NORM yes", "WF_NORM no ; ask every time"}},
      [](auto& s) { EXPECT_EQ(params(s).wf_norm, 1); }},
     {"WfNormNo", {{"WF_NORM yes", "WF_NORM no"}}, [](auto& s) { EXPECT_EQ(params(s).wf_norm, 0); }},
-    {"OutputFormatPamview", {{"OUTPUT_FORMAT hypergraph", "OUTPUT_FORMAT pamview"}},
+    {"OutputFormatPamview",
+     {{"OUTPUT_FORMAT hypergraph", "OUTPUT_FORMAT pamview"}},
      [](auto& s) {
        EXPECT_EQ(params(s).curve_format, kCurveFormatPamview);
        EXPECT_STREQ(params(s).curve_extension, ".pv");
      }},
-    {"OutputFormatFirstLetterDecides", {{"OUTPUT_FORMAT hypergraph", "OUTPUT_FORMAT LS-Prepost"}},
+    {"OutputFormatFirstLetterDecides",
+     {{"OUTPUT_FORMAT hypergraph", "OUTPUT_FORMAT LS-Prepost"}},
      [](auto& s) {
        EXPECT_EQ(params(s).curve_format, kCurveFormatLspost);
        EXPECT_STREQ(params(s).curve_extension, ".cur");
      }},
-    {"OutputFormatLetterAnywhere", {{"OUTPUT_FORMAT hypergraph", "OUTPUT_FORMAT gnuplot"}},
+    {"OutputFormatLetterAnywhere",
+     {{"OUTPUT_FORMAT hypergraph", "OUTPUT_FORMAT gnuplot"}},
      [](auto& s) { EXPECT_EQ(params(s).curve_format, kCurveFormatPamview); }},
-    {"OutputFormatNone", {{"OUTPUT_FORMAT hypergraph", "OUTPUT_FORMAT Ensight"}},
+    {"OutputFormatNone",
+     {{"OUTPUT_FORMAT hypergraph", "OUTPUT_FORMAT Ensight"}},
      [](auto& s) {
        EXPECT_EQ(params(s).curve_format, kCurveFormatNone);
        EXPECT_EQ(params(s).curve_extension, nullptr);
        EXPECT_FALSE(s.no_report);
      }},
-    {"OutputFormatUnknown", {{"OUTPUT_FORMAT hypergraph", "OUTPUT_FORMAT xyz"}},
+    {"OutputFormatUnknown",
+     {{"OUTPUT_FORMAT hypergraph", "OUTPUT_FORMAT xyz"}},
      [](auto& s) {
        EXPECT_EQ(params(s).curve_format, kCurveFormatNone);
        EXPECT_TRUE(s.no_report);
      }},
-    {"IsoNamesSecondWord", {{"ISONAME_1-2/11-12 no no", "ISONAME_1-2/11-12 yes No"}},
+    {"IsoNamesSecondWord",
+     {{"ISONAME_1-2/11-12 no no", "ISONAME_1-2/11-12 yes No"}},
      [](auto& s) {
        EXPECT_EQ(params(s).ignore_iso_1_2, 0);
        EXPECT_EQ(params(s).ignore_iso_11_12, 1);
      }},
-    {"IsoNamesOneWord", {{"ISONAME_1-2/11-12 no no", "ISONAME_1-2/11-12 n"}},
+    {"IsoNamesOneWord",
+     {{"ISONAME_1-2/11-12 no no", "ISONAME_1-2/11-12 n"}},
      [](auto& s) {
        EXPECT_EQ(params(s).ignore_iso_1_2, 1);
        EXPECT_EQ(params(s).ignore_iso_11_12, 0);
      }},
-    {"FontCutAtSemicolonAndBlank", {{"FONT_SMALL 10pt", "FONT_SMALL   12px;x"}, {"FONT_LARGE 14pt", "FONT_LARGE 1 2"}},
+    {"FontCutAtSemicolonAndBlank",
+     {{"FONT_SMALL 10pt", "FONT_SMALL   12px;x"}, {"FONT_LARGE 14pt", "FONT_LARGE 1 2"}},
      [](auto& s) {
        EXPECT_EQ(params(s).font_small_text, "12px");
        EXPECT_EQ(params(s).font_large_text, "1");
      }},
-    {"FontAtMostHundredCharacters", {{"FONT_SMALL 10pt", "FONT_SMALL " + std::string(150, 'w')}},
+    {"FontAtMostHundredCharacters",
+     {{"FONT_SMALL 10pt", "FONT_SMALL " + std::string(150, 'w')}},
      [](auto& s) { EXPECT_EQ(params(s).font_small_text, std::string(100, 'w')); }},
-    {"CorridorScaleStopsAtNoNumber", {{"a_0/b_0 0.05 0.5", "a_0/b_0 x 3"}},
+    {"CorridorScaleStopsAtNoNumber",
+     {{"a_0/b_0 0.05 0.5", "a_0/b_0 x 3"}},
      [](auto& s) {
        EXPECT_EQ(params(s).a_0, 1.0);
        EXPECT_EQ(params(s).b_0, 1.0);
      }},
-    {"CorridorScaleFirstOnly", {{"a_0/b_0 0.05 0.5", "a_0/b_0 0.1 x"}},
+    {"CorridorScaleFirstOnly",
+     {{"a_0/b_0 0.05 0.5", "a_0/b_0 0.1 x"}},
      [](auto& s) {
        EXPECT_EQ(params(s).a_0, 0.1);
        EXPECT_EQ(params(s).b_0, 1.0);
      }},
-    {"EmptyDescriptionIsPresent", {{"DES_MOD Model v1 ; first model", "DES_MOD   ; nothing"}},
+    {"EmptyDescriptionIsPresent",
+     {{"DES_MOD Model v1 ; first model", "DES_MOD   ; nothing"}},
      [](auto& s) { EXPECT_EQ(params(s).des_mod, ""); }},
-    {"DescriptionKeepsInnerBlanks", {{"DES_GLO Sled tests", "DES_GLO \t Sled  tests 2024 \t"}},
+    {"DescriptionKeepsInnerBlanks",
+     {{"DES_GLO Sled tests", "DES_GLO \t Sled  tests 2024 \t"}},
      [](auto& s) { EXPECT_EQ(params(s).des_glo, "Sled  tests 2024"); }},
-    {"ZeroCrossWeightsStayZero", {{"G_V 2\nG_G 1\nG_P 1\n", "G_V 0\nG_G 0\nG_P 0\n"}},
+    {"ZeroCrossWeightsStayZero",
+     {{"G_V 2\nG_G 1\nG_P 1\n", "G_V 0\nG_G 0\nG_P 0\n"}},
      [](auto& s) {
        EXPECT_EQ(params(s).g_v, 0.0);
        EXPECT_EQ(params(s).g_g, 0.0);
        EXPECT_EQ(params(s).g_p, 0.0);
      }},
     {"TUnitSeconds", {{"T_UNIT ms", "T_UNIT s ; seconds"}}, [](auto& s) { EXPECT_EQ(params(s).t_unit_factor, 1.0); }},
-    {"DimWeightsSixNumbers", {{"T_UNIT ms\n", "T_UNIT ms\nDIM_WEIGHTS FO 2 1 1 3 1 0.5\n"}},
+    {"DimWeightsSixNumbers",
+     {{"T_UNIT ms\n", "T_UNIT ms\nDIM_WEIGHTS FO 2 1 1 3 1 0.5\n"}},
      [](auto& s) {
        const SignalTypeTable& t = *s.signal_types;
        constexpr int kFO = 14;
@@ -185,7 +210,8 @@ const std::vector<KeywordCase> kKeywordCases = {
        EXPECT_EQ(t.g2[kFO], 0.25);
        EXPECT_EQ(t.signal_weight[kFO], 0.5);
      }},
-    {"DimWeightsFiveNumbersKeepTheSignalWeight", {{"T_UNIT ms\n", "T_UNIT ms\nDIM_WEIGHTS AC 1 1 1 1 1\n"}},
+    {"DimWeightsFiveNumbersKeepTheSignalWeight",
+     {{"T_UNIT ms\n", "T_UNIT ms\nDIM_WEIGHTS AC 1 1 1 1 1\n"}},
      [](auto& s) {
        EXPECT_EQ(s.signal_types->weights_given[2], 1);
        EXPECT_EQ(s.signal_types->g1[2], 0.5);
@@ -229,8 +255,8 @@ TEST_F(GlobalParametersTest, MissingTUnitWarns) {
 // A second block replaces every value of the first; DIM_WEIGHTS columns stay
 // but their signal weights are reset; loadcases keep what they copied.
 TEST_F(GlobalParametersTest, SecondBlockReplacesTheFirst) {
-  const std::string first = control_test::with_changes(
-      base_, {{"T_UNIT ms\n", "T_UNIT ms\nDIM_WEIGHTS FO 2 1 1 3 1 0.5\n"}});
+  const std::string first =
+      control_test::with_changes(base_, {{"T_UNIT ms\n", "T_UNIT ms\nDIM_WEIGHTS FO 2 1 1 3 1 0.5\n"}});
   const std::string second_block =
       "BEGIN GLOBAL_PARAMETERS\nK 5\nD_MIN 0\nD_MAX 1\nK_V 1\nK_G 1\nK_P 1\nG_V 1\nG_G 1\nG_P 2\nG_1 1\nG_2 0\n"
       "INT_MIN 0.5\nA_THRES 0\nB_THRES 0\nA_EVAL 0\nMIN_NORM 0\nOUTPUT_FORMAT lspost\nT_MIN/T_MAX 0 1\n"

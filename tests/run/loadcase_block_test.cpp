@@ -93,41 +93,50 @@ const Loadcase& side(const GlobalState& s) { return s.loadcases[1]; }
 const Loadcase& sub(const GlobalState& s, int i) { return s.loadcases[1].subloadcases[static_cast<std::size_t>(i)]; }
 
 const std::vector<RecordCase> kLoadcaseCases = {
-    {"NameCutAtComment", {{"NAM_LC Frontal", "NAM_LC   Pole test ; 32 km/h"}},
+    {"NameCutAtComment",
+     {{"NAM_LC Frontal", "NAM_LC   Pole test ; 32 km/h"}},
      [](auto& s) { EXPECT_EQ(frontal(s).name, "Pole test"); }},
     {"EmptyName", {{"NAM_LC Frontal", "NAM_LC ;"}}, [](auto& s) { EXPECT_EQ(frontal(s).name, ""); }},
-    {"WeightAfterSeparator", {{"  DES_LC Frontal impact\n  WF_LC 0.5", "  DES_LC Frontal impact\n  WF_LC=0.8"}},
+    {"WeightAfterSeparator",
+     {{"  DES_LC Frontal impact\n  WF_LC 0.5", "  DES_LC Frontal impact\n  WF_LC=0.8"}},
      [](auto& s) { EXPECT_EQ(frontal(s).weight, 0.8); }},
-    {"OrdinateFactors", {{"NAM_LC Frontal\n", "NAM_LC Frontal\n  MinOrd_LC -5 ; automatic\n  MaxOrd_LC automatic\n"}},
+    {"OrdinateFactors",
+     {{"NAM_LC Frontal\n", "NAM_LC Frontal\n  MinOrd_LC -5 ; automatic\n  MaxOrd_LC automatic\n"}},
      [](auto& s) {
        EXPECT_EQ(frontal(s).min_ord, -5.0);
        EXPECT_EQ(frontal(s).max_ord, kUnsetHigh);
      }},
-    {"SubloadcaseOrdinateFactors", {{"    NAM_SLC Driver\n", "    NAM_SLC Driver\n    MaxOrd_SLC 3\n"}},
+    {"SubloadcaseOrdinateFactors",
+     {{"    NAM_SLC Driver\n", "    NAM_SLC Driver\n    MaxOrd_SLC 3\n"}},
      [](auto& s) {
        EXPECT_EQ(sub(s, 0).max_ord, 3.0);
        EXPECT_EQ(side(s).max_ord, kUnsetHigh);
      }},
-    {"MethodBeforeSubloadcases", {{"  PreT_LC 0.3\n", "  PreT_LC 0.3\n  METHOD   ISO9790\n"}},
+    {"MethodBeforeSubloadcases",
+     {{"  PreT_LC 0.3\n", "  PreT_LC 0.3\n  METHOD   ISO9790\n"}},
      [](auto& s) {
        EXPECT_EQ(side(s).method, kMethodIso9790);
        EXPECT_EQ(sub(s, 0).method, kMethodIso9790);
        EXPECT_EQ(sub(s, 1).method, kMethodIso9790);
      }},
-    {"MethodBetweenSubloadcases", {{"  END SUBLOADCASE\n  BEGIN", "  END SUBLOADCASE\n  METHOD ISO9790\n  BEGIN"}},
+    {"MethodBetweenSubloadcases",
+     {{"  END SUBLOADCASE\n  BEGIN", "  END SUBLOADCASE\n  METHOD ISO9790\n  BEGIN"}},
      [](auto& s) {
        EXPECT_EQ(sub(s, 0).method, kMethodZelk);
        EXPECT_EQ(sub(s, 1).method, kMethodIso9790);
      }},
-    {"MethodOfTheSubloadcaseOnly", {{"    NAM_SLC Driver\n", "    NAM_SLC Driver\n    METHOD ISO9790\n"}},
+    {"MethodOfTheSubloadcaseOnly",
+     {{"    NAM_SLC Driver\n", "    NAM_SLC Driver\n    METHOD ISO9790\n"}},
      [](auto& s) {
        EXPECT_EQ(side(s).method, kMethodZelk);
        EXPECT_EQ(sub(s, 0).method, kMethodIso9790);
        EXPECT_EQ(sub(s, 1).method, kMethodZelk);
      }},
-    {"MethodWordCaseSensitive", {{"  PreT_LC 0.3\n", "  METHOD iso9790\n"}},
+    {"MethodWordCaseSensitive",
+     {{"  PreT_LC 0.3\n", "  METHOD iso9790\n"}},
      [](auto& s) { EXPECT_EQ(side(s).method, kMethodZelk); }},
-    {"PlotFactorXKeepsTheLoadcaseValue", {{"  PreT_LC 0.3\n", "  PreT_LC x\n  PostT_LC 0.6\n"}},
+    {"PlotFactorXKeepsTheLoadcaseValue",
+     {{"  PreT_LC 0.3\n", "  PreT_LC x\n  PostT_LC 0.6\n"}},
      [](auto& s) {
        EXPECT_EQ(side(s).pre_t, 0.1);
        EXPECT_EQ(side(s).post_t, 0.6);
@@ -140,7 +149,8 @@ const std::vector<RecordCase> kLoadcaseCases = {
        EXPECT_EQ(sub(s, 0).post_t, 0.2);
        EXPECT_EQ(sub(s, 1).post_t, 0.7);
      }},
-    {"SubloadcasePlotFactors", {{"    PreT_SLC x\n", "    PreT_SLC 0.05\n    PostT_SLC x\n"}},
+    {"SubloadcasePlotFactors",
+     {{"    PreT_SLC x\n", "    PreT_SLC 0.05\n    PostT_SLC x\n"}},
      [](auto& s) {
        EXPECT_EQ(sub(s, 1).pre_t, 0.05);
        EXPECT_EQ(sub(s, 1).post_t, 0.2);
@@ -154,10 +164,12 @@ const std::vector<RecordCase> kLoadcaseCases = {
        ASSERT_EQ(frontal(s).subloadcases.size(), 1u);
        EXPECT_EQ(frontal(s).subloadcases[0].name, "s");
      }},
-    {"SubloadcaseCutShortByEndOfFile", {{"  END SUBLOADCASE\nEND LOADCASE\n", ""}},
+    {"SubloadcaseCutShortByEndOfFile",
+     {{"  END SUBLOADCASE\nEND LOADCASE\n", ""}},
      [](auto& s) { EXPECT_EQ(side(s).subloadcases.size(), 2u); }},
     // DATAFILES lines.
-    {"DataFileFields", {{"n 0.0\n    curves/sim.dat mm-kg-ms n 0.0\n", "n 0.0\n\t curves/sim.dat  MM-KG-MS   Yes  -0.002 \t\n"}},
+    {"DataFileFields",
+     {{"n 0.0\n    curves/sim.dat mm-kg-ms n 0.0\n", "n 0.0\n\t curves/sim.dat  MM-KG-MS   Yes  -0.002 \t\n"}},
      [](auto& s) {
        const DataFile& d = frontal(s).data_files[2];
        EXPECT_EQ(d.path, "curves/sim.dat");
@@ -166,7 +178,8 @@ const std::vector<RecordCase> kLoadcaseCases = {
        EXPECT_EQ(d.time_shift, -0.002);
        EXPECT_EQ(d.length_factor, 0.001);
      }},
-    {"SecondLengthUnit", {{"n 0.0\n    curves/sim.dat mm-kg-ms n 0.0\n", "n 0.0\n    curves/sim.dat m-mm-t-s n x\n"}},
+    {"SecondLengthUnit",
+     {{"n 0.0\n    curves/sim.dat mm-kg-ms n 0.0\n", "n 0.0\n    curves/sim.dat m-mm-t-s n x\n"}},
      [](auto& s) {
        const DataFile& d = frontal(s).data_files[2];
        EXPECT_EQ(d.length_factor, 0.001);
@@ -181,7 +194,8 @@ const std::vector<RecordCase> kLoadcaseCases = {
        "  BEGIN SIGNALS\n#"}},
      [](auto& s) { EXPECT_EQ(frontal(s).data_files.size(), 4u); }},
     {"OneDataFileForIso9790",
-     {{"      curves/test1.dat mm-kg-ms n 0.0\n", ""}, {"    NAM_SLC Driver\n", "    NAM_SLC Driver\n    METHOD ISO9790\n"}},
+     {{"      curves/test1.dat mm-kg-ms n 0.0\n", ""},
+      {"    NAM_SLC Driver\n", "    NAM_SLC Driver\n    METHOD ISO9790\n"}},
      [](auto& s) { EXPECT_EQ(sub(s, 0).data_files.size(), 1u); }},
 };
 
@@ -307,8 +321,9 @@ TEST_F(LoadcaseBlockTest, SignalTakesGlobalValues) {
 // For the ISO9790 method the sixth token is the x-axis dimension, and g_V
 // is the global one.
 TEST_F(LoadcaseBlockTest, Iso9790SixthToken) {
-  parse_base({{"  WF_LC 0.5\n  BEGIN DATAFILES\n    curves/test1", "  WF_LC 0.5\n  METHOD ISO9790\n  BEGIN DATAFILES\n"
-                                                                  "    curves/test1"},
+  parse_base({{"  WF_LC 0.5\n  BEGIN DATAFILES\n    curves/test1",
+               "  WF_LC 0.5\n  METHOD ISO9790\n  BEGIN DATAFILES\n"
+               "    curves/test1"},
               {"    11HEAD0000H3ACXA 0.5 x x x x", "    11HEAD0000H3ACXA 0.5 x x x DS"},
               {"    11FEMRRI00H3FOZA 0.5 x x x x", "    11FEMRRI00H3FOZA 0.5 x x x 3x"}});
   const Loadcase& lc = loadcase(0);

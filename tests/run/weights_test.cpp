@@ -87,8 +87,11 @@ TEST_F(WeightsTest, QuestionDecidesWithoutWfNorm) {
     const char* answer;
     double first_weight;
   };
-  const Case cases[] = {{"N\n", 0.5 * (1.0 / 1.02)}, {"normalise\n", 0.5 * (1.0 / 1.02)}, {"K\n", 0.5},
-                        {"yes\n", 0.5},          {"", 0.5} /* end of input keeps */};
+  const Case cases[] = {{"N\n", 0.5 * (1.0 / 1.02)},
+                        {"normalise\n", 0.5 * (1.0 / 1.02)},
+                        {"K\n", 0.5},
+                        {"yes\n", 0.5},
+                        {"", 0.5} /* end of input keeps */};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
     answer(c.answer);
