@@ -6,6 +6,7 @@
 
 #include "run/messages.h"
 #include "run/parameter_checks.h"
+#include "run/parameter_file.h"
 #include "run/parameter_questions.h"
 #include "run/text.h"
 #include "run/units.h"
@@ -196,11 +197,13 @@ void read_dim_weights(const std::string& value, ParameterBlock&) {
   table.weights_given[type] = 1;
 }
 
-void read_param_file(const std::string&, ParameterBlock& block) {
+// PARAM_FILE must be the block's first keyword line; the block's lines then
+// come from the decrypted file.
+void read_param_file(const std::string& value, ParameterBlock& block) {
   if (block.parameter_line_count != 0) {
     fatal_error("Error: Mixing parameter file and global parameters not allowed !");
   }
-  fatal_error(strprintf("Error: PARAM_FILE is not supported yet in line %d", block.line_number));
+  open_parameter_file(trimmed(cut_at_semicolon(value)));
 }
 
 void read_t_unit(const std::string& value, ParameterBlock& block) { block.t_unit = trimmed(cut_at_semicolon(value)); }
@@ -293,6 +296,20 @@ void check_and_normalise(GlobalParameters& p) {
   }
 }
 
+// After the text of an encrypted parameter file the block may hold nothing
+// but comments, empty lines and its END line.
+void read_rest_of_encrypted_block(std::FILE* control_file, int& line_number) {
+  std::string line;
+  while (read_control_line(control_file, line)) {
+    ++line_number;
+    if (is_comment_line(line)) continue;
+    const std::string text = after_leading_blanks(line);
+    if (matches_keyword(text, "END GLOBAL_PARAMETERS")) return;
+    if (is_empty_line(text)) continue;
+    fatal_error(strprintf("Error: Unknown keyword: |%s| ... in line %d", text.c_str(), line_number));
+  }
+}
+
 }  // namespace
 
 std::uint8_t curve_format_from_text(const std::string& text) {
@@ -351,18 +368,34 @@ ParameterLinesEnd read_parameter_lines(const LineSource& next_line, int& line_nu
 }
 
 void parse_global_parameters_block(std::FILE* control_file, int& line_number) {
+  // The encrypted file of an earlier block is closed; this block's lines
+  // could not be told from the rest of that one.
+  if (global_state->parameters_encrypted) {
+    fatal_error(strprintf("Error: GLOBAL_PARAMETERS block after an encrypted parameter file in line %d", line_number));
+  }
   // A new record replaces the one of an earlier block.
   global_state->parameters = std::make_unique<GlobalParameters>();
   for (double& weight : global_state->signal_types->signal_weight) weight = -1.0;
 
   ParameterBlock block;
   block.parameters = global_state->parameters.get();
-  const LineSource control_lines = [control_file](std::string& line) { return read_control_line(control_file, line); };
-  read_parameter_lines(control_lines, line_number, block);
+  // Once PARAM_FILE has opened the encrypted file, lines come from it.
+  const LineSource block_lines = [control_file](std::string& line) {
+    if (global_state->parameter_file != nullptr) return read_parameter_file_line(line);
+    return read_control_line(control_file, line);
+  };
+  read_parameter_lines(block_lines, line_number, block);
 
   GlobalParameters& p = *block.parameters;
-  ask_missing_global_parameters(p, block.prompt_mask, block.question_flags);
-  apply_time_unit(block);
+  if (global_state->parameter_file != nullptr) {
+    // Nothing is asked for parameters that come encrypted, and their T_UNIT
+    // has no effect.
+    read_rest_of_encrypted_block(control_file, line_number);
+    close_parameter_file();
+  } else {
+    ask_missing_global_parameters(p, block.prompt_mask, block.question_flags);
+    apply_time_unit(block);
+  }
   p.curve_extension = extension_of(p.curve_format);
   check_and_normalise(p);
 }
