@@ -1,0 +1,108 @@
+#include "rating/shift_search.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Two doubles that the compiler keeps in one vector register; every lane is
+// added and multiplied on its own, exactly as a double would be.
+using Lanes2 = double __attribute__((vector_size(16)));
+constexpr int kShiftsPerPass = 8;
+
+inline Lanes2 load_lanes(const double* p) {
+  Lanes2 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// Pairs of every shift: k runs up to the end of the simulation.
+int pairs_per_shift(const ShiftSearchInput& in) { return std::max(0, std::min(in.n, in.simulation_count - in.s0)); }
+
+ShiftSums plain_shift_sums(const ShiftSearchInput& in, int shift, int pairs) {
+  ShiftSums sums;
+  for (int k = 0; k < pairs; ++k) {
+    const long index = static_cast<long>(in.m0) + shift + k;
+    if (index < 0 || index >= in.mean_count) continue;
+    const double a = in.mean[index];
+    const double s = in.simulation[in.s0 + k];
+    sums.sa += a * a;
+    sums.sas += a * s;
+    sums.ss += s * s;
+    ++sums.count;
+  }
+  return sums;
+}
+
+// Eight neighbouring shifts whose mean indexes all lie inside the mean curve:
+// one pass over k feeds all of them.
+void eight_shift_sums(const ShiftSearchInput& in, int shift, int pairs, double full_ss, ShiftSums* out) {
+  const double* mean = in.mean + in.m0 + shift;
+  const double* simulation = in.simulation + in.s0;
+  Lanes2 sa[4] = {};
+  Lanes2 sas[4] = {};
+  for (int k = 0; k < pairs; ++k) {
+    const double s = simulation[k];
+    for (int v = 0; v < 4; ++v) {
+      const Lanes2 a = load_lanes(mean + k + 2 * v);
+      sa[v] += a * a;
+      sas[v] += a * s;
+    }
+  }
+  for (int v = 0; v < 4; ++v) {
+    for (int lane = 0; lane < 2; ++lane) out[2 * v + lane] = {sa[v][lane], sas[v][lane], full_ss, pairs};
+  }
+}
+
+}  // namespace
+
+std::vector<ShiftSums> shift_sums(const ShiftSearchInput& in) {
+  std::vector<ShiftSums> sums;
+  if (in.hi < in.lo) return sums;
+  sums.resize(static_cast<std::size_t>(in.hi - in.lo) + 1);
+  const int pairs = pairs_per_shift(in);
+
+  // Shifts that read only points inside the mean curve share the simulation
+  // sum, which is the same sequence of additions for each of them.
+  const long first_full = -static_cast<long>(in.m0);
+  const long last_full = static_cast<long>(in.mean_count) - in.m0 - pairs;
+  double full_ss = 0.0;
+  for (int k = 0; k < pairs; ++k) full_ss += in.simulation[in.s0 + k] * in.simulation[in.s0 + k];
+
+  int shift = in.lo;
+  while (shift <= in.hi) {
+    ShiftSums* out = &sums[static_cast<std::size_t>(shift - in.lo)];
+    const long last = static_cast<long>(shift) + kShiftsPerPass - 1;
+    if (last <= in.hi && shift >= first_full && last <= last_full) {
+      eight_shift_sums(in, shift, pairs, full_ss, out);
+      shift += kShiftsPerPass;
+    } else {
+      *out = plain_shift_sums(in, shift, pairs);
+      ++shift;
+    }
+  }
+  return sums;
+}
+
+BestShift choose_best_shift(const ShiftSearchInput& input, const std::vector<ShiftSums>& sums, int min_count,
+                            BestShift start) {
+  BestShift best = start;
+  for (std::size_t i = 0; i < sums.size(); ++i) {
+    const ShiftSums& s = sums[i];
+    const int shift = input.lo + static_cast<int>(i);
+    const double norm = std::sqrt(s.sa * s.ss);
+    if (norm <= 1e-20) continue;
+    const double rho = s.sas / norm;
+    if (s.count < min_count) continue;
+    if (rho > best.rho || (std::fabs(rho - best.rho) < 1e-6 && std::fabs(best.shift) > std::abs(shift))) {
+      best.found = true;
+      best.rho = rho;
+      best.size_ratio = s.sa >= s.ss ? s.ss / s.sa : s.sa / s.ss;
+      best.shift = shift;
+      best.pair_count = s.count;
+    }
+  }
+  return best;
+}
