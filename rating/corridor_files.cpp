@@ -200,24 +200,26 @@ void fit_interval_to_corridor(const Loadcase& record, Signal& signal, const std:
 
 }  // namespace
 
+void prepare_corridor_curves(const Loadcase& record, Signal& signal, const std::string& path) {
+  convert_to_output_time_unit(signal);
+  if (record.method == kMethodIso9790) {
+    build_iso9790_corridor(signal, path);
+  } else if (signal.corridor_file_curves.size() != 4) {
+    fatal_error(strprintf("Error: Corridor file %s contains %d != 4 curves", path.c_str(),
+                          static_cast<int>(signal.corridor_file_curves.size())));
+  }
+  if (signal.corridor_file_curves.size() == 4) {
+    for (std::size_t k = 0; k < 4; ++k) signal.corridor_file_curves[k].title = kCorridorNames[k];
+  }
+  if (record.method != kMethodIso9790) fit_interval_to_corridor(record, signal, path);
+}
+
 int read_corridor_files(Loadcase& loadcase) {
   for (Signal& signal : loadcase.signals) {
     if (!signal.corridor_file) continue;
     const std::string path = *signal.corridor_file;
     read_curve_file(path, signal.corridor_file_curves);
-    convert_to_output_time_unit(signal);
-
-    if (loadcase.method == kMethodIso9790) {
-      build_iso9790_corridor(signal, path);
-    } else if (signal.corridor_file_curves.size() != 4) {
-      fatal_error(strprintf("Error: Corridor file %s contains %d != 4 curves", path.c_str(),
-                            static_cast<int>(signal.corridor_file_curves.size())));
-    }
-
-    if (signal.corridor_file_curves.size() == 4) {
-      for (std::size_t k = 0; k < 4; ++k) signal.corridor_file_curves[k].title = kCorridorNames[k];
-    }
-    if (loadcase.method != kMethodIso9790) fit_interval_to_corridor(loadcase, signal, path);
+    prepare_corridor_curves(loadcase, signal, path);
   }
   return 0;
 }
