@@ -37,20 +37,31 @@ ShiftSums plain_shift_sums(const ShiftSearchInput& in, int shift, int pairs) {
 }
 
 // Eight neighbouring shifts whose mean indexes all lie inside the mean curve:
-// one pass over k feeds all of them.
+// one pass over k feeds all of them. The accumulators are named one by one
+// so that they stay in registers.
 void eight_shift_sums(const ShiftSearchInput& in, int shift, int pairs, double full_ss, ShiftSums* out) {
   const double* mean = in.mean + in.m0 + shift;
   const double* simulation = in.simulation + in.s0;
-  Lanes2 sa[4] = {};
-  Lanes2 sas[4] = {};
+  Lanes2 sa0 = {0, 0}, sa1 = {0, 0}, sa2 = {0, 0}, sa3 = {0, 0};
+  Lanes2 sas0 = {0, 0}, sas1 = {0, 0}, sas2 = {0, 0}, sas3 = {0, 0};
   for (int k = 0; k < pairs; ++k) {
     const double s = simulation[k];
-    for (int v = 0; v < 4; ++v) {
-      const Lanes2 a = load_lanes(mean + k + 2 * v);
-      sa[v] += a * a;
-      sas[v] += a * s;
-    }
+    const double* a = mean + k;
+    const Lanes2 a0 = load_lanes(a);
+    const Lanes2 a1 = load_lanes(a + 2);
+    const Lanes2 a2 = load_lanes(a + 4);
+    const Lanes2 a3 = load_lanes(a + 6);
+    sa0 += a0 * a0;
+    sas0 += a0 * s;
+    sa1 += a1 * a1;
+    sas1 += a1 * s;
+    sa2 += a2 * a2;
+    sas2 += a2 * s;
+    sa3 += a3 * a3;
+    sas3 += a3 * s;
   }
+  const Lanes2 sa[4] = {sa0, sa1, sa2, sa3};
+  const Lanes2 sas[4] = {sas0, sas1, sas2, sas3};
   for (int v = 0; v < 4; ++v) {
     for (int lane = 0; lane < 2; ++lane) out[2 * v + lane] = {sa[v][lane], sas[v][lane], full_ss, pairs};
   }
