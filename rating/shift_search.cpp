@@ -67,12 +67,46 @@ void eight_shift_sums(const ShiftSearchInput& in, int shift, int pairs, double f
   }
 }
 
+// Sixteen shifts at a time in the 4-double registers of AVX2, where the
+// processor has them: twice the shifts per pass, the same sums to the bit.
+using Lanes4 = double __attribute__((vector_size(32)));
+
+__attribute__((target("avx2"))) void sixteen_shift_sums(const ShiftSearchInput& in, int shift, int pairs,
+                                                         double full_ss, ShiftSums* out) {
+  const double* mean = in.mean + in.m0 + shift;
+  const double* simulation = in.simulation + in.s0;
+  Lanes4 sa0 = {0, 0, 0, 0}, sa1 = {0, 0, 0, 0}, sa2 = {0, 0, 0, 0}, sa3 = {0, 0, 0, 0};
+  Lanes4 sas0 = {0, 0, 0, 0}, sas1 = {0, 0, 0, 0}, sas2 = {0, 0, 0, 0}, sas3 = {0, 0, 0, 0};
+  for (int k = 0; k < pairs; ++k) {
+    const double s = simulation[k];
+    const double* a = mean + k;
+    Lanes4 a0, a1, a2, a3;
+    std::memcpy(&a0, a, sizeof a0);
+    std::memcpy(&a1, a + 4, sizeof a1);
+    std::memcpy(&a2, a + 8, sizeof a2);
+    std::memcpy(&a3, a + 12, sizeof a3);
+    sa0 += a0 * a0;
+    sas0 += a0 * s;
+    sa1 += a1 * a1;
+    sas1 += a1 * s;
+    sa2 += a2 * a2;
+    sas2 += a2 * s;
+    sa3 += a3 * a3;
+    sas3 += a3 * s;
+  }
+  const Lanes4 sa[4] = {sa0, sa1, sa2, sa3};
+  const Lanes4 sas[4] = {sas0, sas1, sas2, sas3};
+  for (int v = 0; v < 4; ++v) {
+    for (int lane = 0; lane < 4; ++lane) out[4 * v + lane] = {sa[v][lane], sas[v][lane], full_ss, pairs};
+  }
+}
+
 }  // namespace
 
-std::vector<ShiftSums> shift_sums(const ShiftSearchInput& in) {
+std::vector<ShiftSums> shift_sums(const ShiftSearchInput& in, int shifts_per_pass) {
   std::vector<ShiftSums> sums;
   if (in.hi < in.lo) return sums;
-  sums.resize(static_cast<std::size_t>(in.hi - in.lo) + 1);
+  sums.resize(static_cast<std::size_t>(static_cast<long>(in.hi) - in.lo) + 1);
   const int pairs = pairs_per_shift(in);
 
   // Shifts that read only points inside the mean curve share the simulation
@@ -82,20 +116,31 @@ std::vector<ShiftSums> shift_sums(const ShiftSearchInput& in) {
   double full_ss = 0.0;
   for (int k = 0; k < pairs; ++k) full_ss += in.simulation[in.s0 + k] * in.simulation[in.s0 + k];
 
-  int shift = in.lo;
+  long shift = in.lo;
   while (shift <= in.hi) {
     ShiftSums* out = &sums[static_cast<std::size_t>(shift - in.lo)];
-    const long last = static_cast<long>(shift) + kShiftsPerPass - 1;
-    if (last <= in.hi && shift >= first_full && last <= last_full) {
-      eight_shift_sums(in, shift, pairs, full_ss, out);
-      shift += kShiftsPerPass;
+    const long last = shift + shifts_per_pass - 1;
+    const bool block = shifts_per_pass > 1 && last <= in.hi && shift >= first_full && last <= last_full;
+    if (block && shifts_per_pass == 16) {
+      sixteen_shift_sums(in, static_cast<int>(shift), pairs, full_ss, out);
+    } else if (block && shifts_per_pass == 8) {
+      eight_shift_sums(in, static_cast<int>(shift), pairs, full_ss, out);
     } else {
-      *out = plain_shift_sums(in, shift, pairs);
+      *out = plain_shift_sums(in, static_cast<int>(shift), pairs);
       ++shift;
+      continue;
     }
+    shift += shifts_per_pass;
   }
   return sums;
 }
+
+int widest_shifts_per_pass() {
+  static const int widest = __builtin_cpu_supports("avx2") ? 16 : 8;
+  return widest;
+}
+
+std::vector<ShiftSums> shift_sums(const ShiftSearchInput& in) { return shift_sums(in, widest_shifts_per_pass()); }
 
 BestShift choose_best_shift(const ShiftSearchInput& input, const std::vector<ShiftSums>& sums, int min_count,
                             BestShift start) {

@@ -55,8 +55,23 @@ void report(benchmark::State& state, const SearchData& data) {
 
 void BM_ShiftSearch(benchmark::State& state) {
   const SearchData data = make_search(static_cast<int>(state.range(0)));
+  const int min_count = static_cast<int>(state.range(0)) / 2;
+  const BestShift fast = choose_best_shift(data.input, shift_sums(data.input), min_count, BestShift{});
+  const BestShift plain = choose_best_shift(data.input, rating_test::plain_shift_sums(data.input), min_count, BestShift{});
+  if (fast.shift != plain.shift || fast.rho != plain.rho) state.SkipWithError("the searches chose different shifts");
   for (auto _ : state) {
     const auto sums = shift_sums(data.input);
+    const BestShift best = choose_best_shift(data.input, sums, static_cast<int>(state.range(0)) / 2, BestShift{});
+    benchmark::DoNotOptimize(best);
+  }
+  report(state, data);
+}
+
+// Without AVX2: eight shifts per pass in SSE2 registers.
+void BM_ShiftSearchEightPerPass(benchmark::State& state) {
+  const SearchData data = make_search(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    const auto sums = shift_sums(data.input, 8);
     const BestShift best = choose_best_shift(data.input, sums, static_cast<int>(state.range(0)) / 2, BestShift{});
     benchmark::DoNotOptimize(best);
   }
@@ -76,4 +91,5 @@ void BM_PlainShiftSearch(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ShiftSearch)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShiftSearchEightPerPass)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainShiftSearch)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);

@@ -254,14 +254,17 @@ TEST(ShiftSearch, SumsEqualThePlainLoopExactly) {
     in.n = shape.n;
     in.lo = shape.lo;
     in.hi = shape.hi;
-    const auto fast = shift_sums(in);
     const auto plain = rating_test::plain_shift_sums(in);
-    ASSERT_EQ(fast.size(), plain.size());
-    for (std::size_t i = 0; i < fast.size(); ++i) {
-      EXPECT_EQ(fast[i].sa, plain[i].sa) << shape.m0 << " shift " << in.lo + static_cast<int>(i);
-      EXPECT_EQ(fast[i].sas, plain[i].sas) << shape.m0 << " shift " << in.lo + static_cast<int>(i);
-      EXPECT_EQ(fast[i].ss, plain[i].ss) << shape.m0 << " shift " << in.lo + static_cast<int>(i);
-      EXPECT_EQ(fast[i].count, plain[i].count) << shape.m0 << " shift " << in.lo + static_cast<int>(i);
+    for (const int per_pass : {1, 8, widest_shifts_per_pass()}) {
+      const auto fast = shift_sums(in, per_pass);
+      ASSERT_EQ(fast.size(), plain.size());
+      for (std::size_t i = 0; i < fast.size(); ++i) {
+        const int shift = in.lo + static_cast<int>(i);
+        EXPECT_EQ(fast[i].sa, plain[i].sa) << per_pass << " m0 " << shape.m0 << " shift " << shift;
+        EXPECT_EQ(fast[i].sas, plain[i].sas) << per_pass << " m0 " << shape.m0 << " shift " << shift;
+        EXPECT_EQ(fast[i].ss, plain[i].ss) << per_pass << " m0 " << shape.m0 << " shift " << shift;
+        EXPECT_EQ(fast[i].count, plain[i].count) << per_pass << " m0 " << shape.m0 << " shift " << shift;
+      }
     }
   }
 }
