@@ -192,6 +192,7 @@ TEST(CrossCorrelation, SingleDataFileGetsDefaultWeightsOnly) {
   const auto curve = gaussian(200, 100, 10);
   Loadcase record = cross_record(curve, curve, 50, 150);
   record.data_files.resize(1);
+  record.data_files[0].resampled.push_back(grid_curve(0, 1, curve));
   Signal& s = record.signals[0];
   s.simulation_curve = &record.data_files[0].resampled[0];
   s.g_1 = 0.4;
