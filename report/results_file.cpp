@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "rating/plot_range_and_format.h"
+#include "report/encrypted_results.h"
 #include "run/messages.h"
 
 namespace {
@@ -48,6 +49,8 @@ void emit_loadcase(std::FILE* file, const Loadcase& loadcase, ResultsText& text)
   emit_results_text(file, text, "\n");
 }
 
+}  // namespace
+
 // The message file gets the text, standard error the text and the file name.
 [[noreturn]] void results_file_error(const char* what, const std::string& name) {
   if (global_state->message_file != nullptr) {
@@ -56,8 +59,6 @@ void emit_loadcase(std::FILE* file, const Loadcase& loadcase, ResultsText& text)
   }
   fatal_error(what + name);
 }
-
-}  // namespace
 
 void emit_results_text(std::FILE* file, ResultsText& text, std::string_view line) {
   if (file != nullptr) std::fwrite(line.data(), 1, line.size(), file);
@@ -175,7 +176,6 @@ int write_results_file() {
     results_file_error("Error: Can't write the results file ", name);
   }
 
-  // With encrypted global parameters, `text` is written to the encrypted
-  // results file "result_zelk.enc" here.
+  if (global_state->parameters_encrypted) write_encrypted_results(text.text);
   return 0;
 }

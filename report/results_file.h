@@ -29,3 +29,7 @@ void emit_results_text(std::FILE* file, ResultsText& text, std::string_view line
 void emit_centred_number(std::FILE* file, double value, int width, ResultsText& text);
 // The "Signal parameter:" and "Results:" tables of one loadcase or subloadcase.
 void write_signal_tables(std::FILE* file, const Loadcase& record, ResultsText& text);
+
+// A results file that cannot be opened or written: `what` to the message
+// file, `what` and the name to standard error; ends the run.
+[[noreturn]] void results_file_error(const char* what, const std::string& name);

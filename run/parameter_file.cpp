@@ -28,6 +28,7 @@ void open_parameter_file(const std::string& path) {
   // run now rather than after all the rating work.
   required_key(results_file_key(), kResultsFileKeyVariable);
 
+  state.parameter_file_path = path;
   state.parameter_file = std::fopen(path.c_str(), "rb");
   if (state.parameter_file == nullptr) fatal_error("Error: Can't open crypted parameter file !");
   if (!check_encrypted_header(state.parameter_file, g_key)) {
