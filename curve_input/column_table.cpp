@@ -67,6 +67,13 @@ bool next_token(std::string_view row, std::size_t& at, bool& readable, double& v
     at = row.size();
     return false;
   }
+  // Most tokens are plain numbers that end at a separator.
+  const char* number_end = p;
+  if (scan_plain_double(number_end, end, value) && (number_end == end || is_separator(*number_end))) {
+    readable = true;
+    at = static_cast<std::size_t>(number_end - begin);
+    return true;
+  }
   const char* token_end = p;
   while (token_end != end && !is_separator(*token_end)) ++token_end;
   readable = scan_token_double(std::string_view(p, static_cast<std::size_t>(token_end - p)), value);
@@ -95,17 +102,19 @@ void end_block(Block& block, std::vector<Curve>& curves) {
 // The first data line of a block fixes its curves: one per token behind the
 // abscissa, named from the legend in force.
 void start_block(Block& block, std::size_t tokens, const std::vector<std::string>& legend, const std::string& title,
-                 std::uint64_t expected_rows, std::vector<Curve>& curves) {
+                 std::uint64_t remaining_bytes, std::size_t line_length, std::vector<Curve>& curves) {
+  const std::uint64_t expected_rows = estimated_point_lines(remaining_bytes, line_length);
   block.open = true;
   block.first = curves.size();
   block.curves = tokens - 1;
   curves.resize(curves.size() + block.curves);
+  const bool prefault = worth_prefaulting(expected_rows * block.curves, remaining_bytes);
   for (std::size_t k = 0; k < block.curves; ++k) {
     Curve& curve = curves[block.first + k];
     curve.name = k < legend.size() ? legend[k] : std::string("curve");
     curve.title = title;
     curve.signal_index = kNoSignal;
-    reserve_points(curve.points, expected_rows);
+    reserve_points(curve.points, expected_rows, prefault);
   }
 }
 
@@ -132,7 +141,7 @@ int read_column_table(LineReader& file, const std::string& path, std::vector<Cur
       // A line of separators alone holds no row and starts no block.
       const std::size_t tokens = count_tokens(row);
       if (tokens == 0) continue;
-      start_block(block, tokens, legend, title, estimated_point_lines(file.remaining_bytes(), line.size()), curves);
+      start_block(block, tokens, legend, title, file.remaining_bytes(), line.size(), curves);
     }
     std::size_t at = 0;
     bool readable = false;

@@ -1,6 +1,9 @@
 #include "curve_input/curve_records.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 
 std::string file_title(std::string_view path) {
   const std::size_t slash = path.rfind('/');
@@ -23,9 +26,26 @@ std::uint64_t bounded_point_hint(long long announced, std::uint64_t remaining_by
   return std::min<std::uint64_t>(static_cast<std::uint64_t>(announced), remaining_bytes / 2 + 1);
 }
 
-void reserve_points(std::vector<CurvePoint>& points, std::uint64_t count) {
+void reserve_points(std::vector<CurvePoint>& points, std::uint64_t count, bool prefault) {
   const std::uint64_t limit = points.max_size() - points.size();
   points.reserve(points.size() + static_cast<std::size_t>(std::min(count, limit)));
+  if (!prefault) return;
+  // Large arrays get their pages in one call instead of one page fault per
+  // page as the points arrive, which costs far more on virtual machines.
+  constexpr std::uintptr_t kPage = 4096;
+  std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(points.data() + points.size());
+  std::uintptr_t end = reinterpret_cast<std::uintptr_t>(points.data() + points.capacity());
+  begin = (begin + kPage - 1) & ~(kPage - 1);
+  end &= ~(kPage - 1);
+  if (end < begin + (std::uintptr_t{1} << 16)) return;
+  void* start = reinterpret_cast<void*>(begin);
+#ifdef MADV_POPULATE_WRITE
+  ::madvise(start, end - begin, MADV_POPULATE_WRITE);
+#endif
+}
+
+bool worth_prefaulting(std::uint64_t points, std::uint64_t remaining_bytes) {
+  return points <= remaining_bytes / sizeof(CurvePoint) * 2;
 }
 
 void release_spare_points(std::vector<CurvePoint>& points) {

@@ -17,7 +17,12 @@ std::string file_title(std::string_view path);
 // the file is only a hint: never more points than the bytes can hold.
 std::uint64_t estimated_point_lines(std::uint64_t remaining_bytes, std::size_t first_line_length);
 std::uint64_t bounded_point_hint(long long announced, std::uint64_t remaining_bytes);
-// Reserves room for `count` more points (within what memory allows).
-void reserve_points(std::vector<CurvePoint>& points, std::uint64_t count);
+// Reserves room for `count` more points (within what memory allows); with
+// `prefault`, the memory is made ready at once.
+void reserve_points(std::vector<CurvePoint>& points, std::uint64_t count, bool prefault = false);
+// Whether memory for `points` points (of all curves together) may be made
+// ready ahead: not beyond twice the bytes the file has left, so that a file
+// that promises more than it holds never commits much memory.
+bool worth_prefaulting(std::uint64_t points, std::uint64_t remaining_bytes);
 // Gives back the room of an array that was sized far beyond its points.
 void release_spare_points(std::vector<CurvePoint>& points);

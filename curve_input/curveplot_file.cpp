@@ -22,7 +22,8 @@ void start_curve(std::string_view head, const Text& x_name, const std::string& t
   curve.signal_index = kNoSignal;
   int announced = 0;
   if (mark != std::string_view::npos && scan_leading_int(head.substr(mark + kCountMark.size()), announced)) {
-    reserve_points(curve.points, bounded_point_hint(announced, remaining_bytes));
+    const std::uint64_t expected = bounded_point_hint(announced, remaining_bytes);
+    reserve_points(curve.points, expected, worth_prefaulting(expected, remaining_bytes));
   }
 }
 
@@ -56,7 +57,10 @@ int read_curveplot_file(LineReader& file, const std::string& path, std::vector<C
     }
     CurvePoint point;
     if (scan_two_doubles(line, point.x, point.y) != 2) continue;
-    if (points.capacity() == 0) reserve_points(points, estimated_point_lines(file.remaining_bytes(), line.size()));
+    if (points.capacity() == 0) {
+      const std::uint64_t expected = estimated_point_lines(file.remaining_bytes(), line.size());
+      reserve_points(points, expected, worth_prefaulting(expected, file.remaining_bytes()));
+    }
     points.push_back(point);
   }
   // A curve that the file leaves unfinished is not returned.

@@ -129,8 +129,9 @@ int read_iso_channel(LineReader& file, Curve& curve) {
         if (scan_leading_int(*value, count)) {
           // The count is a hint: only values really present become points.
           announced = count < 0 ? 0 : count;
-          reserve_points(points, bounded_point_hint(announced - static_cast<long long>(points.size()),
-                                                    file.remaining_bytes()));
+          const std::uint64_t expected =
+              bounded_point_hint(announced - static_cast<long long>(points.size()), file.remaining_bytes());
+          reserve_points(points, expected, worth_prefaulting(expected, file.remaining_bytes()));
         }
       }
       continue;

@@ -26,6 +26,7 @@ bool LineReader::open(const std::string& path) {
   begin_ = end_ = 0;
   consumed_ = 0;
   at_end_ = false;
+  has_nul_ = false;
   return true;
 }
 
@@ -52,6 +53,8 @@ bool LineReader::fill() {
   for (;;) {
     const ssize_t got = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
     if (got > 0) {
+      // Lines are searched for NUL bytes only once the file has shown one.
+      if (!has_nul_) has_nul_ = std::memchr(buffer_.data() + end_, '\0', static_cast<std::size_t>(got)) != nullptr;
       end_ += static_cast<std::size_t>(got);
       return true;
     }
@@ -85,8 +88,10 @@ bool LineReader::next(std::string_view& line) {
     }
     begin_ += advance;
     consumed_ += advance;
-    const void* nul = std::memchr(start, '\0', length);
-    if (nul != nullptr) length = static_cast<std::size_t>(static_cast<const char*>(nul) - start);
+    if (has_nul_) {
+      const void* nul = std::memchr(start, '\0', length);
+      if (nul != nullptr) length = static_cast<std::size_t>(static_cast<const char*>(nul) - start);
+    }
     line = std::string_view(start, length);
     return true;
   }

@@ -36,11 +36,12 @@ class LineReader {
 
   std::string path_;
   int fd_ = -1;
-  std::size_t chunk_size_ = std::size_t{1} << 20;
+  std::size_t chunk_size_ = std::size_t{1} << 16;
   std::uint64_t file_size_ = 0;
   std::uint64_t consumed_ = 0;  // bytes handed out, line ends included
   std::vector<char> buffer_;
   std::size_t begin_ = 0;  // first byte not handed out
   std::size_t end_ = 0;    // end of the bytes read
   bool at_end_ = false;
+  bool has_nul_ = false;  // a NUL byte was read
 };

@@ -6,6 +6,12 @@
 
 #include <string_view>
 
+// A plain decimal number (optional '-', digits with one optional '.', an
+// optional exponent) at p: its correctly rounded value, and p moved behind
+// it. False, p unchanged, for any other start. What follows the number is
+// the caller's to judge: scanf reads the same value when the number ends
+// the text or stands before white space.
+bool scan_plain_double(const char*& p, const char* end, double& value);
 // scanf "%lE" on one token, as if the token ended the text.
 bool scan_token_double(std::string_view token, double& value);
 // scanf "%lf" on a text: the number at its start, after white space.

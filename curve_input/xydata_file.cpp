@@ -41,7 +41,10 @@ int read_xydata_file(LineReader& file, const std::string& path, std::vector<Curv
     }
     CurvePoint point;
     if (scan_two_doubles(line, point.x, point.y) != 2) continue;
-    if (points.capacity() == 0) reserve_points(points, estimated_point_lines(file.remaining_bytes(), line.size()));
+    if (points.capacity() == 0) {
+      const std::uint64_t expected = estimated_point_lines(file.remaining_bytes(), line.size());
+      reserve_points(points, expected, worth_prefaulting(expected, file.remaining_bytes()));
+    }
     points.push_back(point);
   }
   // A section that the file leaves open holds no curve.
