@@ -115,3 +115,32 @@ TEST(CurveFile, WrittenPamviewReadsBack) {
     EXPECT_EQ(curve.y_unit, "(DS)/(TI*TI)");
   }
 }
+
+// Lines longer than any line buffer are one line in every layout: a point
+// line stays one point, a long header line does not shift the lines after it.
+TEST(CurveFile, LongLinesAreOneLineInEveryLayout) {
+  test_support::TempDir dir;
+  const std::string gap(5000, ' ');
+  const std::string long_name(6000, 'N');
+  test_support::write_file(dir / "long.dat", "XYDATA, c\n1" + gap + "2\nENDATA\n");
+  test_support::write_file(dir / "long.cur", "Curveplot\n\nT\n\n\nc #pts=1\n1" + gap + "2\nendcurve\n");
+  test_support::write_file(dir / "long.pv", "    1c" + std::string(11, ' ') + "    2\nTitle " + long_name +
+                                                "\nOrd_unit\n                   1                   2\n");
+  test_support::write_file(dir / "long.mme", "Laboratory\nName of channel 001 :" + long_name + "\n");
+  test_support::write_file(dir / "long.001", "Number of samples :1\n2" + gap + "\n");
+  struct Case {
+    const char* file;
+    std::string name;
+    std::vector<CurvePoint> points;
+  };
+  const Case cases[] = {{"long.dat", "c", {{1.0, 2.0}}},
+                        {"long.cur", "c", {{1.0, 2.0}}},
+                        {"long.pv", long_name, {{1.0, 2.0}}},
+                        {"long.mme", long_name, {{0.0, 2.0}}}};
+  for (const Case& c : cases) {
+    const auto curves = read_curves((dir / c.file).string());
+    ASSERT_EQ(curves.size(), 1u) << c.file;
+    EXPECT_EQ(curves[0].name, c.name) << c.file;
+    expect_points(curves[0], c.points);
+  }
+}
