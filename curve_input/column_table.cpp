@@ -9,8 +9,6 @@
 
 namespace {
 
-enum class LineKind { kIgnored, kComment, kKeyword, kData };
-
 constexpr std::array<std::string_view, 7> kKeywords = {"Title", "Subtitle", "Abscissa", "Ordinate",
                                                        "UnitA", "UnitO",    "Legtxt"};
 

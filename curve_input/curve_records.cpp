@@ -39,6 +39,11 @@ void reserve_points(std::vector<CurvePoint>& points, std::uint64_t count, bool p
   end &= ~(kPage - 1);
   if (end < begin + (std::uintptr_t{1} << 16)) return;
   void* start = reinterpret_cast<void*>(begin);
+#ifdef MADV_HUGEPAGE
+  // Arrays that can hold huge pages get them: fewer pages to fault and to
+  // map. Only a few arrays are this large, so the split mappings stay few.
+  if (end - begin >= (std::uintptr_t{1} << 21)) ::madvise(start, end - begin, MADV_HUGEPAGE);
+#endif
 #ifdef MADV_POPULATE_WRITE
   ::madvise(start, end - begin, MADV_POPULATE_WRITE);
 #endif
