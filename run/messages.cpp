@@ -7,11 +7,20 @@
 
 #include "run/model.h"
 
+namespace {
+
+FatalExitHandler fatal_exit_handler = nullptr;
+
+}  // namespace
+
+void set_fatal_exit_handler(FatalExitHandler handler) { fatal_exit_handler = handler; }
+
 void fatal_error(const std::string& message) {
   std::fprintf(stderr, "%s\n", message.c_str());
   if (global_state != nullptr && global_state->current_input_file) {
     std::fprintf(stderr, "In file %s\n", global_state->current_input_file->c_str());
   }
+  if (fatal_exit_handler != nullptr) fatal_exit_handler();
   std::exit(1);
 }
 

@@ -6,6 +6,13 @@
 // Message and newline on standard error, then "In file %s" while an input
 // file is current; ends the process with exit code 1.
 [[noreturn]] void fatal_error(const std::string& message);
+
+// The fuzz targets read many inputs in one process: they install a handler
+// that ends only the current input (by throwing) where a fatal error would
+// end the process. It must not return. Normal runs never install one.
+using FatalExitHandler = void (*)();
+void set_fatal_exit_handler(FatalExitHandler handler);
+
 // Text unchanged to "zelk.msg" (when open) and standard error; returns 1.
 int print_message(const std::string& text);
 // One '.' on standard error; the text to "zelk.log" (when open), flushed.

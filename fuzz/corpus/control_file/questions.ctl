@@ -1,0 +1,45 @@
+BEGIN GLOBAL_PARAMETERS
+K 2
+D_MIN=0.3
+INT_MIN0.5
+T_MIN/T_MAX automatic 120 ; cut here
+Y_NORM peak_low_5 ; mode
+DIM_WEIGHTS AC 1 1 1 0.5 0.5 0.2
+DIM_WEIGHTS FO 1 1 1 0.5 0.5
+END GLOBAL_PARAMETERS
+
+==zelk-fuzz-answers==
+2
+0.01
+0.12
+2
+1
+1
+2
+1
+1
+1
+1
+0.8
+0.03
+0.75
+0.1
+0.05
+l
+Model
+Basis
+0
+100
+0.05
+0.5
+1
+2
+1000
+0.1
+0.2
+y
+n
+0.05
+10pt
+14pt
+n
