@@ -1,6 +1,7 @@
 // The DIAdem data reader: fills every channel's values from its data file
 // (text lines or binary numbers) or, for implicit channels, from its offset
 // and factor.
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <algorithm>
@@ -78,12 +79,25 @@ void drop_values(DiademChannel& channel) {
   channel.value_count = 0;
 }
 
+// Whether a data file can hold `needed` bytes from its start: a count the
+// file cannot back is never allocated. A file that is not a regular one (its
+// size unknown) is given the benefit of the doubt.
+bool file_may_hold(std::FILE* file, std::int64_t needed) {
+  struct stat status {};
+  if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) return true;
+  return needed <= static_cast<std::int64_t>(status.st_size);
+}
+
 double* allocate_values(const DiademChannel& channel) {
   return static_cast<double*>(GetMemory(sizeof(double), static_cast<std::uint32_t>(channel.value_count), nullptr, 0));
 }
 
-// Values start at `offset` and grow by `factor` (a running sum).
-void generate_implicit(DiademChannel& channel) {
+// Values start at `offset` and grow by `factor` (a running sum). A generated
+// channel is an axis of measured data: it is never longer than the longest
+// explicit channel of its header that holds values (`longest`), so a count
+// that no data backs costs no memory.
+void generate_implicit(DiademChannel& channel, int longest) {
+  if (channel.value_count > longest) channel.value_count = longest;
   channel.values = allocate_values(channel);
   if (channel.values == nullptr) return;
   channel.values[0] = channel.offset;
@@ -92,6 +106,13 @@ void generate_implicit(DiademChannel& channel) {
 
 // One number per line after `first_value` skipped lines; not scaled.
 void read_ascii(DiademChannel& channel, std::FILE* file) {
+  // Every line takes at least one byte: a file smaller than the number of
+  // lines to skip and read ends early, which leaves the channel without values.
+  const std::int64_t lines = std::int64_t{std::max(channel.first_value, 0)} + channel.value_count;
+  if (channel.value_count > 0 && !file_may_hold(file, lines)) {
+    channel.value_count = 0;
+    return;
+  }
   channel.values = allocate_values(channel);
   if (channel.values == nullptr) {
     channel.value_count = 0;
@@ -123,19 +144,28 @@ void read_ascii(DiademChannel& channel, std::FILE* file) {
 // scaled by factor and offset. A file too short to hold them all leaves the
 // channel without values.
 void read_binary(DiademChannel& channel, std::FILE* file, bool reverse) {
-  channel.values = allocate_values(channel);
-  if (channel.values == nullptr) return;
   const BinaryType* type = binary_type_of(channel.data_type);
   if (type == nullptr) {
-    ScopedDynString message(dstr_new_format("unsupported format %s", diadem_text(channel.data_type)));
-    diadem_call_error(message.text());
+    // The channel keeps value_count values, all 0; the report comes first, so
+    // that a run it ends never allocates them.
+    if (channel.value_count != 0) {
+      ScopedDynString message(dstr_new_format("unsupported format %s", diadem_text(channel.data_type)));
+      diadem_call_error(message.text());
+    }
+    channel.values = allocate_values(channel);
     return;
   }
+  const std::int64_t first = channel.first_value < 1 ? 1 : channel.first_value;
+  const std::int64_t start = (first - 1) * type->bytes;
+  if (channel.value_count > 0 && !file_may_hold(file, start + std::int64_t{channel.value_count} * type->bytes)) {
+    drop_values(channel);
+    return;
+  }
+  channel.values = allocate_values(channel);
+  if (channel.values == nullptr) return;
   const auto count = static_cast<std::uint32_t>(channel.value_count);
   ScopedBlock<unsigned char> raw(
       static_cast<unsigned char*>(GetMemory(static_cast<std::uint32_t>(type->bytes), count, nullptr, 0)));
-  const std::int64_t first = channel.first_value < 1 ? 1 : channel.first_value;
-  const std::int64_t start = (first - 1) * type->bytes;
   if (fseeko(file, static_cast<off_t>(start), SEEK_SET) != 0 ||
       std::fread(raw.block, static_cast<std::size_t>(type->bytes), count, file) != count) {
     drop_values(channel);
@@ -172,13 +202,18 @@ int diadem_read_data(const char* path) {
   if (result != kDiademOk) return result;
   const char* byte_order = diadem_header->byte_order;
   const bool reverse = byte_order != nullptr && std::strcmp(byte_order, "Low -> High") == 0;
+  // Explicit channels first: their values bound the generated ones. Only
+  // explicit channels report anything, so their messages keep their order.
+  int longest = 0;
   for (int i = 0; i < diadem_header->channel_count; ++i) {
     DiademChannel& channel = diadem_header->channels[i];
-    if (contains(channel.channel_type, "EXPLICIT")) {
-      read_explicit(channel, reverse);
-    } else {
-      generate_implicit(channel);
-    }
+    if (!contains(channel.channel_type, "EXPLICIT")) continue;
+    read_explicit(channel, reverse);
+    if (channel.values != nullptr) longest = std::max(longest, channel.value_count);
+  }
+  for (int i = 0; i < diadem_header->channel_count; ++i) {
+    DiademChannel& channel = diadem_header->channels[i];
+    if (!contains(channel.channel_type, "EXPLICIT")) generate_implicit(channel, longest);
   }
   return kDiademOk;
 }

@@ -196,9 +196,12 @@ TEST_F(DiademDataTest, AsciiValues) {
 }
 
 TEST_F(DiademDataTest, ImplicitChannelsAreRunningSums) {
+  // Nine values of data, so that the generated channels may be as long.
+  write_data("nine.bin", {1, 2, 3, 4, 5, 6, 7, 8, 9});
   ASSERT_EQ(read(join({channel_block({"200,t", "210,IMPLICIT", "220,9", "240,0", "241,0.1"}),
                        channel_block({"200,empty", "210,IMPLICIT", "220,0"}),
-                       channel_block({"200,unscaled", "220,3", "240,90"})})),
+                       channel_block({"200,unscaled", "220,3", "240,90"}),
+                       channel_block({"200,data", "210,EXPLICIT", "211,nine.bin", "214,WORD8", "220,9"})})),
             0);
   std::vector<double> expected;
   double running = 0.0;
@@ -212,6 +215,51 @@ TEST_F(DiademDataTest, ImplicitChannelsAreRunningSums) {
   // no 241 key means steps of 1.
   EXPECT_EQ(channel(1).values, nullptr);
   EXPECT_EQ(values(2), (std::vector<double>{90, 91, 92}));
+  EXPECT_TRUE(diadem_test::events.empty());
+}
+
+TEST_F(DiademDataTest, GeneratedChannelsAreNoLongerThanTheLongestData) {
+  write_data("three.bin", {1, 2, 3});
+  write_data("two.bin", {1, 2});
+  const std::uint32_t peak = PeakMemoryUsage();
+  ASSERT_EQ(read(join({channel_block({"200,Time", "210,IMPLICIT", "220,100000000", "241,0.5"}),
+                       channel_block({"200,A", "210,EXPLICIT", "211,two.bin", "214,WORD8", "220,2"}),
+                       channel_block({"200,B", "210,EXPLICIT", "211,three.bin", "214,WORD8", "220,3"}),
+                       channel_block({"200,short ramp", "210,IMPLICIT", "220,2"}),
+                       channel_block({"200,lost", "210,EXPLICIT", "211,gone.bin", "214,WORD8", "220,7"})})),
+            0);
+  EXPECT_EQ(values(0), (std::vector<double>{0, 0.5, 1}));
+  EXPECT_EQ(values(3), (std::vector<double>{0, 1}));
+  EXPECT_LT(PeakMemoryUsage() - peak, 1u << 20);
+  diadem_release();
+
+  // Without any measured values, nothing is generated either.
+  ASSERT_EQ(read(join({channel_block({"200,Time", "210,IMPLICIT", "220,100000000"}),
+                       channel_block({"200,ramp", "210,IMPLICIT", "220,100000000"})})),
+            0);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(channel(i).values, nullptr) << i;
+    EXPECT_EQ(channel(i).value_count, 0) << i;
+  }
+  EXPECT_LT(PeakMemoryUsage() - peak, 1u << 20);
+}
+
+TEST_F(DiademDataTest, CountsTheDataFileCannotHoldAllocateNothing) {
+  write_data("values.bin", {1, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0});
+  write_file(dir_ / "values.txt", "1\n2\n3\n");
+  const std::uint32_t peak = PeakMemoryUsage();
+  ASSERT_EQ(read(join({channel_block({"200,binary", "210,EXPLICIT", "211,values.bin", "214,REAL64", "220,100000000"}),
+                       channel_block({"200,late", "210,EXPLICIT", "211,values.bin", "214,WORD8", "220,2",
+                                      "221,16"}),
+                       channel_block({"200,text", "210,EXPLICIT", "211,values.txt", "214,ASCII", "220,100000000"}),
+                       channel_block({"200,skips", "210,EXPLICIT", "211,values.txt", "214,ASCII", "220,1",
+                                      "221,6"})})),
+            0);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(channel(i).values, nullptr) << i;
+    EXPECT_EQ(channel(i).value_count, 0) << i;
+  }
+  EXPECT_LT(PeakMemoryUsage() - peak, 1u << 20);
   EXPECT_TRUE(diadem_test::events.empty());
 }
 
