@@ -8,6 +8,7 @@
 #   bash tools/fuzz.sh                 every target for 60 seconds
 #   bash tools/fuzz.sh -t 3600 -j 4    every target for an hour, 4 at a time
 #   bash tools/fuzz.sh -t 600 curve_diadem control_file
+#   bash tools/fuzz.sh -b 100          all targets within about 100 s of fuzzing
 #
 # New inputs that reach new code collect in build-fuzz/corpus/<target> (the
 # committed seeds in fuzz/corpus/<target> are read as well); findings are
@@ -19,14 +20,16 @@ cd "$(dirname "$0")/.."
 root=$PWD
 
 seconds=60
+budget=
 jobs=$(nproc)
 usage() {
-  sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'
+  awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "$0"
   exit 2
 }
-while getopts "t:j:h" option; do
+while getopts "t:b:j:h" option; do
   case $option in
     t) seconds=$OPTARG ;;
+    b) budget=$OPTARG ;;
     j) jobs=$OPTARG ;;
     *) usage ;;
   esac
@@ -40,6 +43,13 @@ if (($#)); then targets=("$@"); else targets=("${all_targets[@]}"); fi
 for target in "${targets[@]}"; do
   [[ " ${all_targets[*]} " == *" $target "* ]] || { echo "Unknown fuzz target: $target" >&2; exit 2; }
 done
+
+# A budget is shared by the rounds of targets that run at once.
+if [ -n "$budget" ]; then
+  rounds=$(((${#targets[@]} + jobs - 1) / jobs))
+  seconds=$((budget / rounds))
+  ((seconds > 0)) || seconds=1
+fi
 
 build=$root/build-fuzz
 echo "== build the fuzz targets =="

@@ -21,4 +21,7 @@ export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
+echo "== fuzz every parser briefly =="
+bash tools/fuzz.sh -b 100 -j "$jobs"
+
 echo "All tests passed."

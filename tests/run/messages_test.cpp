@@ -22,6 +22,19 @@ TEST_F(MessagesTest, FatalErrorNamesTheCurrentInputFile) {
   EXPECT_EXIT(fatal_error("Error: bad"), testing::ExitedWithCode(1), "^Error: bad\nIn file run.ctl\n$");
 }
 
+struct EndOfInput {};
+
+TEST_F(MessagesTest, FatalExitHandlerEndsTheRunAfterTheMessage) {
+  state_.current_input_file = "run.ctl";
+  set_fatal_exit_handler([] { throw EndOfInput{}; });
+  testing::internal::CaptureStderr();
+  EXPECT_THROW(fatal_error("Error: bad"), EndOfInput);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: bad\nIn file run.ctl\n");
+  // Without the handler the process ends again.
+  set_fatal_exit_handler(nullptr);
+  EXPECT_EXIT(fatal_error("Error: bad"), testing::ExitedWithCode(1), "^Error: bad\nIn file run.ctl\n$");
+}
+
 TEST_F(MessagesTest, PrintMessageWritesToMessageFileAndStderr) {
   test_support::TempDir dir;
   state_.message_file = std::fopen((dir / "zelk.msg").c_str(), "w");
