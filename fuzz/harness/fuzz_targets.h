@@ -11,6 +11,7 @@ namespace fuzz {
 using Entry = int (*)(const std::uint8_t* data, std::size_t size);
 
 // The control file; after kAnswersSeparator, the answers on standard input.
+// The data files curves/test1.dat, curves/test2.dat and curves/sim.dat exist.
 int control_file_input(const std::uint8_t* data, std::size_t size);
 // "zelk.cfg" of the installation.
 int zelk_cfg_input(const std::uint8_t* data, std::size_t size);

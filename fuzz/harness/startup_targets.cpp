@@ -20,8 +20,13 @@ int control_file_input(const std::uint8_t* data, std::size_t size) {
   const std::size_t separator = text.find(kAnswersSeparator);
   std::string answers;
   if (separator != std::string_view::npos) answers = std::string(text.substr(separator + kAnswersSeparator.size()));
+  // The data files that the seeds name exist, so that the blocks after
+  // DATAFILES are reached.
   const std::vector<InputFile> files = {{"zelk.ctl", std::string(text.substr(0, separator))},
-                                        {"answers.txt", std::move(answers)}};
+                                        {"answers.txt", std::move(answers)},
+                                        {"curves/test1.dat", ""},
+                                        {"curves/test2.dat", ""},
+                                        {"curves/sim.dat", ""}};
   run_in_work_directory(
       files,
       [] {
