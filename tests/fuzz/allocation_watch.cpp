@@ -3,10 +3,6 @@
 #include <atomic>
 #include <cstdlib>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
-#endif
-
 namespace {
 
 std::atomic<std::size_t> largest_request{0};
@@ -21,14 +17,20 @@ void note(std::size_t size) {
 
 #if defined(__SANITIZE_ADDRESS__)
 
+// The sanitizer runtime's hook (gcc ships no header that declares it).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, std::size_t),
+                                                         void (*free_hook)(const volatile void*));
+
 namespace {
 
 void malloc_hook(const volatile void*, std::size_t size) { note(size); }
+// The runtime installs a pair only.
+void free_hook(const volatile void*) {}
 
 }  // namespace
 
 void allocation_watch::reset() {
-  static const bool installed = __sanitizer_install_malloc_and_free_hooks(malloc_hook, nullptr) != 0;
+  static const bool installed = __sanitizer_install_malloc_and_free_hooks(malloc_hook, free_hook) != 0;
   (void)installed;
   largest_request = 0;
 }
