@@ -28,29 +28,63 @@ bool strictly_ascending(const std::vector<CurvePoint>& points) {
   return true;
 }
 
-// Second derivatives of the natural spline: one row per point, solved by
+// The natural spline of a curve: interval widths h_i, slopes d_i / h_i (d_i
+// the value differences) and second derivatives M_i; the coefficients of an
+// interval follow from them when the evaluation reaches it.
+struct Spline {
+  const std::vector<CurvePoint>& p;
+  std::vector<double> work;  // h, slopes and second derivatives, in one block
+  double* h = nullptr;
+  double* slope = nullptr;
+  double* m = nullptr;
+
+  explicit Spline(const std::vector<CurvePoint>& points);
+  double value(std::size_t i, double t) const;
+};
+
+// One row per point: 2*M_0 = 0 and 2*M_n-1 = 0 at the natural ends,
+// (1 - mu_i)*M_i-1 + 2*M_i + mu_i*M_i+1 = r_i between them; solved by
 // elimination without pivoting (the system is diagonally dominant).
-std::vector<double> second_derivatives(const std::vector<double>& h, const std::vector<double>& d) {
-  const std::size_t n = h.size() + 1;
-  std::vector<double> sub(n, 0.0);
-  std::vector<double> diag(n, 2.0);
-  std::vector<double> super(n, 0.0);
-  std::vector<double> r(n, 0.0);
+Spline::Spline(const std::vector<CurvePoint>& points) : p(points) {
+  const std::size_t n = p.size();
+  work.resize(5 * n);
+  h = work.data();
+  slope = h + n;
+  m = slope + n;  // holds the right-hand side r until the back substitution
+  double* mu = m + n;
+  double* diag = mu + n;
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    h[i] = p[i + 1].x - p[i].x;
+    slope[i] = (p[i + 1].y - p[i].y) / h[i];
+  }
+  diag[0] = 2.0;
+  mu[0] = 0.0;
+  m[0] = 0.0;
   for (std::size_t i = 1; i + 1 < n; ++i) {
-    const double mu = h[i] / (h[i - 1] + h[i]);
-    sub[i] = 1 - mu;
-    super[i] = mu;
-    r[i] = 6 / (h[i - 1] + h[i]) * (d[i] / h[i] - d[i - 1] / h[i - 1]);
+    mu[i] = h[i] / (h[i - 1] + h[i]);
+    diag[i] = 2.0;
+    m[i] = 6 / (h[i - 1] + h[i]) * (slope[i] - slope[i - 1]);
   }
+  diag[n - 1] = 2.0;
+  mu[n - 1] = 0.0;
+  m[n - 1] = 0.0;
   for (std::size_t i = 1; i < n; ++i) {
-    const double f = sub[i] / diag[i - 1];
-    diag[i] = diag[i] - f * super[i - 1];
-    r[i] = r[i] - f * r[i - 1];
+    const double sub = i + 1 < n ? 1 - mu[i] : 0.0;
+    const double f = sub / diag[i - 1];
+    diag[i] = diag[i] - f * mu[i - 1];
+    m[i] = m[i] - f * m[i - 1];
   }
-  std::vector<double> m(n);
-  m[n - 1] = r[n - 1] / diag[n - 1];
-  for (std::size_t i = n - 1; i-- > 0;) m[i] = (r[i] - super[i] * m[i + 1]) / diag[i];
-  return m;
+  m[n - 1] = m[n - 1] / diag[n - 1];
+  for (std::size_t i = n - 1; i-- > 0;) m[i] = (m[i] - mu[i] * m[i + 1]) / diag[i];
+}
+
+// y_i + b_i*u + c_i*u^2 + e_i*u^3 on interval i, u = t - x_i.
+double Spline::value(std::size_t i, double t) const {
+  const double b = slope[i] - h[i] * (2 * m[i] + m[i + 1]) / 6;
+  const double c = m[i] / 2;
+  const double e = (m[i + 1] - m[i]) / (6 * h[i]);
+  const double u = t - p[i].x;
+  return p[i].y + b * u + c * u * u + e * u * u * u;
 }
 
 }  // namespace
@@ -62,22 +96,7 @@ int spline_resample(const Curve& source, Curve& destination, double t0, double d
   // anything else would divide by zero or never advance.
   if (n <= 3 || !strictly_ascending(p) || !(dt > 0.0)) return 0;
   copy_curve_header(destination, source);
-
-  std::vector<double> h(n - 1);
-  std::vector<double> d(n - 1);
-  for (std::size_t i = 0; i + 1 < n; ++i) {
-    h[i] = p[i + 1].x - p[i].x;
-    d[i] = p[i + 1].y - p[i].y;
-  }
-  const std::vector<double> m = second_derivatives(h, d);
-  std::vector<double> b(n - 1);
-  std::vector<double> c(n - 1);
-  std::vector<double> e(n - 1);
-  for (std::size_t i = 0; i + 1 < n; ++i) {
-    b[i] = d[i] / h[i] - h[i] * (2 * m[i] + m[i + 1]) / 6;
-    c[i] = m[i] / 2;
-    e[i] = (m[i + 1] - m[i]) / (6 * h[i]);
-  }
+  const Spline spline(p);
 
   // The grid times t0 + k*dt within [x_0, x_last]; counts are truncated.
   const double x0 = p.front().x;
@@ -102,8 +121,7 @@ int spline_resample(const Curve& source, Curve& destination, double t0, double d
   std::size_t i = 0;
   while (static_cast<long long>(out.size()) < count) {
     if (t <= p[i + 1].x) {
-      const double u = t - p[i].x;
-      out.push_back({t, p[i].y + b[i] * u + c[i] * u * u + e[i] * u * u * u});
+      out.push_back({t, spline.value(i, t)});
       t += dt;
     } else {
       ++i;
