@@ -1,6 +1,10 @@
 #include "rating/unit_conversion.h"
 
 #include <cmath>
+#include <cstddef>
+
+#include "run/messages.h"
+#include "run/units.h"
 
 namespace {
 
@@ -12,6 +16,17 @@ struct Conversion {
   double factor;
   const char* formula;  // null: the output unit text serves as formula too
 };
+
+constexpr SignalType kTimeType = 33;
+
+// The type of a signal: that of the last data file whose curve has one.
+SignalType signal_type_of(const Loadcase& loadcase, std::size_t s) {
+  SignalType type = 0;
+  for (const DataFile& data_file : loadcase.data_files) {
+    if (data_file.curves[s].y_type != 0) type = data_file.curves[s].y_type;
+  }
+  return type;
+}
 
 }  // namespace
 
@@ -99,3 +114,61 @@ std::string unit_factor(const DataFile& data_file, int mode, SignalType type, do
   if (mode == 5 && c.formula != nullptr) return c.formula;
   return unit_text;
 }
+
+void require_finite_points(const DataFile& data_file, const Curve& curve) {
+  for (std::size_t i = 0; i < curve.points.size(); ++i) {
+    const CurvePoint& p = curve.points[i];
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+      fatal_error(strprintf("Error: File %s, curve %s: point %zu (x = %g, y = %g) is not a finite number",
+                            data_file.path.value_or("").c_str(), curve.mapped_name.value_or("").c_str(), i + 1, p.x,
+                            p.y));
+    }
+  }
+}
+
+void convert_signal_curves(Loadcase& loadcase, std::size_t s) {
+  const SignalTypeTable& table = *global_state->signal_types;
+  const Signal& signal = loadcase.signals[s];
+  const SignalType type = signal_type_of(loadcase, s);
+  const std::string dimension = type != 0 ? dimension_name(type) : std::string();
+
+  for (DataFile& data_file : loadcase.data_files) {
+    Curve& curve = data_file.curves[s];
+    curve.y_type = type;
+    if (type != 0) curve.y_name = dimension;
+    for (CurvePoint& p : curve.points) p.x += data_file.time_shift;
+
+    double x_factor = 1.0;
+    if (!signal.x_dimension) {
+      curve.x_unit = table.unit_text[kTimeType];
+      curve.x_formula = "TI";
+      x_factor = data_file.time_factor / table.factor[kTimeType];
+    } else {
+      // Cross plots: the x axis has a dimension of its own.
+      const SignalType x_type = signal_type_code(*signal.x_dimension);
+      curve.x_unit = unit_factor(data_file, 0, x_type, x_factor);
+      curve.x_formula = unit_factor(data_file, 5, x_type, x_factor);
+      curve.x_name = dimension_name(x_type);
+    }
+    double y_factor = 1.0;
+    curve.y_unit = unit_factor(data_file, 0, type, y_factor);
+    curve.y_formula = unit_factor(data_file, 5, type, y_factor);
+    for (CurvePoint& p : curve.points) {
+      p.x *= x_factor;
+      p.y *= y_factor;
+    }
+    require_finite_points(data_file, curve);
+  }
+
+  const SignalType weights_type = loadcase.data_files.front().curves[s].y_type;
+  const auto row = static_cast<std::size_t>(weights_type);
+  if (weights_type >= 0 && weights_type < kSignalTypeCount && table.weights_given[row] != 0) {
+    Signal& weighted = loadcase.signals[s];
+    weighted.g_v = table.gv[row];
+    weighted.g_g = table.gg[row];
+    weighted.g_p = table.gp[row];
+    weighted.g_1 = table.g1[row];
+    weighted.g_2 = table.g2[row];
+  }
+}
+
