@@ -49,6 +49,26 @@ Signal make_signal(const std::string& name) {
   return signal;
 }
 
+Loadcase make_loadcase(int method, const std::vector<std::string>& signals,
+                       const std::vector<std::vector<std::vector<CurvePoint>>>& curves) {
+  Loadcase loadcase;
+  loadcase.name = "LC";
+  loadcase.method = method;
+  for (const std::string& name : signals) loadcase.signals.push_back(make_signal(name));
+  for (std::size_t f = 0; f < curves.size(); ++f) {
+    DataFile file = make_data_file("run" + std::to_string(f + 1) + ".dat");
+    for (std::size_t s = 0; s < curves[f].size(); ++s) {
+      Curve curve = make_curve(signals.at(s), curves[f][s]);
+      curve.mapped_name = signals[s];
+      curve.signal_index = static_cast<int>(s);
+      file.curves.push_back(std::move(curve));
+    }
+    file.curve_count = static_cast<int>(file.curves.size());
+    loadcase.data_files.push_back(std::move(file));
+  }
+  return loadcase;
+}
+
 std::string literal_regex(const std::string& text) {
   std::string out;
   for (char c : text) {
