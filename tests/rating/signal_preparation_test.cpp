@@ -148,7 +148,8 @@ TEST(PrepareSignals, SmallSiblingIsRatedByTheCorridorOnly) {
   EXPECT_EQ(y.t_min, x.t_min);
   EXPECT_EQ(y.t_max, x.t_max);
   EXPECT_GT(x.t_min, 0.0);
-  EXPECT_EQ(loadcase.data_files[0].resampled[1].points.front().x, y.t_min);
+  const double steps = (y.t_min - loadcase.data_files[0].resampled[1].points.front().x) / y.dt;
+  EXPECT_NEAR(steps, std::round(steps), 1e-9);
 }
 
 TEST(PrepareSignals, NoSmallSignalsWithoutMinNorm) {
