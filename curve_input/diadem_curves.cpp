@@ -1,7 +1,41 @@
 #include "curve_input/diadem_curves.h"
 
 #include "channel/diadem.h"
+#include "curve_input/channel_curve.h"
+#include "run/messages.h"
 
-int probe_diadem_file(const std::string& path) { return diadem_scan_file(path.c_str()); }
+namespace {
 
-void read_diadem_curves(const std::string&, std::vector<Curve>& curves) { curves.clear(); }
+// The library's callbacks take plain texts.
+int message_to_program(const char* text) { return print_message(text == nullptr ? "" : text); }
+void error_to_program(const char* text) { fatal_error(text == nullptr ? "" : text); }
+
+void clear_callbacks() {
+  diadem_set_message_callback(nullptr);
+  diadem_set_warning_callback(nullptr);
+  diadem_set_error_callback(nullptr);
+  diadem_set_first_before_list_callback(nullptr);
+  diadem_set_second_before_list_callback(nullptr);
+  diadem_set_channel_callback(nullptr);
+  diadem_set_curve_callback(nullptr);
+}
+
+}  // namespace
+
+int probe_diadem_file(const std::string& path) {
+  clear_callbacks();
+  return diadem_scan_file(path.c_str());
+}
+
+void read_diadem_curves(const std::string& path, std::vector<Curve>& curves) {
+  clear_callbacks();
+  diadem_set_message_callback(message_to_program);
+  diadem_set_warning_callback(message_to_program);
+  // Every library error ends the run.
+  diadem_set_error_callback(error_to_program);
+  diadem_set_curve_callback(add_channel_curve);
+  global_state->channel_curves.clear();
+  const ChannelSelection all_channels{-1, nullptr, nullptr, 0};
+  diadem_read_file(path.c_str(), &all_channels);
+  curves = global_state->channel_curves;
+}

@@ -1,13 +1,158 @@
 #include "encrypt_tool/encrypt_tool.h"
 
-#include <cstdio>
+#include <sys/stat.h>
 
-int encrypt_tool_main(int argc, char**) {
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "crypt/des.h"
+#include "crypt/encrypted_file.h"
+#include "crypt/file_keys.h"
+#include "encrypt_tool/password_input.h"
+
+namespace {
+
+// Exit codes.
+constexpr int kSuccess = 0;
+constexpr int kTooFewArguments = 1;
+constexpr int kUnknownOption = 2;
+constexpr int kInvalidKeySetting = 3;
+constexpr int kDecryptInputNotOpened = 11;
+constexpr int kDecryptNotEncrypted = 12;
+constexpr int kDecryptWrongPassword = 13;
+constexpr int kDecryptOutputFailed = 14;
+constexpr int kEncryptInputNotOpened = 21;
+constexpr int kEncryptOutputFailed = 22;
+
+constexpr const char* kPasswordFromStdinNote = "A password - is read from standard input.\n";
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+int fail(int code, const char* format, const char* path) {
+  std::fprintf(stderr, format, path);
+  return code;
+}
+
+// True when `output_path` names the regular file that `input` reads:
+// opening it for writing would truncate the input before it is read.
+bool is_same_file(std::FILE* input, const char* output_path) {
+  struct stat in_status {};
+  struct stat out_status {};
+  if (fstat(fileno(input), &in_status) != 0 || stat(output_path, &out_status) != 0) return false;
+  return S_ISREG(in_status.st_mode) && in_status.st_dev == out_status.st_dev &&
+         in_status.st_ino == out_status.st_ino;
+}
+
+std::string password_text(const char* argument) {
+  if (std::strcmp(argument, "-") == 0) return read_password_from_stdin();
+  return argument;
+}
+
+// Closes the output; false when anything written to it was lost.
+bool close_output(FilePtr output) {
+  const bool write_failed = std::ferror(output.get()) != 0;
+  return std::fclose(output.release()) == 0 && !write_failed;
+}
+
+const unsigned char* key_bytes(const std::string& key) { return reinterpret_cast<const unsigned char*>(key.data()); }
+
+int encrypt(const char* input_path, const char* output_path, const char* password_argument) {
+  const std::optional<std::string> key = parameter_file_key();
+  if (!key)
+    return fail(kInvalidKeySetting, "Error: Environment variable %s must hold exactly 8 characters\n",
+                kParameterFileKeyVariable);
+
+  FilePtr input(std::fopen(input_path, "rb"));
+  if (!input) return fail(kEncryptInputNotOpened, "Error: Can't open file %s\n", input_path);
+  if (is_same_file(input.get(), output_path))
+    return fail(kEncryptOutputFailed, "Error: Output file %s is the input file\n", output_path);
+  const std::string password = password_text(password_argument);
+  FilePtr output(std::fopen(output_path, "wb"));
+  if (!output) return fail(kEncryptOutputFailed, "Error: Can't open file %s\n", output_path);
+
+  write_encrypted_header(output.get(), *key);
+  write_password_block(output.get(), *key, password);
+  // The plain file becomes the payload byte for byte; a last piece of 1 to
+  // 7 bytes is zero-filled.
+  for (;;) {
+    unsigned char plain[8] = {};
+    const std::size_t count = std::fread(plain, 1, sizeof plain, input.get());
+    if (count == 0) break;
+    unsigned char cipher[8];
+    des_encrypt_block(plain, cipher, key_bytes(*key));
+    std::fwrite(cipher, 1, sizeof cipher, output.get());
+    if (count < sizeof plain) break;
+  }
+
+  // A read error (such as a directory given as the input) must not pass for
+  // the end of the plain file.
+  const bool read_failed = std::ferror(input.get()) != 0;
+  if (!close_output(std::move(output)))
+    return fail(kEncryptOutputFailed, "Error: Can't write file %s\n", output_path);
+  if (read_failed) return fail(kEncryptInputNotOpened, "Error: Can't read file %s\n", input_path);
+  return kSuccess;
+}
+
+int decrypt(const char* input_path, const char* output_path, const char* password_argument) {
+  const std::optional<std::string> key = results_file_key();
+  if (!key)
+    return fail(kInvalidKeySetting, "Error: Environment variable %s must hold exactly 8 characters\n",
+                kResultsFileKeyVariable);
+
+  FilePtr input(std::fopen(input_path, "rb"));
+  if (!input) return fail(kDecryptInputNotOpened, "Can't open file: %s\n", input_path);
+  if (!check_encrypted_header(input.get(), *key))
+    return fail(kDecryptNotEncrypted, "Error: File %s not encryped by zelk_encrypt or wrong password!\n",
+                input_path);
+  const std::string password = password_text(password_argument);
+  if (!read_password_block(input.get(), *key, password))
+    return fail(kDecryptWrongPassword, "Error: wrong password for file: %s !\n", input_path);
+  if (is_same_file(input.get(), output_path))
+    return fail(kDecryptOutputFailed, "Error: Output file %s is the input file\n", output_path);
+  FilePtr output(std::fopen(output_path, "wb"));
+  if (!output) return fail(kDecryptOutputFailed, "Error: Can't open file: %s\n", output_path);
+
+  // The payload ends after the block that holds its first zero byte; a
+  // truncated last block is dropped.
+  unsigned char cipher[8];
+  while (std::fread(cipher, 1, sizeof cipher, input.get()) == sizeof cipher) {
+    unsigned char plain[8];
+    des_decrypt_block(cipher, plain, key_bytes(*key));
+    const std::size_t length = strnlen(reinterpret_cast<const char*>(plain), sizeof plain);
+    std::fwrite(plain, 1, length, output.get());
+    if (length < sizeof plain) break;
+  }
+
+  const bool read_failed = std::ferror(input.get()) != 0;
+  if (!close_output(std::move(output)))
+    return fail(kDecryptOutputFailed, "Error: Can't write file %s\n", output_path);
+  if (read_failed) return fail(kDecryptInputNotOpened, "Can't read file: %s\n", input_path);
+  return kSuccess;
+}
+
+}  // namespace
+
+int encrypt_tool_main(int argc, char** argv) {
   if (argc < 5) {
     std::fputs("Encrypt: program -e 'plain file' 'encrypted file' password \n"
                "Decrypt: program -d 'encrypted file' 'plain file' password \n",
                stderr);
-    return 1;
+    std::fputs(kPasswordFromStdinNote, stderr);
+    return kTooFewArguments;
   }
-  return 0;
+  const std::string_view option = argv[1];
+  if (option == "-e") return encrypt(argv[2], argv[3], argv[4]);
+  if (option == "-d") return decrypt(argv[2], argv[3], argv[4]);
+  std::fputs("Encrypt: program -e 'plain file' password \n"
+             "Decrypt: program -d 'encrypted file' password \n",
+             stderr);
+  std::fputs(kPasswordFromStdinNote, stderr);
+  return kUnknownOption;
 }

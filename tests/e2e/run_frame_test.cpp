@@ -161,6 +161,14 @@ const InstallationCase kBrokenInstallations[] = {
     {"UnknownUnitType", "output_units.txt", "XY; kN\n", "Signal type in: 'XY; kN\n' unknown\nin file output_units.txt\n"},
     {"UnitWithoutSemicolon", "output_units.txt", "# c\nFO kN\n", "Error: Missing ; in line 2 of file output_units.txt\n"},
     {"NoConfig", "zelk.cfg", nullptr, "Error: Can't open zelk config file 'zelk.cfg' !\n"},
+    {"NoCurveColors", "zelk.cfg", "color red 1 0 0 1\nLSPOST lspp\n", "Error: No curve colors defined!\n"},
+    {"NoRoleColors", "zelk.cfg", "color red 1 0 0 1\ncurvecolor red\nbackgroundcolor red\n",
+     "Error: No foreground color (foregroundcolor) defined!\n"},
+    {"EmptyCurveColors", "zelk.cfg", "CURVE_COLORS\n", "Error: Wrong format of environement variable CURVE_COLORS\n"},
+    {"BadCurveColor", "zelk.cfg", "CURVE_COLORS 1=red blue\n",
+     "Error: Wrong color definition in the environement variable CURVE_COLORS. Color 1 = blue\n\n"},
+    {"UnknownPressureUnit", "output_units.txt", "PR; MPa\n", "Error: unknown pressure unit: MPa\n"},
+    {"UnknownTimeUnit", "output_units.txt", "AC; mm/s^2\n", "Error: unknown time unit: s^2\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(RunFrame, BrokenInstallation, testing::ValuesIn(kBrokenInstallations),

@@ -57,6 +57,9 @@ TEST(MemoryHelpersDeathTest, ImpossibleRequestsEndTheRun) {
 }
 
 TEST(MemoryHelpersDeathTest, VectorOutOfMemoryEndsWithMessage) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "AddressSanitizer's operator new does not call the new handler";
+#endif
   EXPECT_EXIT(
       {
         install_out_of_memory_handler();

@@ -1,0 +1,248 @@
+// zelk_encrypt as a user runs it: exit codes and messages, files made and
+// opened against reference files, and the password read from standard input.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "crypt/des.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
+
+namespace fs = std::filesystem;
+using test_support::read_file;
+using test_support::run_zelk_encrypt;
+using test_support::write_file;
+
+namespace {
+
+constexpr const char* kFourArgumentUsage =
+    "Encrypt: program -e 'plain file' 'encrypted file' password \n"
+    "Decrypt: program -d 'encrypted file' 'plain file' password \n"
+    "A password - is read from standard input.\n";
+constexpr const char* kThreeArgumentUsage =
+    "Encrypt: program -e 'plain file' password \n"
+    "Decrypt: program -d 'encrypted file' password \n"
+    "A password - is read from standard input.\n";
+
+const std::string kResultsKey = "tbsn9gvo";
+const std::string kPassword = "Zelk pw 9";  // the password of the reference files
+
+// Enciphers plain blocks (zero-filled to whole blocks) with the cipher alone.
+std::string encipher(std::string plain, const std::string& key) {
+  plain.resize((plain.size() + 7) / 8 * 8, '\0');
+  std::string out(plain.size(), '\0');
+  for (std::size_t i = 0; i < plain.size(); i += 8)
+    des_encrypt_block(reinterpret_cast<const unsigned char*>(plain.data()) + i,
+                      reinterpret_cast<unsigned char*>(out.data()) + i,
+                      reinterpret_cast<const unsigned char*>(key.data()));
+  return out;
+}
+
+std::string length_block(std::int32_t length) {
+  const auto raw = static_cast<std::uint32_t>(length);
+  std::string block(8, '\0');
+  for (int i = 0; i < 4; ++i) block[i] = static_cast<char>(raw >> (8 * i));
+  return block;
+}
+
+class EncryptTool : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"parameters.txt", "parameters.enc", "results_padded.txt", "results_padded.enc",
+                             "results_whole_blocks.txt", "results_whole_blocks.enc"})
+      fs::copy_file(data_ / name, work_ / name);
+  }
+
+  std::string work_file(const std::string& name) { return read_file(work_ / name); }
+
+  test_support::TempDir work_;
+  const fs::path data_ = test_support::test_data_dir() / "crypt";
+};
+
+TEST_F(EncryptTool, ExitCodesAndMessages) {
+  write_file(work_ / "empty.txt", "");
+  const std::string results = work_file("results_padded.enc");
+  write_file(work_ / "truncated.enc", results.substr(0, 12));
+  write_file(work_ / "negative.enc", encipher("ZELK_EN1" + length_block(-8) + "@#", kResultsKey));
+  write_file(work_ / "huge.enc", encipher("ZELK_EN1" + length_block(INT32_MAX) + "@" + kPassword + "#", kResultsKey));
+  fs::create_symlink("parameters.txt", work_ / "link.txt");
+  fs::create_directory(work_ / "somedir");
+  const bool have_dev_full = fs::exists("/dev/full");
+
+  using Env = std::map<std::string, std::string>;
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    Env env;
+    int exit_code;
+    std::string err;
+    const char* output;  // a file the run must not leave behind, if any
+  };
+  const Case cases[] = {
+      {"no arguments", {}, {}, 1, kFourArgumentUsage, nullptr},
+      {"three arguments", {"-e", "parameters.txt", "out.enc"}, {}, 1, kFourArgumentUsage, "out.enc"},
+      {"unknown option", {"-x", "parameters.txt", "out.enc", "pw"}, {}, 2, kThreeArgumentUsage, "out.enc"},
+      {"option that only begins with -e", {"-ex", "parameters.txt", "out.enc", "pw"}, {}, 2, kThreeArgumentUsage,
+       "out.enc"},
+      {"option that only begins with -d", {"-d2", "results_padded.enc", "out.txt", "pw"}, {}, 2,
+       kThreeArgumentUsage, "out.txt"},
+      {"-e: short parameter-file key", {"-e", "parameters.txt", "out.enc", "pw"},
+       {{"ZELK_PARAMETER_FILE_KEY", "7chars!"}}, 3,
+       "Error: Environment variable ZELK_PARAMETER_FILE_KEY must hold exactly 8 characters\n", "out.enc"},
+      {"-d: long results-file key", {"-d", "results_padded.enc", "out.txt", kPassword},
+       {{"ZELK_RESULTS_FILE_KEY", "nine char"}}, 3,
+       "Error: Environment variable ZELK_RESULTS_FILE_KEY must hold exactly 8 characters\n", "out.txt"},
+      {"-d: empty results-file key", {"-d", "results_padded.enc", "out.txt", kPassword},
+       {{"ZELK_RESULTS_FILE_KEY", ""}}, 3,
+       "Error: Environment variable ZELK_RESULTS_FILE_KEY must hold exactly 8 characters\n", "out.txt"},
+      {"-d: input missing", {"-d", "nope.enc", "out.txt", "pw"}, {}, 11, "Can't open file: nope.enc\n", "out.txt"},
+      {"-d: a parameter file", {"-d", "parameters.enc", "out.txt", kPassword}, {}, 12,
+       "Error: File parameters.enc not encryped by zelk_encrypt or wrong password!\n", "out.txt"},
+      {"-d: a plain file", {"-d", "parameters.txt", "out.txt", kPassword}, {}, 12,
+       "Error: File parameters.txt not encryped by zelk_encrypt or wrong password!\n", "out.txt"},
+      {"-d: an empty file", {"-d", "empty.txt", "out.txt", kPassword}, {}, 12,
+       "Error: File empty.txt not encryped by zelk_encrypt or wrong password!\n", "out.txt"},
+      {"-d: wrong password", {"-d", "results_padded.enc", "out.txt", "Zelk pw 8"}, {}, 13,
+       "Error: wrong password for file: results_padded.enc !\n", "out.txt"},
+      {"-d: password section cut off", {"-d", "truncated.enc", "out.txt", kPassword}, {}, 13,
+       "Error: wrong password for file: truncated.enc !\n", "out.txt"},
+      {"-d: negative password length", {"-d", "negative.enc", "out.txt", ""}, {}, 13,
+       "Error: wrong password for file: negative.enc !\n", "out.txt"},
+      {"-d: password length beyond the file", {"-d", "huge.enc", "out.txt", kPassword}, {}, 13,
+       "Error: wrong password for file: huge.enc !\n", "out.txt"},
+      {"-d: output not creatable", {"-d", "results_padded.enc", "nodir/out.txt", kPassword}, {}, 14,
+       "Error: Can't open file: nodir/out.txt\n", nullptr},
+      {"-d: output is the input", {"-d", "results_padded.enc", "results_padded.enc", kPassword}, {}, 14,
+       "Error: Output file results_padded.enc is the input file\n", nullptr},
+      {"-e: input missing", {"-e", "nope.txt", "out.enc", "pw"}, {}, 21, "Error: Can't open file nope.txt\n",
+       "out.enc"},
+      {"-e: input unreadable", {"-e", "somedir", "dir.enc", "pw"}, {}, 21, "Error: Can't read file somedir\n",
+       nullptr},
+      {"-e: output not creatable", {"-e", "parameters.txt", "nodir/out.enc", "pw"}, {}, 22,
+       "Error: Can't open file nodir/out.enc\n", nullptr},
+      {"-e: output is the input", {"-e", "parameters.txt", "parameters.txt", "pw"}, {}, 22,
+       "Error: Output file parameters.txt is the input file\n", nullptr},
+      {"-e: output is a link to the input", {"-e", "parameters.txt", "link.txt", "pw"}, {}, 22,
+       "Error: Output file link.txt is the input file\n", nullptr},
+      {"-e reads only its own key", {"-e", "parameters.txt", "out.enc", kPassword},
+       {{"ZELK_RESULTS_FILE_KEY", "bad"}}, 0, "", nullptr},
+  };
+  for (const Case& c : cases) {
+    const auto result = run_zelk_encrypt(work_.path(), c.args, c.env);
+    EXPECT_EQ(result.exit_code, c.exit_code) << c.name;
+    EXPECT_EQ(result.err, c.err) << c.name;
+    EXPECT_EQ(result.out, "") << c.name;
+    if (c.output != nullptr) {
+      EXPECT_FALSE(fs::exists(work_ / c.output)) << c.name;
+    }
+  }
+  // No refused run touched its input.
+  EXPECT_EQ(work_file("parameters.txt"), read_file(data_ / "parameters.txt"));
+  EXPECT_EQ(work_file("results_padded.enc"), read_file(data_ / "results_padded.enc"));
+  EXPECT_TRUE(fs::is_symlink(work_ / "link.txt"));
+
+  // A full disk is a write error, not success.
+  if (have_dev_full) {
+    auto result = run_zelk_encrypt(work_.path(), {"-e", "parameters.txt", "/dev/full", "pw"});
+    EXPECT_EQ(result.exit_code, 22);
+    EXPECT_EQ(result.err, "Error: Can't write file /dev/full\n");
+    result = run_zelk_encrypt(work_.path(), {"-d", "results_padded.enc", "/dev/full", kPassword});
+    EXPECT_EQ(result.exit_code, 14);
+    EXPECT_EQ(result.err, "Error: Can't write file /dev/full\n");
+  }
+}
+
+TEST_F(EncryptTool, MatchesReferenceFiles) {
+  // -e lays the file out exactly as the independent reference did.
+  auto result = run_zelk_encrypt(work_.path(), {"-e", "parameters.txt", "made.enc", kPassword});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(work_file("made.enc"), read_file(data_ / "parameters.enc"));
+
+  // -d opens results files enciphered by the reference: a padded last block,
+  // and a payload of whole blocks (read to the end of the file) whose
+  // password holds a byte above 127. Extra arguments are ignored.
+  struct Case {
+    const char* file;
+    std::string password;
+    const char* plain;
+  };
+  const Case cases[] = {{"results_padded.enc", kPassword, "results_padded.txt"},
+                        {"results_whole_blocks.enc", "r\xfc" "ck", "results_whole_blocks.txt"}};
+  for (const Case& c : cases) {
+    result = run_zelk_encrypt(work_.path(), {"-d", c.file, "opened.txt", c.password, "ignored"});
+    EXPECT_EQ(result.exit_code, 0) << c.file;
+    EXPECT_EQ(result.err, "") << c.file;
+    EXPECT_EQ(work_file("opened.txt"), read_file(data_ / c.plain)) << c.file;
+  }
+}
+
+TEST_F(EncryptTool, RoundTripUnderKeySettings) {
+  // With both settings naming the same key, -d opens what -e made.
+  const std::map<std::string, std::string> env = {{"ZELK_PARAMETER_FILE_KEY", "K3y-Tst!"},
+                                                  {"ZELK_RESULTS_FILE_KEY", "K3y-Tst!"}};
+  struct Case {
+    std::string plain;
+    std::size_t encrypted_size;  // magic, length block, "@pw 1#" block, payload
+    std::string opened;
+  };
+  const Case cases[] = {
+      {"", 24, ""},
+      {"0123456789abcdef", 40, "0123456789abcdef"},
+      {"20 bytes of text...\n", 48, "20 bytes of text...\n"},
+      {"\xff\x01\r\n\xe4", 32, "\xff\x01\r\n\xe4"},
+      {std::string("ab\0cd", 5), 32, "ab"},  // a zero byte ends the payload for every reader
+  };
+  for (const Case& c : cases) {
+    write_file(work_ / "plain.txt", c.plain);
+    auto result = run_zelk_encrypt(work_.path(), {"-e", "plain.txt", "file.enc", "pw 1"}, env);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(fs::file_size(work_ / "file.enc"), c.encrypted_size) << c.plain.size() << " bytes";
+    result = run_zelk_encrypt(work_.path(), {"-d", "file.enc", "opened.txt", "pw 1"}, env);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(work_file("opened.txt"), c.opened) << c.plain.size() << " bytes";
+  }
+  // Under the default keys the two kinds of file stay apart.
+  const auto result = run_zelk_encrypt(work_.path(), {"-d", "file.enc", "opened.txt", "pw 1"});
+  EXPECT_EQ(result.exit_code, 12);
+}
+
+TEST_F(EncryptTool, PasswordFromStandardInput) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string stdin_text;
+    int exit_code;
+    const char* made;      // the file the run writes
+    const char* expected;  // the reference it must equal
+  };
+  const Case cases[] = {
+      {"-e, one line", {"-e", "parameters.txt", "made.enc", "-"}, kPassword + "\n", 0, "made.enc",
+       "parameters.enc"},
+      {"-e, no line feed", {"-e", "parameters.txt", "made.enc", "-"}, kPassword, 0, "made.enc", "parameters.enc"},
+      {"-e, only the first line", {"-e", "parameters.txt", "made.enc", "-"}, kPassword + "\nmore\n", 0, "made.enc",
+       "parameters.enc"},
+      {"-d", {"-d", "results_whole_blocks.enc", "opened.txt", "-"}, "r\xfc" "ck\n", 0, "opened.txt",
+       "results_whole_blocks.txt"},
+      {"-d, empty input is the empty password", {"-d", "results_padded.enc", "opened.txt", "-"}, "", 13, nullptr,
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    fs::remove(work_ / "made.enc");
+    fs::remove(work_ / "opened.txt");
+    const auto result = run_zelk_encrypt(work_.path(), c.args, {}, c.stdin_text);
+    EXPECT_EQ(result.exit_code, c.exit_code) << c.name;
+    if (c.exit_code == 0) {
+      EXPECT_EQ(result.err, "") << c.name;  // no prompt when stdin is no terminal
+    }
+    if (c.made != nullptr) {
+      EXPECT_EQ(work_file(c.made), read_file(data_ / c.expected)) << c.name;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+#include "run/config.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "run/model.h"
+#include "tests/support/files.h"
+
+namespace {
+
+class Config : public testing::Test {
+ protected:
+  void SetUp() override {
+    global_state = &state_;
+    state_.install_path = inst_.path().string();
+    unsetenv("BROWSER");
+  }
+  void TearDown() override { global_state = nullptr; }
+
+  // Reads the file; its progress dots on standard error are dropped.
+  const ColorConfig& read(const std::string& content) {
+    testing::internal::CaptureStderr();
+    read_raw(content);
+    testing::internal::GetCapturedStderr();
+    return *state_.colors;
+  }
+
+  void read_raw(const std::string& content) {
+    test_support::write_file(inst_ / "config" / "zelk.cfg", content);
+    read_config_file();
+  }
+
+  static constexpr const char* kRoles =
+      "backgroundcolor white\nforegroundcolor white\nexperimentcolor white\nsimulationcolor white\n"
+      "innercolor white\noutercolor white\nintervalcolor white\nreferencecolor white\n";
+
+  test_support::TempDir inst_;
+  GlobalState state_;
+};
+
+TEST_F(Config, ColorsAreClampedAndShortLinesIgnored) {
+  const ColorConfig& c = read(
+      "color red 2 -1 0.5 1\ncolor red 1 0 0\n color blue 0 0 1 1\nColor green 0 1 0 1\n"
+      "color white 1 1 1 1\ncurvecolor red\n" + std::string(kRoles));
+  ASSERT_EQ(c.entries.size(), 2u);
+  EXPECT_EQ(c.entries[0].name, "red");
+  EXPECT_FALSE(c.entries[0].pp_color.has_value());
+  EXPECT_EQ(c.entries[0].r, 1.0f);
+  EXPECT_EQ(c.entries[0].g, 0.0f);
+  EXPECT_EQ(c.entries[0].b, 0.5f);
+  EXPECT_EQ(c.entries[0].a, 1.0f);
+  EXPECT_EQ(c.curve_colors, std::vector<int>{0});
+  EXPECT_EQ(c.background, 1);
+  EXPECT_EQ(c.linewidth_small, 1);
+  EXPECT_EQ(c.linewidth_large, 2);
+  EXPECT_EQ(c.pointsize_small, 4);
+  EXPECT_EQ(c.pointsize_large, 8);
+  EXPECT_EQ(state_.postprocessor_configured, 0);
+  EXPECT_FALSE(state_.browser.has_value());
+}
+
+TEST_F(Config, ColourMustBeDefinedBeforeItIsNamed) {
+  const ColorConfig& c = read(
+      "curvecolor white\ncolor white 1 1 1 1\ncolor white 0 0 0 1\ncurvecolor white\ncurvecolor nothing\n"
+      "linewidth_small x\nlinewidth_large 5\npointsize_small 3\npointsize_large 9\n" +
+      std::string(kRoles));
+  EXPECT_EQ(c.curve_colors, std::vector<int>{0});
+  EXPECT_EQ(c.linewidth_small, 1);
+  EXPECT_EQ(c.linewidth_large, 5);
+  EXPECT_EQ(c.pointsize_small, 3);
+  EXPECT_EQ(c.pointsize_large, 9);
+}
+
+TEST_F(Config, BrowserLinesWinWhereverTheWordStands) {
+  read("color white 0 0 0 1\ncurvecolor white\nHYPERGRAPH /opt/BROWSER/bin/hg\n" + std::string(kRoles));
+  EXPECT_EQ(state_.browser, "/bin/hg");
+  EXPECT_FALSE(state_.hypergraph_program.has_value());
+  EXPECT_EQ(state_.postprocessor_configured, 0);
+}
+
+TEST_F(Config, ProgramsConfigureAPostProcessor) {
+  read("color a 0 0 0 1\ncurvecolor a\nHYPERGRAPH  /opt/hw/hg  \nLSPOST lspp\nPAMVIEW pv\nBROWSER  fire fox \n");
+  EXPECT_EQ(state_.hypergraph_program, "/opt/hw/hg");
+  EXPECT_EQ(state_.lspost_program, "lspp");
+  EXPECT_EQ(state_.pamview_program, "pv");
+  EXPECT_EQ(state_.browser, "fire fox");
+  EXPECT_EQ(state_.postprocessor_configured, 1);
+}
+
+TEST_F(Config, BrowserFromEnvironmentOnlyWhenTheFileNamesNone) {
+  setenv("BROWSER", "envbrowser", 1);
+  read("color a 0 0 0 1\ncurvecolor a\nLSPOST x\n");
+  EXPECT_EQ(state_.browser, "envbrowser");
+  read("color a 0 0 0 1\ncurvecolor a\nLSPOST x\nBROWSER\n");
+  EXPECT_EQ(state_.browser, "");
+  unsetenv("BROWSER");
+}
+
+TEST_F(Config, CurveColorsReplaceTheTable) {
+  const ColorConfig& c =
+      read("color x 1 1 1 1\ncolor y 1 1 1 1\ncolor z 1 1 1 1\nbackgroundcolor z\nforegroundcolor x\n"
+           "CURVE_COLORS 1=red   4=blue\t\n");
+  ASSERT_EQ(c.entries.size(), 2u);
+  EXPECT_EQ(c.entries[0].name, "blue");
+  EXPECT_EQ(c.entries[0].pp_color, "4");
+  EXPECT_EQ(c.entries[1].name, "red");
+  EXPECT_EQ(c.entries[1].pp_color, "1");
+  EXPECT_EQ(c.entries[1].r, 0.0f);
+  EXPECT_EQ(c.curve_colors, (std::vector<int>{1, 0}));
+  EXPECT_EQ(state_.postprocessor_configured, 1);
+  // A role index beyond the new table is no colour any more.
+  EXPECT_EQ(c.background, -1);
+  EXPECT_EQ(c.foreground, 0);
+}
+
+struct ConfigError {
+  const char* content;
+  const char* message;
+};
+
+TEST_F(Config, ErrorsEndTheRun) {
+  const std::string roles = kRoles;
+  const ConfigError cases[] = {
+      {"CURVE_COLORS   \n", "..Error: Wrong format of environement variable CURVE_COLORS\n"},
+      {"CURVE_COLORS 1=a bad 3=c\n",
+       "..Error: Wrong color definition in the environement variable CURVE_COLORS. Color 2 = bad\n\n"},
+      {"color white 1 1 1 1\n", "Error: No curve colors defined!\n"},
+      {"color white 1 1 1 1\nHYPERGRAPH hg\n", "Error: No curve colors defined!\n"},
+      {"color white 1 1 1 1\ncurvecolor white\n", "Error: No background color (backgroundcolor) defined!\n"},
+      {"color white 1 1 1 1\ncurvecolor white\nbackgroundcolor white\nforegroundcolor white\n"
+       "experimentcolor white\nsimulationcolor white\ninnercolor white\noutercolor white\nintervalcolor white\n",
+       "Error: No color for cross correlation reference curve (referencecolor) defined!\n"},
+      {"color white 1 1 1 1\ncurvecolor white\nbackgroundcolor white\nforegroundcolor white\n"
+       "experimentcolor white\n",
+       "Error: No simulation color (simulationcolor) defined!\n"},
+  };
+  for (const ConfigError& c : cases) {
+    // The dots are the progress of reading the file.
+    const std::string expected = c.message[0] == '.' ? c.message : std::string(".") + c.message;
+    EXPECT_EXIT(read_raw(c.content), testing::ExitedWithCode(1), testing::StrEq(expected)) << c.content;
+  }
+}
+
+TEST_F(Config, OnlyCurveColorsIsEnough) {
+  read("CURVE_COLORS 1=red\n");
+  EXPECT_EQ(state_.postprocessor_configured, 1);
+}
+
+TEST_F(Config, LongLinesAndNamesAreHandledSafely) {
+  const std::string long_name(300, 'n');
+  const ColorConfig& c = read("color " + long_name + " 1 1 1 1\ncolor white 1 1 1 1\ncurvecolor " + long_name +
+                              "\ncurvecolor white\n" + std::string(9000, 'x') + "\n" + kRoles);
+  ASSERT_EQ(c.entries.size(), 1u);
+  EXPECT_EQ(c.curve_colors, std::vector<int>{0});
+}
+
+}  // namespace
