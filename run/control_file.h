@@ -2,5 +2,6 @@
 // their DATAFILES and SIGNALS lines.
 #pragma once
 
-// Parses global_state->control_file into the run records.
-void parse_control_file();
+// Parses global_state->control_file into the run records; every error in it
+// ends the run. Returns 0.
+int parse_control_file();

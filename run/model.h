@@ -285,6 +285,8 @@ struct GlobalState {
   std::FILE* parameter_file = nullptr;
   // Set once the global parameters came from an encrypted parameter file.
   bool parameters_encrypted = false;
+  // Path of the encrypted parameter file named by PARAM_FILE, when one was read.
+  Text parameter_file_path;
   std::vector<Curve> channel_curves;  // collected by the channel-library callback
 };
 

@@ -27,7 +27,12 @@ constexpr const char* kUsage =
 
 class RunFrame : public testing::Test {
  protected:
-  void SetUp() override { write_file(work_ / "run.ctl", ""); }
+  void SetUp() override { write_file(work_ / "run.ctl", parameters_only()); }
+
+  // A control file that the parser accepts: global parameters, no loadcase.
+  static std::string parameters_only() {
+    return read_file(test_support::test_data_dir() / "control" / "parameters_only.ctl");
+  }
 
   // A private copy of the installation directory that a test may change.
   fs::path private_installation() {
@@ -105,7 +110,7 @@ TEST_F(RunFrame, BrowserGetsThePagePathAsOneArgument) {
   // the browser unchanged and run nothing.
   const fs::path work = work_ / "a \"b\" $(touch pwned) `x` !c";
   fs::create_directories(work);
-  write_file(work / "run.ctl", "");
+  write_file(work / "run.ctl", parameters_only());
   const fs::path browser = make_recording_browser(scratch_.path());
   const auto result = run_zelk(work, {"run.ctl", "-b", "-p", "-h", "p$(id).html"}, {{"BROWSER", browser.string()}});
   EXPECT_EQ(result.exit_code, 0) << result.err;

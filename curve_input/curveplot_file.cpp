@@ -1,0 +1,69 @@
+#include "curve_input/curveplot_file.h"
+
+#include <string_view>
+
+#include "curve_input/curve_records.h"
+#include "curve_input/number_scan.h"
+#include "run/text.h"
+
+namespace {
+
+constexpr std::string_view kCountMark = "#pts=";
+
+// A new curve from its head line: the name before "#pts=" (the whole line
+// without it) and room for the announced points.
+void start_curve(std::string_view head, const Text& x_name, const std::string& title, std::uint64_t remaining_bytes,
+                 std::vector<Curve>& curves) {
+  Curve& curve = curves.emplace_back();
+  const std::size_t mark = head.find(kCountMark);
+  curve.name = trimmed(head.substr(0, mark));
+  curve.x_name = x_name;
+  curve.title = title;
+  curve.signal_index = kNoSignal;
+  int announced = 0;
+  if (mark != std::string_view::npos && scan_leading_int(head.substr(mark + kCountMark.size()), announced)) {
+    const std::uint64_t expected = bounded_point_hint(announced, remaining_bytes);
+    reserve_points(curve.points, expected, worth_prefaulting(expected, remaining_bytes));
+  }
+}
+
+}  // namespace
+
+int read_curveplot_file(LineReader& file, const std::string& path, std::vector<Curve>& curves) {
+  curves.clear();
+  const std::string title = file_title(path);
+  std::string_view line;
+  bool found = false;
+  while (!found && file.next(line)) found = line.starts_with("Curveplot");
+  if (!found) return 0;
+  // The head: an unused line, the abscissa label, two more unused lines.
+  Text x_name;
+  for (int k = 0; k < 4; ++k) {
+    if (!file.next(line)) return 0;
+    if (k == 1) x_name = trimmed(line);
+  }
+  bool in_curve = false;
+  while (file.next(line)) {
+    if (!in_curve) {
+      start_curve(line, x_name, title, file.remaining_bytes(), curves);
+      in_curve = true;
+      continue;
+    }
+    std::vector<CurvePoint>& points = curves.back().points;
+    if (line.starts_with("endcurve")) {
+      release_spare_points(points);
+      in_curve = false;
+      continue;
+    }
+    CurvePoint point;
+    if (scan_two_doubles(line, point.x, point.y) != 2) continue;
+    if (points.capacity() == 0) {
+      const std::uint64_t expected = estimated_point_lines(file.remaining_bytes(), line.size());
+      reserve_points(points, expected, worth_prefaulting(expected, file.remaining_bytes()));
+    }
+    points.push_back(point);
+  }
+  // A curve that the file leaves unfinished is not returned.
+  if (in_curve) curves.pop_back();
+  return 0;
+}

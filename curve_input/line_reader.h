@@ -1,0 +1,47 @@
+// Whole lines of a curve file, read in large chunks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Hands out the lines of one file as views into its own buffer, without the
+// line end. A line is cut at its first NUL byte, as C string handling sees
+// it. Lines of any length arrive whole; the last line may lack its newline.
+// A read error ends the file like its end does.
+class LineReader {
+ public:
+  LineReader() = default;
+  explicit LineReader(std::size_t chunk_size) : chunk_size_(chunk_size) {}
+  ~LineReader();
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // False when the file cannot be opened for reading.
+  bool open(const std::string& path);
+  // The next line; false at the end of the file. The view stays valid until
+  // the next call.
+  bool next(std::string_view& line);
+  // Back to the first line.
+  void rewind();
+  // Bytes of the file behind the lines handed out so far (0 when the size
+  // of the file is not known).
+  std::uint64_t remaining_bytes() const;
+  const std::string& path() const { return path_; }
+
+ private:
+  bool fill();
+
+  std::string path_;
+  int fd_ = -1;
+  std::size_t chunk_size_ = std::size_t{1} << 16;
+  std::uint64_t file_size_ = 0;
+  std::uint64_t consumed_ = 0;  // bytes handed out, line ends included
+  std::vector<char> buffer_;
+  std::size_t begin_ = 0;  // first byte not handed out
+  std::size_t end_ = 0;    // end of the bytes read
+  bool at_end_ = false;
+  bool has_nul_ = false;  // a NUL byte was read
+};

@@ -1,0 +1,53 @@
+#include "curve_input/xydata_file.h"
+
+#include <string_view>
+
+#include "curve_input/curve_records.h"
+#include "curve_input/number_scan.h"
+#include "run/text.h"
+
+namespace {
+
+// The name behind the keyword and one comma directly after it, trimmed.
+std::string section_name(std::string_view line) {
+  std::string_view rest = line.substr(std::string_view("XYDATA").size());
+  if (!rest.empty() && rest.front() == ',') rest.remove_prefix(1);
+  return trimmed(rest);
+}
+
+}  // namespace
+
+int read_xydata_file(LineReader& file, const std::string& path, std::vector<Curve>& curves) {
+  curves.clear();
+  const std::string title = file_title(path);
+  bool in_section = false;
+  std::string_view line;
+  while (file.next(line)) {
+    if (!in_section) {
+      if (!line.starts_with("XYDATA")) continue;
+      Curve& curve = curves.emplace_back();
+      curve.name = section_name(line);
+      curve.title = title;
+      curve.x_name = "Time";
+      curve.signal_index = kNoSignal;
+      in_section = true;
+      continue;
+    }
+    std::vector<CurvePoint>& points = curves.back().points;
+    if (line.starts_with("ENDATA")) {
+      release_spare_points(points);
+      in_section = false;
+      continue;
+    }
+    CurvePoint point;
+    if (scan_two_doubles(line, point.x, point.y) != 2) continue;
+    if (points.capacity() == 0) {
+      const std::uint64_t expected = estimated_point_lines(file.remaining_bytes(), line.size());
+      reserve_points(points, expected, worth_prefaulting(expected, file.remaining_bytes()));
+    }
+    points.push_back(point);
+  }
+  // A section that the file leaves open holds no curve.
+  if (in_section) curves.pop_back();
+  return 0;
+}

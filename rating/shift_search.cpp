@@ -1,0 +1,164 @@
+#include "rating/shift_search.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Two doubles that the compiler keeps in one vector register; every lane is
+// added and multiplied on its own, exactly as a double would be.
+using Lanes2 = double __attribute__((vector_size(16)));
+constexpr int kShiftsPerPass = 8;
+
+inline Lanes2 load_lanes(const double* p) {
+  Lanes2 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// Pairs of every shift: k runs up to the end of the simulation.
+int pairs_per_shift(const ShiftSearchInput& in) { return std::max(0, std::min(in.n, in.simulation_count - in.s0)); }
+
+ShiftSums plain_shift_sums(const ShiftSearchInput& in, int shift, int pairs) {
+  ShiftSums sums;
+  for (int k = 0; k < pairs; ++k) {
+    const long index = static_cast<long>(in.m0) + shift + k;
+    if (index < 0 || index >= in.mean_count) continue;
+    const double a = in.mean[index];
+    const double s = in.simulation[in.s0 + k];
+    sums.sa += a * a;
+    sums.sas += a * s;
+    sums.ss += s * s;
+    ++sums.count;
+  }
+  return sums;
+}
+
+// Eight neighbouring shifts whose mean indexes all lie inside the mean curve:
+// one pass over k feeds all of them. The accumulators are named one by one
+// so that they stay in registers.
+void eight_shift_sums(const ShiftSearchInput& in, int shift, int pairs, double full_ss, ShiftSums* out) {
+  const double* mean = in.mean + in.m0 + shift;
+  const double* simulation = in.simulation + in.s0;
+  Lanes2 sa0 = {0, 0}, sa1 = {0, 0}, sa2 = {0, 0}, sa3 = {0, 0};
+  Lanes2 sas0 = {0, 0}, sas1 = {0, 0}, sas2 = {0, 0}, sas3 = {0, 0};
+  for (int k = 0; k < pairs; ++k) {
+    const double s = simulation[k];
+    const double* a = mean + k;
+    const Lanes2 a0 = load_lanes(a);
+    const Lanes2 a1 = load_lanes(a + 2);
+    const Lanes2 a2 = load_lanes(a + 4);
+    const Lanes2 a3 = load_lanes(a + 6);
+    sa0 += a0 * a0;
+    sas0 += a0 * s;
+    sa1 += a1 * a1;
+    sas1 += a1 * s;
+    sa2 += a2 * a2;
+    sas2 += a2 * s;
+    sa3 += a3 * a3;
+    sas3 += a3 * s;
+  }
+  const Lanes2 sa[4] = {sa0, sa1, sa2, sa3};
+  const Lanes2 sas[4] = {sas0, sas1, sas2, sas3};
+  for (int v = 0; v < 4; ++v) {
+    for (int lane = 0; lane < 2; ++lane) out[2 * v + lane] = {sa[v][lane], sas[v][lane], full_ss, pairs};
+  }
+}
+
+// Sixteen shifts at a time in the 4-double registers of AVX2, where the
+// processor has them: twice the shifts per pass, the same sums to the bit.
+using Lanes4 = double __attribute__((vector_size(32)));
+
+__attribute__((target("avx2"))) void sixteen_shift_sums(const ShiftSearchInput& in, int shift, int pairs,
+                                                         double full_ss, ShiftSums* out) {
+  const double* mean = in.mean + in.m0 + shift;
+  const double* simulation = in.simulation + in.s0;
+  Lanes4 sa0 = {0, 0, 0, 0}, sa1 = {0, 0, 0, 0}, sa2 = {0, 0, 0, 0}, sa3 = {0, 0, 0, 0};
+  Lanes4 sas0 = {0, 0, 0, 0}, sas1 = {0, 0, 0, 0}, sas2 = {0, 0, 0, 0}, sas3 = {0, 0, 0, 0};
+  for (int k = 0; k < pairs; ++k) {
+    const double s = simulation[k];
+    const double* a = mean + k;
+    Lanes4 a0, a1, a2, a3;
+    std::memcpy(&a0, a, sizeof a0);
+    std::memcpy(&a1, a + 4, sizeof a1);
+    std::memcpy(&a2, a + 8, sizeof a2);
+    std::memcpy(&a3, a + 12, sizeof a3);
+    sa0 += a0 * a0;
+    sas0 += a0 * s;
+    sa1 += a1 * a1;
+    sas1 += a1 * s;
+    sa2 += a2 * a2;
+    sas2 += a2 * s;
+    sa3 += a3 * a3;
+    sas3 += a3 * s;
+  }
+  const Lanes4 sa[4] = {sa0, sa1, sa2, sa3};
+  const Lanes4 sas[4] = {sas0, sas1, sas2, sas3};
+  for (int v = 0; v < 4; ++v) {
+    for (int lane = 0; lane < 4; ++lane) out[4 * v + lane] = {sa[v][lane], sas[v][lane], full_ss, pairs};
+  }
+}
+
+}  // namespace
+
+std::vector<ShiftSums> shift_sums(const ShiftSearchInput& in, int shifts_per_pass) {
+  std::vector<ShiftSums> sums;
+  if (in.hi < in.lo) return sums;
+  sums.resize(static_cast<std::size_t>(static_cast<long>(in.hi) - in.lo) + 1);
+  const int pairs = pairs_per_shift(in);
+
+  // Shifts that read only points inside the mean curve share the simulation
+  // sum, which is the same sequence of additions for each of them.
+  const long first_full = -static_cast<long>(in.m0);
+  const long last_full = static_cast<long>(in.mean_count) - in.m0 - pairs;
+  double full_ss = 0.0;
+  for (int k = 0; k < pairs; ++k) full_ss += in.simulation[in.s0 + k] * in.simulation[in.s0 + k];
+
+  long shift = in.lo;
+  while (shift <= in.hi) {
+    ShiftSums* out = &sums[static_cast<std::size_t>(shift - in.lo)];
+    const long last = shift + shifts_per_pass - 1;
+    const bool block = shifts_per_pass > 1 && last <= in.hi && shift >= first_full && last <= last_full;
+    if (block && shifts_per_pass == 16) {
+      sixteen_shift_sums(in, static_cast<int>(shift), pairs, full_ss, out);
+    } else if (block && shifts_per_pass == 8) {
+      eight_shift_sums(in, static_cast<int>(shift), pairs, full_ss, out);
+    } else {
+      *out = plain_shift_sums(in, static_cast<int>(shift), pairs);
+      ++shift;
+      continue;
+    }
+    shift += shifts_per_pass;
+  }
+  return sums;
+}
+
+int widest_shifts_per_pass() {
+  static const int widest = __builtin_cpu_supports("avx2") ? 16 : 8;
+  return widest;
+}
+
+std::vector<ShiftSums> shift_sums(const ShiftSearchInput& in) { return shift_sums(in, widest_shifts_per_pass()); }
+
+BestShift choose_best_shift(const ShiftSearchInput& input, const std::vector<ShiftSums>& sums, int min_count,
+                            BestShift start) {
+  BestShift best = start;
+  for (std::size_t i = 0; i < sums.size(); ++i) {
+    const ShiftSums& s = sums[i];
+    const int shift = input.lo + static_cast<int>(i);
+    const double norm = std::sqrt(s.sa * s.ss);
+    if (norm <= 1e-20) continue;
+    const double rho = s.sas / norm;
+    if (s.count < min_count) continue;
+    if (rho > best.rho || (std::fabs(rho - best.rho) < 1e-6 && std::fabs(best.shift) > std::abs(shift))) {
+      best.found = true;
+      best.rho = rho;
+      best.size_ratio = s.sa >= s.ss ? s.ss / s.sa : s.sa / s.ss;
+      best.shift = shift;
+      best.pair_count = s.count;
+    }
+  }
+  return best;
+}

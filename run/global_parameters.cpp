@@ -1,0 +1,401 @@
+#include "run/global_parameters.h"
+
+#include <array>
+#include <cstdio>
+#include <memory>
+
+#include "run/messages.h"
+#include "run/parameter_checks.h"
+#include "run/parameter_file.h"
+#include "run/parameter_questions.h"
+#include "run/text.h"
+#include "run/units.h"
+
+namespace {
+
+std::string line_suffix(int line_number) { return strprintf(" in line %d", line_number); }
+
+// ---- keyword values -------------------------------------------------------
+
+// Integer parameters of the prompt table, by row.
+void read_k(const std::string& value, ParameterBlock& block) {
+  block.parameters->k = integer_value(value);
+  check_prompted_value(kRowK, *block.parameters, line_suffix(block.line_number));
+}
+void read_k_v(const std::string& value, ParameterBlock& block) {
+  block.parameters->k_v = integer_value(value);
+  check_prompted_value(kRowKV, *block.parameters, line_suffix(block.line_number));
+}
+void read_k_g(const std::string& value, ParameterBlock& block) {
+  block.parameters->k_g = integer_value(value);
+  check_prompted_value(kRowKG, *block.parameters, line_suffix(block.line_number));
+}
+void read_k_p(const std::string& value, ParameterBlock& block) {
+  block.parameters->k_p = integer_value(value);
+  check_prompted_value(kRowKP, *block.parameters, line_suffix(block.line_number));
+}
+void read_d_min(const std::string& value, ParameterBlock& block) {
+  block.parameters->d_min = number_value(value);
+  check_prompted_value(kRowDMin, *block.parameters, line_suffix(block.line_number));
+}
+void read_d_max(const std::string& value, ParameterBlock& block) {
+  block.parameters->d_max = number_value(value);
+  check_prompted_value(kRowDMax, *block.parameters, line_suffix(block.line_number));
+}
+void read_int_min(const std::string& value, ParameterBlock& block) {
+  block.parameters->int_min = number_value(value);
+  check_prompted_value(kRowIntMin, *block.parameters, line_suffix(block.line_number));
+}
+void read_g_v(const std::string& value, ParameterBlock& block) { block.parameters->g_v = number_value(value); }
+void read_g_g(const std::string& value, ParameterBlock& block) { block.parameters->g_g = number_value(value); }
+void read_g_p(const std::string& value, ParameterBlock& block) { block.parameters->g_p = number_value(value); }
+void read_g_1(const std::string& value, ParameterBlock& block) { block.parameters->g_1 = number_value(value); }
+void read_g_2(const std::string& value, ParameterBlock& block) { block.parameters->g_2 = number_value(value); }
+void read_a_thres(const std::string& value, ParameterBlock& block) { block.parameters->a_thres = number_value(value); }
+void read_b_thres(const std::string& value, ParameterBlock& block) { block.parameters->b_thres = number_value(value); }
+void read_a_eval(const std::string& value, ParameterBlock& block) { block.parameters->a_eval = number_value(value); }
+void read_min_norm(const std::string& value, ParameterBlock& block) {
+  block.parameters->min_norm = number_value(value);
+}
+void read_output_format(const std::string& value, ParameterBlock& block) {
+  // The examined text is the rest of the line, comment included.
+  block.parameters->curve_format = curve_format_from_text(value);
+}
+
+bool is_word_end(const std::string& text, std::size_t at) { return at >= text.size() || is_white_space(text[at]); }
+
+std::size_t skip_white_space_at(const std::string& text, std::size_t at) {
+  while (at < text.size() && is_white_space(text[at])) ++at;
+  return at;
+}
+
+// "x" or "automatic" keep the automatic start; then "x" or a word beginning
+// with 'a' keeps the automatic end.
+void read_time_range(const std::string& value, ParameterBlock& block) {
+  GlobalParameters& p = *block.parameters;
+  const std::string text = cut_at_semicolon(value);
+  std::size_t at = skip_white_space_at(text, 0);
+  if (at < text.size() && (text[at] == 'x' || text.compare(at, 9, "automatic") == 0)) {
+    while (!is_word_end(text, at)) ++at;
+  } else {
+    double start = 0.0;
+    int taken = 0;
+    if (std::sscanf(text.c_str() + at, "%lf%n", &start, &taken) != 1) {
+      fatal_error(
+          strprintf("Error: T_MIN/T_MAX value is neither x, automatic nor a number in line %d", block.line_number));
+    }
+    p.t_min = start;
+    at += static_cast<std::size_t>(taken);
+  }
+  at = skip_white_space_at(text, at);
+  if (at < text.size() && (text[at] == 'x' || text[at] == 'a')) return;
+  p.t_max = number_value(text.substr(at));
+}
+
+void read_corridor_scale(const std::string& value, ParameterBlock& block) {
+  std::sscanf(value.c_str(), "%lf %lf", &block.parameters->a_0, &block.parameters->b_0);
+}
+void read_corridor_sigma(const std::string& value, ParameterBlock& block) {
+  std::sscanf(value.c_str(), "%lf %lf", &block.parameters->a_sigma, &block.parameters->b_sigma);
+}
+void read_plot_range(const std::string& value, ParameterBlock& block) {
+  std::sscanf(value.c_str(), "%lf %lf", &block.parameters->pre_t, &block.parameters->post_t);
+}
+
+void read_y_norm(const std::string& value, ParameterBlock& block) {
+  GlobalParameters& p = *block.parameters;
+  const std::string text = cut_at_semicolon(value);
+  struct ModeWord {
+    const char* word;
+    int mode;
+  };
+  // Longer words before the words they begin with.
+  static constexpr std::array<ModeWord, 6> kModes = {{{"corridor", kYNormCorridor},
+                                                      {"peak_high_5", kYNormPeakHigh5},
+                                                      {"peak_high", kYNormPeakHigh},
+                                                      {"peak_low_5", kYNormPeakLow5},
+                                                      {"peak_low", kYNormPeakLow},
+                                                      {"peak", kYNormPeak}}};
+  if (text.find("extremum") != std::string::npos) {
+    p.y_norm = kUnsetHigh;
+    return;
+  }
+  for (const ModeWord& mode : kModes) {
+    if (text.find(mode.word) != std::string::npos) {
+      p.y_norm_mode = mode.mode;
+      return;
+    }
+  }
+  p.y_norm = number_value(text);
+}
+
+void read_iso_names(const std::string& value, ParameterBlock& block) {
+  GlobalParameters& p = *block.parameters;
+  std::size_t at = skip_white_space_at(value, 0);
+  if (at < value.size() && (value[at] == 'N' || value[at] == 'n')) p.ignore_iso_1_2 = 1;
+  while (!is_word_end(value, at)) ++at;
+  at = skip_white_space_at(value, at);
+  if (at < value.size() && (value[at] == 'N' || value[at] == 'n')) p.ignore_iso_11_12 = 1;
+}
+
+void read_b_delta_end(const std::string& value, ParameterBlock& block) {
+  block.parameters->b_delta_end = number_value(value);
+}
+
+// At most 100 characters, cut at ';' and then at the first blank; a line end
+// before either stays part of the text.
+std::string font_text(const std::string& value) {
+  std::string text = skip_white_space(value).substr(0, 100);
+  text = cut_at_semicolon(text);
+  return text.substr(0, text.find(' '));
+}
+void read_font_small(const std::string& value, ParameterBlock& block) {
+  block.parameters->font_small_text = font_text(value);
+}
+void read_font_large(const std::string& value, ParameterBlock& block) {
+  block.parameters->font_large_text = font_text(value);
+}
+
+void read_des_mod(const std::string& value, ParameterBlock& block) {
+  block.parameters->des_mod = trimmed(cut_at_semicolon(value));
+}
+void read_des_glo(const std::string& value, ParameterBlock& block) {
+  block.parameters->des_glo = trimmed(cut_at_semicolon(value));
+}
+
+void read_wf_norm(const std::string& value, ParameterBlock& block) {
+  block.parameters->wf_norm = contains_letter(value, 'y') ? 1 : 0;
+}
+
+void read_dim_weights(const std::string& value, ParameterBlock&) {
+  const std::string text = skip_white_space(value);
+  if (text.size() < 2) return;  // no code: no known type
+  const SignalType type = signal_type_code(text.substr(0, 2));
+  if (type <= 0 || type >= kSignalTypeCount) return;
+  double gv = 0.0, gg = 0.0, gp = 0.0, g1 = 0.0, g2 = 0.0, weight = 0.0;
+  const int count = std::sscanf(text.c_str() + 2, "%lf %lf %lf %lf %lf %lf", &gv, &gg, &gp, &g1, &g2, &weight);
+  if (count == 0) return;  // no number after the code
+  if (count < 5) fatal_error("Error: Wrong number of arguments in DIM_WEIGHTS definition !");
+  const double s1 = gv + gg + gp;
+  if (!(s1 > 0.0)) fatal_error("Error: Wrong DIM_WEIGHTS definition gv + gg + gp < 0 !");
+  const double f1 = 1.0 / s1;
+  gv *= f1;
+  gg *= f1;
+  gp *= f1;
+  const double s2 = g1 + g2;
+  if (!(s2 > 0.0)) fatal_error("Error: Wrong DIM_WEIGHTS definition g1 + g2 < 0 !");
+  const double f2 = 1.0 / s2;
+  g1 *= f2;
+  g2 *= f2;
+  SignalTypeTable& table = *global_state->signal_types;
+  table.gv[type] = gv;
+  table.gg[type] = gg;
+  table.gp[type] = gp;
+  table.g1[type] = g1;
+  table.g2[type] = g2;
+  if (count == 6) table.signal_weight[type] = weight;
+  table.weights_given[type] = 1;
+}
+
+// PARAM_FILE must be the block's first keyword line; the block's lines then
+// come from the decrypted file.
+void read_param_file(const std::string& value, ParameterBlock& block) {
+  if (block.parameter_line_count != 0) {
+    fatal_error("Error: Mixing parameter file and global parameters not allowed !");
+  }
+  open_parameter_file(trimmed(cut_at_semicolon(value)));
+}
+
+void read_t_unit(const std::string& value, ParameterBlock& block) { block.t_unit = trimmed(cut_at_semicolon(value)); }
+
+// ---- the keyword table ----------------------------------------------------
+
+enum ValueStart { kDirectlyAfter, kOneCharacterAfter };
+
+struct ParameterKeyword {
+  const char* keyword;
+  ValueStart start;
+  int prompt_bit;
+  int question_bit;
+  void (*read)(const std::string& value, ParameterBlock& block);
+};
+
+// In the order in which a line is tested; no keyword is a prefix of another.
+const ParameterKeyword kParameterKeywords[] = {
+    {"K ", kDirectlyAfter, 0x1, 0, read_k},
+    {"D_MIN", kOneCharacterAfter, 0x2, 0, read_d_min},
+    {"D_MAX", kOneCharacterAfter, 0x4, 0, read_d_max},
+    {"K_V", kOneCharacterAfter, 0x8, 0, read_k_v},
+    {"K_G", kOneCharacterAfter, 0x10, 0, read_k_g},
+    {"K_P", kOneCharacterAfter, 0x20, 0, read_k_p},
+    {"G_V", kOneCharacterAfter, 0x40, 0, read_g_v},
+    {"G_G", kOneCharacterAfter, 0x80, 0, read_g_g},
+    {"G_P", kOneCharacterAfter, 0x100, 0, read_g_p},
+    {"G_1", kOneCharacterAfter, 0x200, 0, read_g_1},
+    {"G_2", kOneCharacterAfter, 0x400, 0, read_g_2},
+    {"INT_MIN", kDirectlyAfter, 0x800, 0, read_int_min},
+    {"A_THRES", kOneCharacterAfter, 0x1000, 0, read_a_thres},
+    {"B_THRES", kOneCharacterAfter, 0x2000, 0, read_b_thres},
+    {"A_EVAL", kOneCharacterAfter, 0x4000, 0, read_a_eval},
+    {"MIN_NORM", kOneCharacterAfter, 0x8000, 0, read_min_norm},
+    {"OUTPUT_FORMAT", kOneCharacterAfter, 0x10000, 0, read_output_format},
+    {"T_MIN/T_MAX", kDirectlyAfter, 0, kQuestionTimeRange, read_time_range},
+    {"a_0/b_0", kDirectlyAfter, 0, kQuestionCorridorScale, read_corridor_scale},
+    {"a_sigma/b_sigma", kDirectlyAfter, 0, kQuestionCorridorSigma, read_corridor_sigma},
+    {"Y_NORM", kDirectlyAfter, 0, kQuestionYNorm, read_y_norm},
+    {"PreT_LC/PostT_LC", kDirectlyAfter, 0, kQuestionPlotRange, read_plot_range},
+    {"ISONAME_1-2/11-12", kDirectlyAfter, 0, kQuestionIsoNames, read_iso_names},
+    {"B_DELTA_END", kDirectlyAfter, 0, kQuestionDeltaEnd, read_b_delta_end},
+    {"FONT_SMALL", kDirectlyAfter, 0, kQuestionFontSmall, read_font_small},
+    {"FONT_LARGE", kDirectlyAfter, 0, kQuestionFontLarge, read_font_large},
+    {"DES_MOD", kDirectlyAfter, 0, 0, read_des_mod},
+    {"DES_GLO", kDirectlyAfter, 0, 0, read_des_glo},
+    {"WF_NORM", kDirectlyAfter, 0, kQuestionWeightNormalise, read_wf_norm},
+    {"DIM_WEIGHTS", kDirectlyAfter, 0, 0, read_dim_weights},
+    {"PARAM_FILE", kDirectlyAfter, 0, 0, read_param_file},
+    {"T_UNIT", kDirectlyAfter, 0, 0, read_t_unit},
+};
+
+// ---- closing the block ----------------------------------------------------
+
+const char* extension_of(std::uint8_t format) {
+  switch (format) {
+    case kCurveFormatHypergraph:
+      return ".dat";
+    case kCurveFormatLspost:
+      return ".cur";
+    case kCurveFormatPamview:
+      return ".pv";
+    default:
+      return nullptr;
+  }
+}
+
+void apply_time_unit(ParameterBlock& block) {
+  if (block.t_unit) {
+    block.parameters->t_unit_factor = time_unit_factor(*block.t_unit);
+    block.t_unit.reset();
+  } else {
+    std::fputs("Warning: T_UNIT not defined. Using output time unit for t_min/t_max!\n", stderr);
+  }
+}
+
+void check_and_normalise(GlobalParameters& p) {
+  if (!(p.min_norm >= 0.0 && p.min_norm <= 1.0)) {
+    fatal_error(strprintf("Error: Parameter MIN_NORM %f out of bounds ( 0.0 - 1.0 ) !", p.min_norm));
+  }
+  if (!(p.g_v >= 0.0)) fatal_error("Error: Global parameter gv < 0.0 !");
+  if (!(p.g_g >= 0.0)) fatal_error("Error: Global parameter gg < 0.0 !");
+  if (!(p.g_p >= 0.0)) fatal_error("Error: Global parameter gp < 0.0 !");
+  const double sum = p.g_v + p.g_g + p.g_p;
+  if (sum > 0.0) {
+    const double factor = 1.0 / sum;
+    p.g_v *= factor;
+    p.g_g *= factor;
+    p.g_p *= factor;
+  }
+}
+
+// After the text of an encrypted parameter file the block may hold nothing
+// but comments, empty lines and its END line.
+void read_rest_of_encrypted_block(std::FILE* control_file, int& line_number) {
+  std::string line;
+  while (read_control_line(control_file, line)) {
+    ++line_number;
+    if (is_comment_line(line)) continue;
+    const std::string text = after_leading_blanks(line);
+    if (matches_keyword(text, "END GLOBAL_PARAMETERS")) return;
+    if (is_empty_line(text)) continue;
+    fatal_error(strprintf("Error: Unknown keyword: |%s| ... in line %d", text.c_str(), line_number));
+  }
+}
+
+}  // namespace
+
+std::uint8_t curve_format_from_text(const std::string& text) {
+  for (const char c : text) {
+    switch (c) {
+      case 'e':
+      case 'E':
+        return kCurveFormatNone;
+      case 'h':
+      case 'H':
+        return kCurveFormatHypergraph;
+      case 'l':
+      case 'L':
+        return kCurveFormatLspost;
+      case 'p':
+      case 'P':
+        return kCurveFormatPamview;
+      default:
+        break;
+    }
+  }
+  std::fprintf(stderr, "Unknown postprozessor program: %s!\n", text.c_str());
+  std::fputs("Hypergraph, LSPOST and Pamview are supported.\n", stderr);
+  std::fputs("No HTML output is created.\n", stderr);
+  global_state->no_report = true;
+  return kCurveFormatNone;
+}
+
+ParameterLinesEnd read_parameter_lines(const LineSource& next_line, int& line_number, ParameterBlock& block) {
+  std::string line;
+  while (next_line(line)) {
+    ++line_number;
+    if (is_comment_line(line)) continue;
+    const std::string text = after_leading_blanks(line);
+    block.line_number = line_number;
+    const ParameterKeyword* matched = nullptr;
+    for (const ParameterKeyword& keyword : kParameterKeywords) {
+      if (matches_keyword(text, keyword.keyword)) {
+        matched = &keyword;
+        break;
+      }
+    }
+    if (matched != nullptr) {
+      const std::string keyword = matched->keyword;
+      matched->read(value_after(text, keyword.size(), matched->start == kOneCharacterAfter), block);
+      block.prompt_mask |= matched->prompt_bit;
+      block.question_flags |= matched->question_bit;
+      ++block.parameter_line_count;
+      continue;
+    }
+    if (matches_keyword(text, "END GLOBAL_PARAMETERS")) return ParameterLinesEnd::kEndKeyword;
+    if (is_empty_line(text)) continue;
+    fatal_error(strprintf("Error: Unknown keyword: |%s| ... in line %d", text.c_str(), line_number));
+  }
+  return ParameterLinesEnd::kSourceEnded;
+}
+
+void parse_global_parameters_block(std::FILE* control_file, int& line_number) {
+  // The encrypted file of an earlier block is closed; this block's lines
+  // could not be told from the rest of that one.
+  if (global_state->parameters_encrypted) {
+    fatal_error(strprintf("Error: GLOBAL_PARAMETERS block after an encrypted parameter file in line %d", line_number));
+  }
+  // A new record replaces the one of an earlier block.
+  global_state->parameters = std::make_unique<GlobalParameters>();
+  for (double& weight : global_state->signal_types->signal_weight) weight = -1.0;
+
+  ParameterBlock block;
+  block.parameters = global_state->parameters.get();
+  // Once PARAM_FILE has opened the encrypted file, lines come from it.
+  const LineSource block_lines = [control_file](std::string& line) {
+    if (global_state->parameter_file != nullptr) return read_parameter_file_line(line);
+    return read_control_line(control_file, line);
+  };
+  read_parameter_lines(block_lines, line_number, block);
+
+  GlobalParameters& p = *block.parameters;
+  if (global_state->parameter_file != nullptr) {
+    // Nothing is asked for parameters that come encrypted, and their T_UNIT
+    // has no effect.
+    read_rest_of_encrypted_block(control_file, line_number);
+    close_parameter_file();
+  } else {
+    ask_missing_global_parameters(p, block.prompt_mask, block.question_flags);
+    apply_time_unit(block);
+  }
+  p.curve_extension = extension_of(p.curve_format);
+  check_and_normalise(p);
+}

@@ -1,0 +1,137 @@
+#include "run/loadcase_block.h"
+
+#include <string>
+
+#include "run/control_lines.h"
+#include "run/datafiles_block.h"
+#include "run/messages.h"
+#include "run/signals_block.h"
+#include "run/terminal_input.h"
+#include "run/text.h"
+
+namespace {
+
+// The keywords of one level; both levels fill the same record.
+struct BlockLevel {
+  const char* weight;
+  const char* name;
+  const char* description;
+  const char* post_t;
+  const char* pre_t;
+  const char* min_ord;
+  const char* max_ord;
+  const char* end;
+  const char* block_word;  // as the unknown-keyword message names the block
+  bool is_subloadcase;
+};
+
+const BlockLevel kLoadcaseLevel = {"WF_LC",     "NAM_LC",    "DES_LC",       "PostT_LC", "PreT_LC",
+                                   "MinOrd_LC", "MaxOrd_LC", "END LOADCASE", "LOADCASE", false};
+const BlockLevel kSubloadcaseLevel = {"WF_SLC",     "NAM_SLC",    "DES_SLC",         "PostT_SLC",   "PreT_SLC",
+                                      "MinOrd_SLC", "MaxOrd_SLC", "END SUBLOADCASE", "SUBLOADCASE", true};
+
+constexpr int kWordLength = 100;
+
+// "x" keeps the value (`x_value`); otherwise the number there.
+void read_plot_factor(const std::string& value, double& field, double x_value) {
+  const std::string text = skip_white_space(value);
+  field = (!text.empty() && text[0] == 'x') ? x_value : number_value(text);
+}
+
+// "automatic" anywhere keeps the value; otherwise the number there.
+void read_ordinate_factor(const std::string& value, double& field) {
+  const std::string text = cut_at_semicolon(value);
+  if (text.find("automatic") == std::string::npos) field = number_value(text);
+}
+
+void read_method(const std::string& value, int& method) {
+  const std::string text = skip_white_space(value);
+  if (matches_keyword(text, "ZELK"))
+    method = kMethodZelk;
+  else if (matches_keyword(text, "ISO9790"))
+    method = kMethodIso9790;
+}
+
+// Weight, name and description that the block left out, in this order.
+void ask_missing(Loadcase& record, const std::string& which) {
+  if (is_unset_high(record.weight)) {
+    ask_question("Enter weigth for " + which + ":\n");
+    read_answer_number(record.weight);
+    // An unset weight would enter the ratings as 1e41.
+    if (is_unset_high(record.weight)) fatal_error("Error: No weight given for " + which);
+  }
+  if (!record.name) {
+    ask_question("Enter name for " + which + ":\n");
+    record.name = read_answer_word(kWordLength).value_or("");
+  }
+  if (!record.description) {
+    ask_question("Enter description for " + which + ":\n");
+    record.description = read_answer_word(kWordLength).value_or("");
+  }
+}
+
+void parse_block(std::FILE* file, Loadcase& record, int& line_number, const BlockLevel& level);
+
+void parse_subloadcase_block(std::FILE* file, Loadcase& loadcase, int& line_number) {
+  Loadcase& sub = loadcase.subloadcases.emplace_back();
+  sub.weight = kUnsetHigh;
+  sub.min_ord = kUnsetLow;
+  sub.max_ord = kUnsetHigh;
+  sub.method = loadcase.method;
+  sub.post_t = loadcase.post_t;
+  sub.pre_t = loadcase.pre_t;
+  parse_block(file, sub, line_number, kSubloadcaseLevel);
+  ask_missing(sub, strprintf("subloadcase %d (loadcase %d)", static_cast<int>(loadcase.subloadcases.size()),
+                             current_loadcase_number()));
+}
+
+void parse_block(std::FILE* file, Loadcase& record, int& line_number, const BlockLevel& level) {
+  const GlobalParameters& global = *global_state->parameters;
+  std::string line;
+  while (read_control_line(file, line)) {
+    ++line_number;
+    if (is_comment_line(line)) continue;
+    const std::string text = after_leading_blanks(line);
+    const auto value = [&text](const char* keyword) { return value_after(text, std::string(keyword).size(), false); };
+    if (matches_keyword(text, level.weight)) {
+      record.weight = number_value(value_after(text, std::string(level.weight).size(), true));
+    } else if (matches_keyword(text, level.name)) {
+      record.name = trimmed(cut_at_semicolon(value(level.name)));
+    } else if (matches_keyword(text, level.description)) {
+      record.description = trimmed(cut_at_semicolon(value(level.description)));
+    } else if (matches_keyword(text, level.post_t)) {
+      read_plot_factor(value(level.post_t), record.post_t, level.is_subloadcase ? global.post_t : record.post_t);
+    } else if (matches_keyword(text, level.pre_t)) {
+      read_plot_factor(value(level.pre_t), record.pre_t, level.is_subloadcase ? global.pre_t : record.pre_t);
+    } else if (matches_keyword(text, "METHOD")) {
+      read_method(value("METHOD"), record.method);
+    } else if (matches_keyword(text, level.min_ord)) {
+      read_ordinate_factor(value(level.min_ord), record.min_ord);
+    } else if (matches_keyword(text, level.max_ord)) {
+      read_ordinate_factor(value(level.max_ord), record.max_ord);
+    } else if (matches_keyword(text, "BEGIN DATAFILES")) {
+      parse_datafiles_block(file, record, line_number);
+    } else if (matches_keyword(text, "BEGIN SIGNALS")) {
+      parse_signals_block(file, record, line_number);
+    } else if (!level.is_subloadcase && matches_keyword(text, "BEGIN SUBLOADCASE")) {
+      parse_subloadcase_block(file, record, line_number);
+    } else if (matches_keyword(text, level.end)) {
+      return;
+    } else if (!is_empty_line(text)) {
+      fatal_error(
+          strprintf("Error: Unknown keyword %s in the %s block line %d", text.c_str(), level.block_word, line_number));
+    }
+  }
+}
+
+}  // namespace
+
+int current_loadcase_number() { return static_cast<int>(global_state->loadcases.size()); }
+
+int parse_loadcase_block(std::FILE* control_file, Loadcase& loadcase, int& line_number) {
+  loadcase.pre_t = global_state->parameters->pre_t;
+  loadcase.post_t = global_state->parameters->post_t;
+  parse_block(control_file, loadcase, line_number, kLoadcaseLevel);
+  ask_missing(loadcase, strprintf("loadcase %d", current_loadcase_number()));
+  return 0;
+}

@@ -1,0 +1,148 @@
+#include "run/parameter_questions.h"
+
+#include <cstdio>
+#include <string>
+
+#include "run/control_lines.h"
+#include "run/global_parameters.h"
+#include "run/parameter_checks.h"
+#include "run/terminal_input.h"
+
+namespace {
+
+enum AnswerKind { kInteger, kNumber, kCharacter };
+
+struct PromptRow {
+  const char* question;
+  AnswerKind kind;
+  int GlobalParameters::*integer_field;
+  double GlobalParameters::*number_field;
+};
+
+// Row i belongs to bit i of prompt_mask.
+const PromptRow kPromptRows[] = {
+    {"Enter exponent K for the corridor method:", kInteger, &GlobalParameters::k, nullptr},
+    {"Enter D_MIN for the phase correlation:", kNumber, nullptr, &GlobalParameters::d_min},
+    {"Enter D_MAX for the phase correlation:", kNumber, nullptr, &GlobalParameters::d_max},
+    {"Enter exponent K_V for the progression rating of the cross correlation:", kInteger, &GlobalParameters::k_v,
+     nullptr},
+    {"Enter exponent K_G for the size rating of the cross correlation:", kInteger, &GlobalParameters::k_g, nullptr},
+    {"Enter exponent K_P for the phase rating of the cross correlation:", kInteger, &GlobalParameters::k_p, nullptr},
+    {"Enter factor G_V for the progression rating of the cross correlation:", kNumber, nullptr, &GlobalParameters::g_v},
+    {"Enter factor G_G for the size rating of the cross correlation:", kNumber, nullptr, &GlobalParameters::g_g},
+    {"Enter factor G_P for the phase rating of the cross correlation:", kNumber, nullptr, &GlobalParameters::g_p},
+    {"Enter factor G_1 for the corridor correlation:", kNumber, nullptr, &GlobalParameters::g_1},
+    {"Enter factor G_2 for the cross correlation:", kNumber, nullptr, &GlobalParameters::g_2},
+    {"Enter the minimum time interval INT_MIN for the cross correlation:", kNumber, nullptr,
+     &GlobalParameters::int_min},
+    {"Enter the threshold value A_THRES for the calculation of the start of evaluation interval:", kNumber, nullptr,
+     &GlobalParameters::a_thres},
+    {"Enter the threshold value B_THRES for the calculation of the end of the evaluation interval:", kNumber, nullptr,
+     &GlobalParameters::b_thres},
+    {"Enter A_EVAL to enlarge the the evaluation interval:", kNumber, nullptr, &GlobalParameters::a_eval},
+    {"Enter MIN_NORM to define 'small signals':", kNumber, nullptr, &GlobalParameters::min_norm},
+    {"Enter the program used to create the curve images:", kCharacter, nullptr, nullptr},
+};
+
+constexpr int kWordLength = 100;
+
+void ask_line(const char* question) { ask_question(std::string(question) + "\n"); }
+
+// One prompt-table answer, read straight into its field; the rest of the
+// line is dropped.
+void ask_prompt_row(int row, GlobalParameters& p) {
+  const PromptRow& prompt = kPromptRows[row];
+  ask_line(prompt.question);
+  switch (prompt.kind) {
+    case kInteger:
+      read_answer_integer(p.*prompt.integer_field);
+      drop_rest_of_input_line();
+      break;
+    case kNumber:
+      read_answer_number(p.*prompt.number_field);
+      drop_rest_of_input_line();
+      break;
+    case kCharacter: {
+      // At the end of input no character comes: the text is empty.
+      char c = '\0';
+      read_answer_character(c);
+      drop_rest_of_input_line();
+      p.curve_format = curve_format_from_text(c == '\0' ? std::string() : std::string(1, c));
+      break;
+    }
+  }
+  check_prompted_value(row, p, " in the answer on the terminal");
+}
+
+// A number answer: a word that is no number keeps the field.
+void ask_number(const char* question, double& field) {
+  ask_line(question);
+  if (const Text word = read_answer_word(kWordLength)) read_leading_number(*word, field);
+}
+
+// An answer containing y or Y sets the flag; any other keeps it.
+void ask_yes(const char* question, int& flag) {
+  ask_line(question);
+  if (const Text word = read_answer_word(kWordLength); word && contains_letter(*word, 'y')) flag = 1;
+}
+
+void ask_text(const char* question, std::string& field) {
+  ask_line(question);
+  if (Text word = read_answer_word(kWordLength)) field = std::move(*word);
+}
+
+// At the end of input the description becomes empty: it is always printed.
+void ask_description(const char* question, Text& field) {
+  ask_line(question);
+  field = read_answer_word(kWordLength).value_or("");
+}
+
+}  // namespace
+
+void ask_missing_global_parameters(GlobalParameters& p, int prompt_mask, int question_flags) {
+  if (prompt_mask != kAllPromptsGiven) {
+    for (int row = 0; row < 17; ++row) {
+      if ((prompt_mask & (1 << row)) == 0) ask_prompt_row(row, p);
+    }
+  }
+  if (!p.des_mod) ask_description("Enter modell description (DES_MOD):", p.des_mod);
+  if (!p.des_glo) ask_description("Enter evaluation basis (DES_GLO):", p.des_glo);
+
+  const auto missing = [question_flags](int bit) { return (question_flags & bit) == 0; };
+  if (missing(kQuestionTimeRange)) {
+    ask_number("Specify global t_min:", p.t_min);
+    ask_number("Specify global t_max:", p.t_max);
+  }
+  if (missing(kQuestionCorridorScale)) {
+    ask_number("Specify global inner corridor scale factor a_0:", p.a_0);
+    ask_number("Specify global outer corridor scale factor b_0:", p.b_0);
+  }
+  if (missing(kQuestionCorridorSigma)) {
+    ask_number("Specify global inner corridor standard deviation factor a_sigma:", p.a_sigma);
+    ask_number("Specify global outer corridor standard deviation factor b_sigma:", p.b_sigma);
+  }
+  if (missing(kQuestionYNorm)) ask_number("Specify global reference value for the corridor method Y_norm:", p.y_norm);
+  if (missing(kQuestionPlotRange)) {
+    ask_number("Specify global plot start factor PreT_LC:", p.pre_t);
+    ask_number("Specify global plot end factor PostT_LC:", p.post_t);
+  }
+  if (missing(kQuestionIsoNames)) {
+    ask_yes("Ignore testobject and seat position (character 1-2) in iso names (y/n) ?", p.ignore_iso_1_2);
+    ask_yes("Ignore fine location (character 11-12) in iso names (y/n) ?", p.ignore_iso_11_12);
+  }
+  if (missing(kQuestionDeltaEnd)) {
+    ask_line("Enter the margin to shorten the evaluation interval:");
+    if (const Text word = read_answer_word(kWordLength)) p.b_delta_end = number_value(*word);
+  }
+  if (missing(kQuestionFontSmall)) ask_text("Enter small font size for html reports:", p.font_small_text);
+  if (missing(kQuestionFontLarge)) ask_text("Enter large font size for html reports:", p.font_large_text);
+  if (missing(kQuestionWeightNormalise)) {
+    ask_line("WF_NORM not defined. Should all weighting factors be normalized (y/n) ?");
+    if (const Text word = read_answer_word(kWordLength)) {
+      if (contains_letter(*word, 'y'))
+        p.wf_norm = 1;
+      else if (contains_letter(*word, 'n'))
+        p.wf_norm = 0;
+    }
+  }
+}

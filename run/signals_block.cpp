@@ -1,0 +1,204 @@
+#include "run/signals_block.h"
+
+#include <array>
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "run/control_lines.h"
+#include "run/loadcase_block.h"
+#include "run/messages.h"
+
+namespace {
+
+constexpr int kRequiredTokens = 17;
+constexpr int kMaxTokens = 18;
+
+// The tokens of one SIGNALS line as scanf splits them; `weight` is token 2.
+struct SignalTokens {
+  int count = 0;  // tokens read; EOF (-1) when the line holds none
+  std::vector<std::array<char, 4096>> text = std::vector<std::array<char, 4096>>(kMaxTokens);
+  double weight = 0.0;
+
+  // Token n, counted from 1 (token 2 is the weight).
+  std::string operator[](int n) const { return std::string(text[static_cast<std::size_t>(n - 1)].data()); }
+};
+
+SignalTokens scan_tokens(const std::string& line) {
+  SignalTokens t;
+  for (auto& token : t.text) token[0] = '\0';
+  auto s = [&t](int n) { return t.text[static_cast<std::size_t>(n - 1)].data(); };
+  t.count = std::sscanf(line.c_str(),
+                        "%4095s %lf %4095s %4095s %4095s %4095s %4095s %4095s %4095s %4095s %4095s %4095s %4095s "
+                        "%4095s %4095s %4095s %4095s %4095s",
+                        s(1), &t.weight, s(3), s(4), s(5), s(6), s(7), s(8), s(9), s(10), s(11), s(12), s(13), s(14),
+                        s(15), s(16), s(17), s(18));
+  return t;
+}
+
+bool has(const std::string& token, const char* word) { return token.find(word) != std::string::npos; }
+bool has_x(const std::string& token) { return token.find('x') != std::string::npos; }
+
+// x: the global value; otherwise the number at the start of the token.
+double x_or_number(const std::string& token, double global_value) {
+  return has_x(token) ? global_value : number_value(token);
+}
+
+void read_reference_value(const std::string& token, Signal& signal, const GlobalParameters& global) {
+  struct ModeWord {
+    const char* word;
+    int mode;
+  };
+  static constexpr std::array<ModeWord, 6> kModes = {{{"corridor", kYNormCorridor},
+                                                      {"peak_high_5", kYNormPeakHigh5},
+                                                      {"peak_high", kYNormPeakHigh},
+                                                      {"peak_low_5", kYNormPeakLow5},
+                                                      {"peak_low", kYNormPeakLow},
+                                                      {"peak", kYNormPeak}}};
+  if (has(token, "extremum")) {
+    signal.y_norm = kUnsetHigh;
+    return;
+  }
+  for (const ModeWord& mode : kModes) {
+    if (has(token, mode.word)) {
+      signal.y_norm_mode = mode.mode;
+      return;
+    }
+  }
+  if (has_x(token)) {
+    signal.y_norm = global.y_norm;
+    signal.y_norm_mode = global.y_norm_mode;
+    return;
+  }
+  signal.y_norm = number_value(token);
+}
+
+// automatic, x (global), y (the first signal's value) or a number.
+double read_time_limit(const std::string& token, double automatic, double global_value, double first_signal) {
+  if (has(token, "automatic")) return automatic;
+  if (has_x(token)) return global_value;
+  if (token.find('y') != std::string::npos) return first_signal;
+  return number_value(token);
+}
+
+// Multiplies the weights by the reciprocal of their sum, so that they sum to
+// 1; weights whose sum is not above 0 stay as they are.
+void normalise(std::initializer_list<double*> weights) {
+  double sum = 0.0;
+  for (const double* weight : weights) sum += *weight;
+  if (!(sum > 0.0)) return;
+  const double factor = 1.0 / sum;
+  for (double* weight : weights) *weight *= factor;
+}
+
+int filter_class_of(char c) {
+  switch (c) {
+    case 'A':
+    case 'a':
+      return 1000;
+    case 'B':
+    case 'b':
+      return 600;
+    case 'C':
+    case 'c':
+      return 180;
+    case 'D':
+    case 'd':
+      return 60;
+    case '0':
+      return 0;
+    default:
+      return -1;
+  }
+}
+
+void add_signal(Loadcase& record, const std::string& line, int line_number) {
+  const GlobalParameters& global = *global_state->parameters;
+  const std::string record_name = record.name.value_or("");
+  Signal& signal = record.signals.emplace_back();
+  const SignalTokens t = scan_tokens(line);
+  if (t.count < kRequiredTokens) {
+    fatal_error(strprintf("Error: Not enough parameter for signal %s, loadcase: %s at line %d specified", t[1].c_str(),
+                          record_name.c_str(), line_number));
+  }
+  signal.name = t[1];
+  signal.weight = t.weight;
+  read_reference_value(t[3], signal, global);
+  signal.t_min = read_time_limit(t[4], kUnsetLow, global.t_min, kFirstSignalLow);
+  signal.t_max = read_time_limit(t[5], kUnsetHigh, global.t_max, kFirstSignalHigh);
+  const std::string name = *signal.name;
+  if (!(signal.t_max >= signal.t_min)) {
+    fatal_error(strprintf("Error: t_min= %f > t_max= %f, signal %s, loadcase %s, line %d", signal.t_min, signal.t_max,
+                          name.c_str(), record_name.c_str(), line_number));
+  }
+
+  if (record.method == kMethodIso9790) {
+    // The sixth token names the x-axis dimension of a cross plot.
+    if (!has_x(t[6])) signal.x_dimension = t[6];
+    signal.g_v = global.g_v;
+  } else {
+    signal.g_v = x_or_number(t[6], global.g_v);
+  }
+  signal.g_g = x_or_number(t[7], global.g_g);
+  signal.g_p = x_or_number(t[8], global.g_p);
+  const struct {
+    const char* name;
+    double value;
+  } parts[] = {{"gv", signal.g_v}, {"gg", signal.g_g}, {"gp", signal.g_p}};
+  for (const auto& part : parts) {
+    if (part.value < 0.0) {
+      fatal_error(strprintf("Error: %s = %f < 0.0, signal %s, loadcase %s, line %d", part.name, part.value,
+                            name.c_str(), record_name.c_str(), line_number));
+    }
+  }
+  normalise({&signal.g_v, &signal.g_g, &signal.g_p});
+
+  signal.g_1 = x_or_number(t[9], global.g_1);
+  signal.g_2 = x_or_number(t[10], global.g_2);
+  normalise({&signal.g_1, &signal.g_2});
+
+  signal.a_0 = x_or_number(t[11], global.a_0);
+  signal.b_0 = x_or_number(t[12], global.b_0);
+  if (!contains_ignoring_case(t[13], "NOTSPEC")) signal.corridor_file = t[13];
+  signal.a_sigma = x_or_number(t[14], global.a_sigma);
+  signal.b_sigma = x_or_number(t[15], global.b_sigma);
+  signal.d_min = kUnsetLow;
+  read_leading_number(t[16], signal.d_min);
+  signal.d_max = kUnsetHigh;
+  read_leading_number(t[17], signal.d_max);
+  if (signal.d_max < signal.d_min) {
+    fatal_error(strprintf("Error: D_min= %f > D_max= %f, signal %s, loadcase %s, line %d", signal.d_min, signal.d_max,
+                          name.c_str(), record_name.c_str(), line_number));
+  }
+
+  if (t.count == kMaxTokens) {
+    const std::string filter = t[18];
+    signal.cfc_class = filter_class_of(filter[0]);
+    if (signal.cfc_class < 0) {
+      fatal_error(strprintf("Error: unknow filter class %s, signal %s, loadcase %s, line %d", filter.c_str(),
+                            name.c_str(), record_name.c_str(), line_number));
+    }
+  }
+}
+
+}  // namespace
+
+int parse_signals_block(std::FILE* control_file, Loadcase& record, int& line_number) {
+  std::string line;
+  while (read_control_line(control_file, line)) {
+    ++line_number;
+    if (is_comment_line(line)) continue;
+    const std::string text = after_leading_blanks(line);
+    if (matches_keyword(text, "END SIGNALS")) {
+      if (record.signals.empty()) {
+        fatal_error(strprintf("Error: No signals for loadcase %i up to line %d found !", current_loadcase_number(),
+                              line_number));
+      }
+      return 0;
+    }
+    if (is_empty_line(text)) continue;
+    add_signal(record, text, line_number);
+  }
+  return 0;
+}

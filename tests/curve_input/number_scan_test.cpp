@@ -1,0 +1,147 @@
+// The fast number scanner must read every text exactly as sscanf does.
+#include "curve_input/number_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Same success and the same bits (any NaN matches any NaN).
+bool same_number(double a, double b) {
+  if (std::isnan(a) && std::isnan(b)) return true;
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+void expect_like_scanf_token(const std::string& text) {
+  double expected = -7.0;
+  const bool expected_ok = std::sscanf(text.c_str(), "%lE", &expected) == 1;
+  double value = -7.0;
+  const bool ok = scan_token_double(text, value);
+  EXPECT_EQ(ok, expected_ok) << "'" << text << "'";
+  if (ok && expected_ok) {
+    EXPECT_TRUE(same_number(value, expected)) << "'" << text << "': " << value << " vs " << expected;
+  }
+}
+
+void expect_like_scanf_leading(const std::string& text) {
+  double expected = -7.0;
+  const bool expected_ok = std::sscanf(text.c_str(), "%lf", &expected) == 1;
+  double value = -7.0;
+  const bool ok = scan_leading_double(text, value);
+  EXPECT_EQ(ok, expected_ok) << "'" << text << "'";
+  if (ok && expected_ok) {
+    EXPECT_TRUE(same_number(value, expected)) << "'" << text << "'";
+  }
+}
+
+void expect_like_scanf_pair(const std::string& text) {
+  double ex = -7.0, ey = -7.0;
+  int expected = std::sscanf(text.c_str(), "%lf %lf", &ex, &ey);
+  if (expected < 0) expected = 0;
+  double x = -7.0, y = -7.0;
+  const int read = scan_two_doubles(text, x, y);
+  EXPECT_EQ(read, expected) << "'" << text << "'";
+  if (read >= 1 && expected >= 1) {
+    EXPECT_TRUE(same_number(x, ex)) << "'" << text << "'";
+  }
+  if (read == 2 && expected == 2) {
+    EXPECT_TRUE(same_number(y, ey)) << "'" << text << "'";
+  }
+}
+
+// Spellings where a fast decimal reader and scanf part ways.
+const std::vector<std::string> kTrickyTexts = {
+    "0", "-0", "1", "1.", ".5", "-.5", "+2", "+.5", "-", "+", ".", "-.", "1e5", "1E+05", "1e-5", "2.5e-3",
+    "1e", "1e+", "1e-", "1.5e", "1.5E+", "1.5abc", "1e5x", "100ergs", "0x", "0x.", "0x1p3", "0X1.8P1", "0x1p",
+    "0xg", "00x1", "inf", "-inf", "INF", "infinity", "-Infinity", "infx", "in", "nan", "-nan", "NaN(12)", "nanx",
+    "1e400", "-1e400", "1e-400", "4e-320", "2.2250738585072011e-308", "0.1000000000000000055511151231257827",
+    "123456789012345678901234567890", "9007199254740993", "1,5", "1;5", "\t3.25", " -7", "\v8", "\r9", "1.5\r",
+    "1.5\v", "", "   ", "e5", "E", "1.2.3", "--1", "-+1", "1e5e5", "0001.2500", ".e1", "1.e1", "5."};
+
+const std::vector<std::string> kTrickyPairs = {
+    "1 2", "1\t2", " 1   2 ", "1", "1 ", "1 x", "x 1", "1,2", "1.5-2", "1-2", "1e 2", "1e+ 2", "1e5 2e5",
+    "0x1p 2", "0x1p3 0x1p4", "inf nan", "+1 +2", "1 +2", "1.5abc 2", "1 2abc", "1 2e", "1 2e+", "-1e-3   -4.5e+2",
+    "1\v2", "1\r2", "1 2\r", "", "   ", "ENDATA", "XYDATA, x", "2.5e-3\t-4", "1e400 1", ". 1", "1 ."};
+
+}  // namespace
+
+TEST(NumberScan, TokensReadAsScanfReadsThem) {
+  for (const std::string& text : kTrickyTexts) expect_like_scanf_token(text);
+}
+
+TEST(NumberScan, LeadingNumbersReadAsScanfReadsThem) {
+  for (const std::string& text : kTrickyTexts) {
+    expect_like_scanf_leading(text);
+    expect_like_scanf_leading(text + " 12");
+    expect_like_scanf_leading(" " + text + "x");
+  }
+}
+
+TEST(NumberScan, PairsReadAsScanfReadsThem) {
+  for (const std::string& text : kTrickyPairs) expect_like_scanf_pair(text);
+  for (const std::string& first : kTrickyTexts) {
+    expect_like_scanf_pair(first + " 2.5");
+    expect_like_scanf_pair("2.5 " + first);
+  }
+}
+
+// Random texts from the characters numbers are made of: every one must read
+// as sscanf reads it.
+TEST(NumberScan, RandomTextsReadAsScanfReadsThem) {
+  const std::string alphabet = "0123456789012345678901234567890123456789..--++eEeExXpPinfatyINFATY() \t";
+  std::mt19937 random(4711);
+  std::uniform_int_distribution<std::size_t> length(0, 14);
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  for (int round = 0; round < 100000; ++round) {
+    std::string text;
+    for (std::size_t n = length(random); n > 0; --n) text.push_back(alphabet[pick(random)]);
+    expect_like_scanf_token(text);
+    expect_like_scanf_leading(text);
+    expect_like_scanf_pair(text);
+    if (testing::Test::HasFailure()) break;
+  }
+}
+
+// Random plain numbers, the common case of the fast path, round to the same
+// doubles as scanf.
+TEST(NumberScan, PlainNumbersRoundAsScanfRounds) {
+  std::mt19937_64 random(815);
+  char text[64];
+  for (int round = 0; round < 100000; ++round) {
+    double value = 0.0;
+    const std::uint64_t bits = random();
+    std::memcpy(&value, &bits, sizeof value);
+    if (!std::isfinite(value)) continue;
+    std::snprintf(text, sizeof text, round % 2 == 0 ? "%.17g" : "%.6e", value);
+    expect_like_scanf_token(text);
+    if (testing::Test::HasFailure()) break;
+  }
+}
+
+TEST(NumberScan, IntegersReadAsStrtolWithinIntRange) {
+  struct Case {
+    const char* text;
+    bool ok;
+    int value;
+  };
+  const Case cases[] = {{"42", true, 42},          {"  -17xyz", true, -17},      {"+5", true, 5},
+                        {"007", true, 7},          {"", false, 0},               {"-", false, 0},
+                        {"+", false, 0},           {"x1", false, 0},             {" \t\r3", true, 3},
+                        {"2147483647", true, 2147483647}, {"2147483648", true, 2147483647},
+                        {"-2147483648", true, -2147483647 - 1}, {"-99999999999999999999", true, -2147483647 - 1},
+                        {"99999999999999999999999", true, 2147483647}, {"1.5", true, 1}, {"0x10", true, 0}};
+  for (const Case& c : cases) {
+    int value = -1;
+    EXPECT_EQ(scan_leading_int(c.text, value), c.ok) << c.text;
+    if (c.ok) {
+    EXPECT_EQ(value, c.value) << c.text;
+  }
+  }
+}

@@ -1,0 +1,625 @@
+// The control file as the user meets it: messages, questions and answers,
+// exit codes. Each case is one change to the complete base control file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/support/files.h"
+#include "tests/support/process.h"
+
+namespace fs = std::filesystem;
+using test_support::list_files;
+using test_support::read_file;
+using test_support::run_zelk;
+using test_support::write_file;
+
+namespace {
+
+// Banner, then one dot for each of: command line, zelk.cfg, output units,
+// name mapping, control file.
+const std::string kPrefix = "*** Zelk 3.61 ***\n.....";
+const std::string kInFile = "In file base.ctl\n";
+const std::string kTUnitWarning = "Warning: T_UNIT not defined. Using output time unit for t_min/t_max!\n";
+
+// One replacement in the base control file; `find` must occur exactly once.
+struct Change {
+  std::string find;
+  std::string replace;
+};
+
+std::string with_changes(std::string text, const std::vector<Change>& changes) {
+  for (const Change& change : changes) {
+    const std::size_t at = text.find(change.find);
+    if (at == std::string::npos || text.find(change.find, at + 1) != std::string::npos) {
+      ADD_FAILURE() << "not found exactly once in the base file: " << change.find;
+      continue;
+    }
+    text.replace(at, change.find.size(), change.replace);
+  }
+  return text;
+}
+
+bool is_only_dots(const std::string& text) { return text.find_first_not_of('.') == std::string::npos; }
+
+// All lines of the base GLOBAL_PARAMETERS block between BEGIN and END.
+const std::string kAllGlobalKeywords =
+    "K 2\nD_MIN 0.01\nD_MAX 0.12\nK_V 2\nK_G 1\nK_P 1\nG_V 2\nG_G 1\nG_P 1\nG_1 1\nG_2 1\nINT_MIN 0.8\n"
+    "A_THRES 0.03\nB_THRES 0.75\nA_EVAL 0.1\nMIN_NORM 0.05\nOUTPUT_FORMAT hypergraph\nT_MIN/T_MAX x x\n"
+    "a_0/b_0 0.05 0.5\na_sigma/b_sigma 1.0 2.0\nY_NORM extremum\nPreT_LC/PostT_LC 0.1 0.2\n"
+    "ISONAME_1-2/11-12 no no\nB_DELTA_END 0.05\nFONT_SMALL 10pt\nFONT_LARGE 14pt\n"
+    "DES_MOD Model v1 ; first model\nDES_GLO Sled tests\nWF_NORM yes\nT_UNIT ms\n";
+
+// Every question of an empty GLOBAL_PARAMETERS block, in order.
+const std::string kPromptQuestions =
+    "Enter exponent K for the corridor method:\n"
+    "Enter D_MIN for the phase correlation:\n"
+    "Enter D_MAX for the phase correlation:\n"
+    "Enter exponent K_V for the progression rating of the cross correlation:\n"
+    "Enter exponent K_G for the size rating of the cross correlation:\n"
+    "Enter exponent K_P for the phase rating of the cross correlation:\n"
+    "Enter factor G_V for the progression rating of the cross correlation:\n"
+    "Enter factor G_G for the size rating of the cross correlation:\n"
+    "Enter factor G_P for the phase rating of the cross correlation:\n"
+    "Enter factor G_1 for the corridor correlation:\n"
+    "Enter factor G_2 for the cross correlation:\n"
+    "Enter the minimum time interval INT_MIN for the cross correlation:\n"
+    "Enter the threshold value A_THRES for the calculation of the start of evaluation interval:\n"
+    "Enter the threshold value B_THRES for the calculation of the end of the evaluation interval:\n"
+    "Enter A_EVAL to enlarge the the evaluation interval:\n"
+    "Enter MIN_NORM to define 'small signals':\n"
+    "Enter the program used to create the curve images:\n";
+const std::string kOtherQuestions =
+    "Enter modell description (DES_MOD):\n"
+    "Enter evaluation basis (DES_GLO):\n"
+    "Specify global t_min:\n"
+    "Specify global t_max:\n"
+    "Specify global inner corridor scale factor a_0:\n"
+    "Specify global outer corridor scale factor b_0:\n"
+    "Specify global inner corridor standard deviation factor a_sigma:\n"
+    "Specify global outer corridor standard deviation factor b_sigma:\n"
+    "Specify global reference value for the corridor method Y_norm:\n"
+    "Specify global plot start factor PreT_LC:\n"
+    "Specify global plot end factor PostT_LC:\n"
+    "Ignore testobject and seat position (character 1-2) in iso names (y/n) ?\n"
+    "Ignore fine location (character 11-12) in iso names (y/n) ?\n"
+    "Enter the margin to shorten the evaluation interval:\n"
+    "Enter small font size for html reports:\n"
+    "Enter large font size for html reports:\n"
+    "WF_NORM not defined. Should all weighting factors be normalized (y/n) ?\n";
+const std::string kWfNormQuestion = "WF_NORM not defined. Should all weighting factors be normalized (y/n) ?\n";
+const std::string kWeightQuestion = "[A]bort, [N]ormalise or [K]eep ? ";
+
+class ControlFileRun : public testing::Test {
+ protected:
+  void SetUp() override {
+    test_support::copy_tree(test_support::test_data_dir() / "control", work_.path());
+    base_ = read_file(work_ / "base.ctl");
+    inputs_ = list_files(work_.path());
+  }
+
+  test_support::ProcessResult run(const std::vector<Change>& changes, const std::string& answers = "") {
+    write_file(work_ / "base.ctl", with_changes(base_, changes));
+    return run_zelk(work_.path(), {"base.ctl"}, {}, answers);
+  }
+
+  // The files of the working directory: the inputs and the log and message files.
+  void expect_only_log_and_message_files() {
+    std::vector<std::string> expected = inputs_;
+    expected.push_back("zelk.log");
+    expected.push_back("zelk.msg");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(list_files(work_.path()), expected);
+  }
+
+  test_support::TempDir work_;
+  std::string base_;
+  std::vector<std::string> inputs_;
+};
+
+TEST_F(ControlFileRun, CompleteFileAsksNothing) {
+  const auto result = run({});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  ASSERT_EQ(result.err.rfind(kPrefix, 0), 0u) << result.err;
+  EXPECT_TRUE(is_only_dots(result.err.substr(kPrefix.size()))) << result.err;
+  EXPECT_EQ(read_file(work_ / "zelk.msg"), "");
+}
+
+// ---- fatal errors while the control file is read --------------------------
+
+struct FatalCase {
+  const char* name;
+  std::vector<Change> changes;
+  const char* answers;
+  std::string message;  // standard error after the prefix, up to "In file"
+};
+
+void PrintTo(const FatalCase& c, std::ostream* os) { *os << c.name; }
+
+class ControlFileError : public ControlFileRun, public testing::WithParamInterface<FatalCase> {};
+
+TEST_P(ControlFileError, EndsWithItsMessageAndLine) {
+  const FatalCase& c = GetParam();
+  const auto result = run(c.changes, c.answers);
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err, kPrefix + c.message + kInFile);
+  EXPECT_EQ(read_file(work_ / "zelk.msg"), "");
+  const std::string log = read_file(work_ / "zelk.log");
+  EXPECT_EQ(log.substr(log.rfind('\n', log.size() - 2) + 1), "Parsing control file\n");
+  expect_only_log_and_message_files();
+}
+
+const std::string kFemurLine = "    11FEMRRI00H3FOZA 0.5 x x x x x x x x x x NOTSPEC x x x x\n";
+const std::string kFrontalDataFiles =
+    "    curves/test1.dat mm-kg-ms n 0.0\n    curves/test2.dat mm-kg-ms n 0.0\n    curves/sim.dat mm-kg-ms n 0.0\n";
+
+// A signal line of loadcase Frontal (line 47) with its tokens after the name.
+Change femur_tokens(const std::string& tokens) { return {kFemurLine, "    11FEMRRI00H3FOZA " + tokens + "\n"}; }
+// The second data file line of loadcase Frontal (line 41).
+Change second_file_line(const std::string& line) {
+  return {"n 0.0\n    curves/test2.dat mm-kg-ms n 0.0\n", "n 0.0\n    " + line + "\n"};
+}
+Change second_file_units(const std::string& units) { return second_file_line("curves/test2.dat " + units + " n 0.0"); }
+const std::string kFile2 = "for file curves/test2.dat !";
+
+const FatalCase kFatalCases[] = {
+    // Top level and GLOBAL_PARAMETERS keywords.
+    {"TabBeforeKeyword",
+     {{"BEGIN GLOBAL", "\tBEGIN GLOBAL"}},
+     "",
+     "Error: Unknown keyword \tBEGIN GLOBAL_PARAMETERS\n in line 2\n"},
+    {"CrLfEmptyLineAtTopLevel",
+     {{"END GLOBAL_PARAMETERS\n\n", "END GLOBAL_PARAMETERS\n\r\n"}},
+     "",
+     "Error: Unknown keyword \r\n in line 34\n"},
+    {"KeywordWithoutItsBlank", {{"K 2\n", "K2\n"}}, "", "Error: Unknown keyword: |K2\n| ... in line 3\n"},
+    {"IndentedHashInBlock",
+     {{"D_MIN 0.01\n", "D_MIN 0.01\n  # note\n"}},
+     "",
+     "Error: Unknown keyword: |# note\n| ... in line 5\n"},
+    {"CrLfEmptyLineInBlock", {{"K 2\n", "K 2\n\r\n"}}, "", "Error: Unknown keyword: |\r\n| ... in line 4\n"},
+    {"DMinAboveOne", {{"D_MIN 0.01", "D_MIN 1.0001"}}, "", "Error: D_MIN > 1.0 in line 4\n"},
+    {"DMaxAboveOne", {{"D_MAX 0.12", "D_MAX=2"}}, "", "Error: D_MAX > 1.0 in line 5\n"},
+    {"IntMinReadsNoNumberAfterEqualsSign",
+     {{"INT_MIN 0.8", "INT_MIN=0.3"}},
+     "",
+     "Error: INT_MIN 0.000000 out of bounds (0-1) in line 14\n"},
+    {"IntMinAboveOne",
+     {{"INT_MIN 0.8", "INT_MIN 1.01"}},
+     "",
+     "Error: INT_MIN 1.010000 out of bounds (0-1) in line 14\n"},
+    {"NegativeK", {{"K 2", "K -1"}}, "", "Error: K < 0 in line 3\n"},
+    {"NegativeKP", {{"K_P 1", "K_P -2"}}, "", "Error: K_P < 0 in line 8\n"},
+    {"DimWeightsWithTwoNumbers",
+     {{"T_UNIT ms\n", "T_UNIT ms\nDIM_WEIGHTS FO 1 1\n"}},
+     "",
+     "Error: Wrong number of arguments in DIM_WEIGHTS definition !\n"},
+    {"DimWeightsWithoutNumbers",
+     {{"T_UNIT ms\n", "T_UNIT ms\nDIM_WEIGHTS FO   \n"}},
+     "",
+     "Error: Wrong number of arguments in DIM_WEIGHTS definition !\n"},
+    {"DimWeightsZeroCrossSum",
+     {{"T_UNIT ms\n", "T_UNIT ms\nDIM_WEIGHTS FO 0 0 0 1 1\n"}},
+     "",
+     "Error: Wrong DIM_WEIGHTS definition gv + gg + gp < 0 !\n"},
+    {"DimWeightsZeroSignalSum",
+     {{"T_UNIT ms\n", "T_UNIT ms\nDIM_WEIGHTS AC 1 1 1 -1 1\n"}},
+     "",
+     "Error: Wrong DIM_WEIGHTS definition g1 + g2 < 0 !\n"},
+    {"ParamFileAfterAKeyword",
+     {{"T_UNIT ms\n", "T_UNIT ms\nPARAM_FILE params.enc\n"}},
+     "",
+     "Error: Mixing parameter file and global parameters not allowed !\n"},
+    {"ParamFileMissing",
+     {{"BEGIN GLOBAL_PARAMETERS\n", "BEGIN GLOBAL_PARAMETERS\n# encrypted\n\nPARAM_FILE params.enc ; secret\n"}},
+     "",
+     "Error: Can't open crypted parameter file !\n"},
+    {"TimeRangeStartNotANumber",
+     {{"T_MIN/T_MAX x x", "T_MIN/T_MAX early 0.1"}},
+     "",
+     "Error: T_MIN/T_MAX value is neither x, automatic nor a number in line 20\n"},
+    {"TimeRangeEmpty",
+     {{"T_MIN/T_MAX x x", "T_MIN/T_MAX ; none"}},
+     "",
+     "Error: T_MIN/T_MAX value is neither x, automatic nor a number in line 20\n"},
+    {"UnknownTUnit", {{"T_UNIT ms", "T_UNIT min ; minutes"}}, "", "Error: unknown time unit: min\n"},
+    {"MinNormAboveOne",
+     {{"MIN_NORM 0.05", "MIN_NORM 1.5"}},
+     "",
+     "Error: Parameter MIN_NORM 1.500000 out of bounds ( 0.0 - 1.0 ) !\n"},
+    {"NegativeGv", {{"G_V 2", "G_V -1"}}, "", "Error: Global parameter gv < 0.0 !\n"},
+    {"NegativeGg", {{"G_G 1", "G_G -1"}}, "", "Error: Global parameter gg < 0.0 !\n"},
+    {"NegativeGp", {{"G_P 1", "G_P -0.5"}}, "", "Error: Global parameter gp < 0.0 !\n"},
+    {"LoadcaseBeforeGlobalParameters",
+     {{"BEGIN GLOBAL_PARAMETERS\n", "BEGIN LOADCASE\nEND LOADCASE\nBEGIN GLOBAL_PARAMETERS\n"}},
+     "",
+     "Error: LOADCASE block before the GLOBAL_PARAMETERS block in line 2\n"},
+    // Terminal answers outside what the keywords accept.
+    {"IntMinAnsweredAboveOne",
+     {{"INT_MIN 0.8\n", ""}},
+     "1.5\n",
+     "Enter the minimum time interval INT_MIN for the cross correlation:\n"
+     "Error: INT_MIN 1.500000 out of bounds (0-1) in the answer on the terminal\n"},
+    {"IntMinAtEndOfInput",
+     {{"INT_MIN 0.8\n", ""}},
+     "",
+     "Enter the minimum time interval INT_MIN for the cross correlation:\n"
+     "Error: INT_MIN 0.000000 out of bounds (0-1) in the answer on the terminal\n"},
+    {"DMaxAnsweredAboveOne",
+     {{"D_MAX 0.12\n", ""}},
+     "1.2\n",
+     "Enter D_MAX for the phase correlation:\nError: D_MAX > 1.0 in the answer on the terminal\n"},
+    {"KGAnsweredNegative",
+     {{"K_G 1\n", ""}},
+     "-1\n",
+     "Enter exponent K_G for the size rating of the cross correlation:\n"
+     "Error: K_G < 0 in the answer on the terminal\n"},
+    // LOADCASE and SUBLOADCASE blocks.
+    {"SubloadcaseKeywordInLoadcase",
+     {{"  PreT_LC 0.3\n", "  PreT_LC 0.3\n  WF_SLC 0.5\n"}},
+     "",
+     "Error: Unknown keyword WF_SLC 0.5\n in the LOADCASE block line 56\n"},
+    {"LoadcaseKeywordInSubloadcase",
+     {{"NAM_SLC Driver", "NAM_LC Driver"}},
+     "",
+     "Error: Unknown keyword NAM_LC Driver\n in the SUBLOADCASE block line 57\n"},
+    {"SubloadcaseInSubloadcase",
+     {{"    PreT_SLC x\n", "    BEGIN SUBLOADCASE\n"}},
+     "",
+     "Error: Unknown keyword BEGIN SUBLOADCASE\n in the SUBLOADCASE block line 72\n"},
+    {"LoadcaseWeightAtEndOfInput",
+     {{"  DES_LC Frontal impact\n  WF_LC 0.5\n", "  DES_LC Frontal impact\n"}},
+     "",
+     "Enter weigth for loadcase 1:\nError: No weight given for loadcase 1\n"},
+    {"LoadcaseWeightNotANumber",
+     {{"  DES_LC Frontal impact\n  WF_LC 0.5\n", "  DES_LC Frontal impact\n"}},
+     "heavy\n",
+     "Enter weigth for loadcase 1:\nError: No weight given for loadcase 1\n"},
+    {"LoadcaseWeightUnsetValue",
+     {{"  DES_LC Frontal impact\n  WF_LC 0.5\n", "  DES_LC Frontal impact\n  WF_LC 1e41\n"}},
+     "1e41\n",
+     "Enter weigth for loadcase 1:\nError: No weight given for loadcase 1\n"},
+    {"SubloadcaseWeightAtEndOfInput",
+     {{"    DES_SLC Driver side\n    WF_SLC 0.5\n", "    DES_SLC Driver side\n"}},
+     "",
+     "Enter weigth for subloadcase 1 (loadcase 2):\nError: No weight given for subloadcase 1 (loadcase 2)\n"},
+    // DATAFILES lines.
+    {"DataFileWithThreeFields",
+     {second_file_line("curves/test2.dat mm-kg-ms n")},
+     "",
+     "Error: Not enough parameter (seperated with blanks) in curve file definition line 41\n"},
+    {"DataFileWithOneField",
+     {second_file_line("curves/test2.dat")},
+     "",
+     "Error: Not enough parameter (seperated with blanks) in curve file definition line 41\n"},
+    {"MissingCurveFile",
+     {second_file_line("curves/none.dat mm-kg-ms n 0.0")},
+     "",
+     "Error: Can't open curve file curves/none.dat used in line: 41!\n"},
+    {"UnitsWithoutDash",
+     {second_file_units("mmkgms")},
+     "",
+     "Error: No '-' found in the definition of the system of units " + kFile2 + "\n"},
+    {"UnknownTimeUnit", {second_file_units("mm-kg-h")}, "", "Error: Unknown time unit H " + kFile2 + "\n"},
+    {"UnitsWithoutMass",
+     {second_file_units("kg-ms")},
+     "",
+     "Error: Missing '-' between time and mass unit in the definition of the system of units " + kFile2 + "\n"},
+    {"UnknownMassUnit", {second_file_units("mm-g-ms")}, "", "Error: Unknown mass unit G " + kFile2 + "\n"},
+    {"UnknownLengthUnit", {second_file_units("cm-kg-ms")}, "", "Error: Unknown length unit CM " + kFile2 + "\n"},
+    {"UnknownSecondLengthUnit",
+     {second_file_units("km-mm-kg-ms")},
+     "",
+     "Error: Unknown length unit KM " + kFile2 + "\n"},
+    {"NoDataFile",
+     {{kFrontalDataFiles, "# none yet\n"}},
+     "",
+     "Error: Specify at least 1 curve file for loadcase 1, line 41!\n"},
+    {"DataFilesEndAtEndOfFile",
+     {{"    END SIGNALS\n  END SUBLOADCASE\nEND LOADCASE\n",
+       "    END SIGNALS\n  END SUBLOADCASE\n  BEGIN DATAFILES\n# nothing\n"}},
+     "",
+     "Error: Specify at least 1 curve file for loadcase 2, line 82!\n"},
+    {"OneDataFileInSubloadcase",
+     {{"      curves/test1.dat mm-kg-ms n 0.0\n", ""}},
+     "",
+     "Error: Loadcase 2 has only one datafile. Can't compare curves!\n\n"},
+    {"MethodAfterSubloadcaseDoesNotReachIt",
+     {{"      curves/test1.dat mm-kg-ms n 0.0\n", ""},
+      {"  END SUBLOADCASE\n  BEGIN",
+       "  END SUBLOADCASE\n"
+       "  METHOD ISO9790\n  BEGIN"}},
+     "",
+     "Error: Loadcase 2 has only one datafile. Can't compare curves!\n\n"},
+    {"MethodWordIsCaseSensitive",
+     {{"      curves/test1.dat mm-kg-ms n 0.0\n", ""}, {"  PreT_LC 0.3\n", "  METHOD iso9790\n"}},
+     "",
+     "Error: Loadcase 2 has only one datafile. Can't compare curves!\n\n"},
+    // SIGNALS lines.
+    {"NoSignals",
+     {{"    11HEAD0000H3ACXA 0.5 x x x x x x x x x x NOTSPEC x x 0.01 0.12 A\n" + kFemurLine, ""}},
+     "",
+     "Error: No signals for loadcase 1 up to line 46 found !\n"},
+    {"SixteenTokens",
+     {femur_tokens("0.5 x x x x x x x x x x NOTSPEC x x x")},
+     "",
+     "Error: Not enough parameter for signal 11FEMRRI00H3FOZA, loadcase: Frontal at line 47 specified\n"},
+    {"WeightNotANumber",
+     {femur_tokens("heavy x x x x x x x x x x NOTSPEC x x x x")},
+     "",
+     "Error: Not enough parameter for signal 11FEMRRI00H3FOZA, loadcase: Frontal at line 47 specified\n"},
+    {"LineOfTabs",
+     {{kFemurLine, "\t \t\n"}},
+     "",
+     "Error: Not enough parameter for signal , loadcase: Frontal at line 47 specified\n"},
+    {"LoadcaseNameNotReadYet",
+     {{"  NAM_LC Frontal\n", ""}, femur_tokens("0.5 x")},
+     "",
+     "Error: Not enough parameter for signal 11FEMRRI00H3FOZA, loadcase:  at line 46 specified\n"},
+    {"TMinAboveTMax",
+     {femur_tokens("0.5 x 0.1 0.05 x x x x x x x NOTSPEC x x x x")},
+     "",
+     "Error: t_min= 0.100000 > t_max= 0.050000, signal 11FEMRRI00H3FOZA, loadcase Frontal, line 47\n"},
+    {"TMinNotComparable",
+     {femur_tokens("0.5 x nan 0.05 x x x x x x x NOTSPEC x x x x")},
+     "",
+     "Error: t_min= nan > t_max= 0.050000, signal 11FEMRRI00H3FOZA, loadcase Frontal, line 47\n"},
+    {"NegativeSignalGv",
+     {femur_tokens("0.5 x x x -1 x x x x x x NOTSPEC x x x x")},
+     "",
+     "Error: gv = -1.000000 < 0.0, signal 11FEMRRI00H3FOZA, loadcase Frontal, line 47\n"},
+    {"NegativeSignalGg",
+     {femur_tokens("0.5 x x x x -2 x x x x x NOTSPEC x x x x")},
+     "",
+     "Error: gg = -2.000000 < 0.0, signal 11FEMRRI00H3FOZA, loadcase Frontal, line 47\n"},
+    {"NegativeSignalGp",
+     {femur_tokens("0.5 x x x 1 1 -0.5 x x x x NOTSPEC x x x x")},
+     "",
+     "Error: gp = -0.500000 < 0.0, signal 11FEMRRI00H3FOZA, loadcase Frontal, line 47\n"},
+    {"DMinAboveDMax",
+     {femur_tokens("0.5 x x x x x x x x x x NOTSPEC x x 0.2 0.1")},
+     "",
+     "Error: D_min= 0.200000 > D_max= 0.100000, signal 11FEMRRI00H3FOZA, loadcase Frontal, line 47\n"},
+    {"UnknownFilterClass",
+     {femur_tokens("0.5 x x x x x x x x x x NOTSPEC x x x x E")},
+     "",
+     "Error: unknow filter class E, signal 11FEMRRI00H3FOZA, loadcase Frontal, line 47\n"},
+    {"SubloadcaseSignalNamesTheSubloadcase",
+     {{"      11FEMRRI00H3FOZA 1.0 x x x x x x x x x x NOTSPEC x x x x\n",
+       "      11FEMRRI00H3FOZA 1.0 x x x x x x x x x x NOTSPEC x x x x Q\n"}},
+     "",
+     "Error: unknow filter class Q, signal 11FEMRRI00H3FOZA, loadcase Passenger, line 78\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(ControlFileRun, ControlFileError, testing::ValuesIn(kFatalCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ControlFileRun, FileWithoutGlobalParameters) {
+  write_file(work_ / "base.ctl", "# no parameters\n\n");
+  const auto result = run_zelk(work_.path(), {"base.ctl"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err, kPrefix + "Error: No GLOBAL_PARAMETERS block found up to line 2\n" + kInFile);
+}
+
+// ---- questions on the terminal ----------------------------------------------
+
+// The questions come in their order whether the answers stand one per line or
+// several on a line (after the prompt table, whose rows drop their lines).
+TEST_F(ControlFileRun, QuestionsForAnEmptyParameterBlock) {
+  const std::string prompt_answers =
+      "010\n0.01\n0.12\n2.7 and the rest is dropped\n1\n1\n2\n1\n1\n1\n1\n0.8\n0.03\n0.75\n0.1\n0.05\nHyperGraph\n";
+  const std::vector<std::string> other_answers = {
+      "model-A basis-B\nautomatic\nx\n0.05\n0.5\n1\n2\nextremum\n0.1\n0.2\nno\nno\n0.05\n10pt\n14pt\nyes\n",
+      "model-A basis-B automatic x 0.05 0.5 1 2 extremum 0.1 0.2 no no 0.05 10pt 14pt yes\n",
+  };
+  for (const std::string& answers : other_answers) {
+    const auto result = run({{kAllGlobalKeywords, ""}}, prompt_answers + answers);
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    const std::string expected = kPrefix + kPromptQuestions + kOtherQuestions + kTUnitWarning;
+    ASSERT_EQ(result.err.substr(0, expected.size()), expected);
+    EXPECT_TRUE(is_only_dots(result.err.substr(expected.size()))) << result.err;
+    EXPECT_EQ(read_file(work_ / "zelk.msg"), "");
+  }
+}
+
+// Closed standard input: every question is asked once; numbers keep their
+// values, the program question reads nothing (no known letter), and the
+// loadcase weight that stays unset ends the run.
+TEST_F(ControlFileRun, EndOfInputAtEveryQuestion) {
+  const auto result = run(
+      {{kAllGlobalKeywords, "INT_MIN 0.8\n"}, {"  NAM_LC Frontal\n  DES_LC Frontal impact\n  WF_LC 0.5\n", ""}}, "");
+  EXPECT_EQ(result.exit_code, 1);
+  std::string prompts = kPromptQuestions;
+  prompts.erase(prompts.find("Enter the minimum time interval"),
+                std::string("Enter the minimum time interval INT_MIN for the cross correlation:\n").size());
+  EXPECT_EQ(result.err, kPrefix + prompts +
+                            "Unknown postprozessor program: !\n"
+                            "Hypergraph, LSPOST and Pamview are supported.\n"
+                            "No HTML output is created.\n" +
+                            kOtherQuestions + kTUnitWarning +
+                            "Enter weigth for loadcase 1:\nError: No weight given for loadcase 1\n" + kInFile);
+}
+
+// Missing name, description and weight of a loadcase are asked at its END
+// line; those of a subloadcase at its own END line, before the loadcase's.
+TEST_F(ControlFileRun, LoadcaseQuestionsInTheOrderTheBlocksClose) {
+  const auto result = run({{"  NAM_LC Side\n  DES_LC Side impact\n  WF_LC 0.5\n", ""},
+                           {"    NAM_SLC Passenger\n    DES_SLC Passenger side\n    WF_SLC 0.5\n", ""}},
+                          "0.5 Rear Rear-seat\n0.5\nSide Side-crash\n");
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  const std::string expected = kPrefix +
+                               "Enter weigth for subloadcase 2 (loadcase 2):\n"
+                               "Enter name for subloadcase 2 (loadcase 2):\n"
+                               "Enter description for subloadcase 2 (loadcase 2):\n"
+                               "Enter weigth for loadcase 2:\n"
+                               "Enter name for loadcase 2:\n"
+                               "Enter description for loadcase 2:\n";
+  ASSERT_EQ(result.err.substr(0, expected.size()), expected);
+  EXPECT_TRUE(is_only_dots(result.err.substr(expected.size()))) << result.err;
+}
+
+TEST_F(ControlFileRun, UnknownPostProcessorSwitchesReportsOff) {
+  const auto result = run({{"OUTPUT_FORMAT hypergraph", "OUTPUT_FORMAT xyz"}});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  const std::string expected = kPrefix +
+                               "Unknown postprozessor program: xyz\n!\n"
+                               "Hypergraph, LSPOST and Pamview are supported.\n"
+                               "No HTML output is created.\n";
+  ASSERT_EQ(result.err.substr(0, expected.size()), expected);
+  EXPECT_TRUE(is_only_dots(result.err.substr(expected.size()))) << result.err;
+  EXPECT_FALSE(fs::exists(work_ / "html"));
+}
+
+// ---- weight checks ----------------------------------------------------------
+
+// Without WF_NORM (answered "ok": still not given) the signal weights of
+// Frontal (0.5 + 0.52) lead to the message and the question.
+const std::vector<Change> kFrontalWeightsOff = {{"WF_NORM yes\n", ""},
+                                                femur_tokens("0.52 x x x x x x x x x x NOTSPEC x x x x")};
+const std::string kFrontalMessage = "Sum of weights for (sub)loadcase Frontal = 1.020000 != 1.0\n";
+
+TEST_F(ControlFileRun, WeightQuestionAnsweredAbortEndsTheRunWithoutResults) {
+  const auto result = run(kFrontalWeightsOff, "ok\nabort\n");
+  EXPECT_EQ(result.exit_code, 0);
+  ASSERT_EQ(result.err.rfind(kPrefix + kWfNormQuestion, 0), 0u) << result.err;
+  const std::string tail = kFrontalMessage + kWeightQuestion;
+  ASSERT_GE(result.err.size(), tail.size());
+  EXPECT_EQ(result.err.substr(result.err.size() - tail.size()), tail);
+  EXPECT_EQ(read_file(work_ / "zelk.msg"), kFrontalMessage);
+  const std::string log = read_file(work_ / "zelk.log");
+  EXPECT_EQ(log.substr(log.size() - 24), "Checking weight factors\n");
+  expect_only_log_and_message_files();
+}
+
+TEST_F(ControlFileRun, WeightQuestionAnsweredNormaliseKeepOrNothingGoesOn) {
+  for (const char* answer : {"ok\nN\n", "ok\nnormalise\n", "ok\nK\n", "ok\nwhatever\n", "ok\n"}) {
+    const auto result = run(kFrontalWeightsOff, answer);
+    EXPECT_EQ(result.exit_code, 0) << answer << result.err;
+    const std::string asked = kFrontalMessage + kWeightQuestion;
+    const std::size_t at = result.err.find(asked);
+    ASSERT_NE(at, std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find(asked, at + 1), std::string::npos) << "asked twice";
+    EXPECT_EQ(read_file(work_ / "zelk.msg").rfind(kFrontalMessage, 0), 0u);
+  }
+}
+
+// Each record whose sum is off asks in the order of the checks: Frontal, the
+// subloadcase Driver, then Side (after its subloadcases), the loadcase level last.
+const std::vector<Change> kAllLevelsOff = {
+    {"WF_NORM yes\n", ""},
+    femur_tokens("0.52 x x x x x x x x x x NOTSPEC x x x x"),
+    {"      11HEAD0000H3ACXA 1.0", "      11HEAD0000H3ACXA 0.9"},
+    {"    WF_SLC 0.5\n    PreT_SLC x\n", "    WF_SLC 0.6\n    PreT_SLC x\n"},
+    {"  WF_LC 0.5\n  PreT_LC 0.3\n", "  WF_LC 0.7\n  PreT_LC 0.3\n"},
+};
+
+TEST_F(ControlFileRun, WeightQuestionsFollowTheOrderOfTheChecks) {
+  const auto result = run(kAllLevelsOff, "ok\nK\nK\nK\nA\n");
+  EXPECT_EQ(result.exit_code, 0);
+  const std::string messages = kFrontalMessage +
+                               "Sum of weights for (sub)loadcase Driver = 0.900000 != 1.0\n"
+                               "Sum of weights for (sub)loadcase Side = 1.100000 != 1.0\n"
+                               "Sum of the loadcase weights = 1.200000\n";
+  EXPECT_EQ(read_file(work_ / "zelk.msg"), messages);
+  std::string asked;
+  std::size_t from = 0;
+  for (std::size_t end = 0; (end = messages.find('\n', from)) != std::string::npos; from = end + 1) {
+    asked += messages.substr(from, end + 1 - from) + kWeightQuestion;
+  }
+  ASSERT_GE(result.err.size(), asked.size());
+  EXPECT_EQ(result.err.substr(result.err.size() - asked.size()), asked);
+  expect_only_log_and_message_files();
+}
+
+// With WF_NORM given nothing is asked; only the loadcase level reports its sum.
+TEST_F(ControlFileRun, WfNormDecidesWithoutQuestions) {
+  for (const char* wf_norm : {"WF_NORM no\n", "WF_NORM yes\n"}) {
+    std::vector<Change> changes = kAllLevelsOff;
+    changes[0].replace = wf_norm;
+    const auto result = run(changes);
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(read_file(work_ / "zelk.msg"), "Sum of the loadcase weights = 1.200000\n");
+    EXPECT_EQ(result.err.find(kWeightQuestion), std::string::npos);
+  }
+}
+
+TEST_F(ControlFileRun, LoadcaseWeightsSummingToZeroAreReportedOnly) {
+  const auto result = run({{"  DES_LC Frontal impact\n  WF_LC 0.5\n", "  DES_LC Frontal impact\n  WF_LC 0\n"},
+                           {"  WF_LC 0.5\n  PreT_LC 0.3\n", "  WF_LC 0.0\n  PreT_LC 0.3\n"}});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(read_file(work_ / "zelk.msg"), "Sum of the loadcase weights = 0.000000 = 0\n");
+  EXPECT_EQ(result.err.find(kWeightQuestion), std::string::npos);
+}
+
+// A per-type signal weight replaces the weights of the FO signals (characters
+// 13-14 of their names) before the sums are taken; an unknown type code is
+// reported and passed over.
+TEST_F(ControlFileRun, DimWeightsReplaceSignalWeights) {
+  const auto result =
+      run({{"WF_NORM yes\n", "DIM_WEIGHTS QQ 1 1 1 1 1\nDIM_WEIGHTS FO 1 1 1 1 1 0.2\n"}}, "ok\nK\nA\n");
+  EXPECT_EQ(result.exit_code, 0);
+  const std::string frontal = "Sum of weights for (sub)loadcase Frontal = 0.700000 != 1.0\n";
+  const std::string passenger = "Sum of weights for (sub)loadcase Passenger = 0.200000 != 1.0\n";
+  EXPECT_EQ(read_file(work_ / "zelk.msg"), "Signal type in: 'QQ' unknown\n" + frontal + passenger);
+  const std::string tail = frontal + kWeightQuestion + passenger + kWeightQuestion;
+  ASSERT_GE(result.err.size(), tail.size());
+  EXPECT_EQ(result.err.substr(result.err.size() - tail.size()), tail);
+}
+
+TEST_F(ControlFileRun, FatalWeightErrorsAfterParsing) {
+  struct Case {
+    std::vector<Change> changes;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{{"END LOADCASE\n\nBEGIN LOADCASE\n",
+         "END LOADCASE\nBEGIN LOADCASE\nNAM_LC Empty\nDES_LC none\nWF_LC 0\n"
+         "END LOADCASE\nBEGIN LOADCASE\n"}},
+       "Error: Empty (Sub)loadcase Empty\n"},
+      {{{"    11HEAD0000H3ACXA 0.5 x", "    11HEAD0000H3ACXA 0 x"},
+        femur_tokens("0.0 x x x x x x x x x x NOTSPEC x x x x")},
+       "Error: Sum of weights for (sub)loadcase Frontal = 0.000000 = 0\n"},
+      {{{"      11HEAD0000H3ACXA 1.0", "      11HEAD0000H3ACXA 0.0"}},
+       "Error: Sum of weights for (sub)loadcase Driver = 0.000000 = 0\n"},
+  };
+  for (const Case& c : cases) {
+    const auto result = run(c.changes);
+    EXPECT_EQ(result.exit_code, 1);
+    ASSERT_GE(result.err.size(), c.message.size());
+    EXPECT_EQ(result.err.substr(result.err.size() - c.message.size()), c.message) << result.err;
+    EXPECT_EQ(read_file(work_ / "zelk.msg"), "");
+    expect_only_log_and_message_files();
+  }
+}
+
+// METHOD before BEGIN SUBLOADCASE reaches the subloadcase: with ISO9790 one
+// data file is enough (the same change after the block fails, see the table).
+TEST_F(ControlFileRun, SubloadcaseInheritsTheMethod) {
+  std::vector<Change> changes = kFrontalWeightsOff;
+  changes.push_back({"      curves/test1.dat mm-kg-ms n 0.0\n", ""});
+  changes.push_back({"  PreT_LC 0.3\n", "  PreT_LC 0.3\n  METHOD ISO9790\n"});
+  const auto result = run(changes, "ok\nA\n");
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(read_file(work_ / "zelk.msg"), kFrontalMessage);
+}
+
+// A loadcase with signals and subloadcases is checked by its signals only:
+// the weights of its subloadcase, which sum to 0.3, are not looked at.
+TEST_F(ControlFileRun, LoadcaseWithSignalsAndSubloadcasesChecksItsSignals) {
+  const std::string subloadcase =
+      "  BEGIN SUBLOADCASE\n    NAM_SLC Extra\n    DES_SLC never rated\n    WF_SLC 0.3\n"
+      "    BEGIN DATAFILES\n      curves/test1.dat mm-kg-ms n 0.0\n      curves/sim.dat mm-kg-ms n 0.0\n"
+      "    END DATAFILES\n    BEGIN SIGNALS\n"
+      "      11HEAD0000H3ACXA 0.2 x x x x x x x x x x NOTSPEC x x x x\n    END SIGNALS\n  END SUBLOADCASE\n";
+  const auto result = run({{"WF_NORM yes\n", ""},
+                           {"  END SIGNALS\nEND LOADCASE\n\nBEGIN LOADCASE\n",
+                            "  END SIGNALS\n" + subloadcase + "END LOADCASE\n\nBEGIN LOADCASE\n"}},
+                          "ok\n");
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(read_file(work_ / "zelk.msg"), "");
+  EXPECT_EQ(result.err.find(kWeightQuestion), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+// Hand-built run records for the rating tests.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "run/model.h"
+
+namespace rating_test {
+
+// Installs a fresh GlobalState with default GlobalParameters and a signal
+// type table whose factors are 1; restores the previous one when it ends.
+class RatingState {
+ public:
+  RatingState() : previous_(global_state) {
+    state_.parameters = std::make_unique<GlobalParameters>();
+    state_.signal_types = std::make_unique<SignalTypeTable>();
+    state_.signal_types->factor.fill(1.0);
+    global_state = &state_;
+  }
+  ~RatingState() { global_state = previous_; }
+  RatingState(const RatingState&) = delete;
+  RatingState& operator=(const RatingState&) = delete;
+
+  GlobalState& state() { return state_; }
+  GlobalParameters& parameters() { return *state_.parameters; }
+
+ private:
+  GlobalState state_;
+  GlobalState* previous_;
+};
+
+// Points (t0 + i*dt, ys[i]).
+inline Curve grid_curve(double t0, double dt, const std::vector<double>& ys) {
+  Curve curve;
+  for (std::size_t i = 0; i < ys.size(); ++i) curve.points.push_back({t0 + static_cast<double>(i) * dt, ys[i]});
+  return curve;
+}
+
+inline Curve curve_of(std::vector<CurvePoint> points) {
+  Curve curve;
+  curve.points = std::move(points);
+  return curve;
+}
+
+inline std::unique_ptr<Curve> owned(Curve curve) { return std::make_unique<Curve>(std::move(curve)); }
+
+// A record of `file_count` data files whose last file's resampled curve of
+// signal 0 is the simulation, and one signal with the given mean curve.
+inline Loadcase record_with_signal(const Curve& mean, const Curve& simulation, std::size_t file_count = 2) {
+  Loadcase record;
+  record.name = "LC";
+  record.data_files.resize(file_count);
+  record.data_files.back().resampled.push_back(simulation);
+  Signal signal;
+  signal.name = "SIG";
+  signal.mean_curve = owned(mean);
+  signal.simulation_curve = &record.data_files.back().resampled[0];
+  record.signals.push_back(std::move(signal));
+  return record;
+}
+
+}  // namespace rating_test

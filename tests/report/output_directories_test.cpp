@@ -1,0 +1,132 @@
+#include "report/output_directories.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "tests/rating/rating_records.h"
+#include "tests/support/files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using test_support::write_file;
+
+class OutputDirectories : public testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = fs::current_path();
+    fs::current_path(work_.path());
+  }
+  void TearDown() override { fs::current_path(previous_); }
+
+  // A run whose data file, corridor file or other input is `path`.
+  void add_input(const std::string& kind, const std::string& path) {
+    GlobalState& state = rs_.state();
+    if (kind == "control") {
+      state.control_file = path;
+    } else if (kind == "parameter") {
+      state.parameter_file_path = path;
+    } else {
+      Loadcase loadcase;
+      Loadcase sub;
+      if (kind == "data") sub.data_files.emplace_back().path = path;
+      if (kind == "corridor") sub.signals.emplace_back().corridor_file = path;
+      loadcase.subloadcases.push_back(std::move(sub));
+      state.loadcases.push_back(std::move(loadcase));
+    }
+  }
+
+  rating_test::RatingState rs_;
+  test_support::TempDir work_;
+  fs::path previous_;
+};
+
+TEST_F(OutputDirectories, RemovesTheSixDirectoriesWithTheirContent) {
+  for (const char* dir : {"images", "html", "curves", "hypergraph", "lspost", "pamview"}) {
+    write_file(fs::path(dir) / "sub" / "old.txt", "old");
+  }
+  write_file("images2/keep.png", "keep");
+  write_file("result_zelk.txt", "keep");
+  write_file("data/test.csv", "keep");
+  rs_.state().control_file = "run.ctl";
+  add_input("data", "data/test.csv");
+  remove_output_directories();
+  EXPECT_EQ(test_support::list_files(work_.path()),
+            (std::vector<std::string>{"data/test.csv", "images2/keep.png", "result_zelk.txt"}));
+  // Nothing there: nothing to do.
+  remove_output_directories();
+}
+
+struct InsideCase {
+  const char* kind;
+  const char* file;   // created below the working directory
+  const char* named;  // how the run names it
+  const char* dir;
+};
+
+void PrintTo(const InsideCase& c, std::ostream* os) { *os << c.kind << " " << c.named; }
+
+class InputInsideOutput : public OutputDirectories, public testing::WithParamInterface<InsideCase> {};
+
+TEST_P(InputInsideOutput, EndsTheRunBeforeAnythingIsRemoved) {
+  const InsideCase& c = GetParam();
+  write_file(c.file, "user data");
+  write_file("html/index.html", "old");
+  write_file("curves/old.dat", "old");
+  add_input(c.kind, c.named);
+  const std::string message = std::string("Error: Input file ") + c.named + " lies inside the output directory " +
+                              c.dir + ", which would be removed; move it or run in another directory\n";
+  EXPECT_EXIT(remove_output_directories(), testing::ExitedWithCode(1), message);
+  EXPECT_TRUE(fs::exists(c.file));
+  EXPECT_TRUE(fs::exists("html/index.html"));
+  EXPECT_TRUE(fs::exists("curves/old.dat"));
+}
+
+const InsideCase kInsideCases[] = {
+    {"data", "curves/test.csv", "curves/test.csv", "curves"},
+    {"corridor", "images/corridor.cur", "./images/../images/corridor.cur", "images"},
+    {"control", "html/run.ctl", "html/run.ctl", "html"},
+    {"parameter", "pamview/p.enc", "pamview//p.enc", "pamview"},
+    {"data", "lspost/deep/er/t.mme", "lspost/deep/er/t.mme", "lspost"},
+    // A file that no longer exists is still the user's path.
+    {"data", "hypergraph/other", "hypergraph/gone.csv", "hypergraph"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Inputs, InputInsideOutput, testing::ValuesIn(kInsideCases));
+
+TEST_F(OutputDirectories, AbsolutePathsAndLinksAreResolved) {
+  write_file("images/test.csv", "user data");
+  fs::create_directory_symlink("images", "data");
+  add_input("data", (work_.path() / "data" / "test.csv").string());
+  EXPECT_EXIT(remove_output_directories(), testing::ExitedWithCode(1),
+              "lies inside the output directory images");
+  EXPECT_TRUE(fs::exists("images/test.csv"));
+}
+
+TEST_F(OutputDirectories, LinkedOutputDirectoryIsRemovedAsALink) {
+  write_file("keep/test.csv", "user data");
+  fs::create_directory_symlink("keep", "curves");
+  add_input("data", "keep/test.csv");
+  add_input("corridor", "curves/test.csv");  // through the link: the file stays
+  remove_output_directories();
+  EXPECT_FALSE(fs::exists(fs::symlink_status("curves")));
+  EXPECT_TRUE(fs::exists("keep/test.csv"));
+}
+
+TEST_F(OutputDirectories, SimilarNamesAreNotInside) {
+  write_file("images2/test.csv", "user data");
+  write_file("imagesx", "user data");
+  write_file("images/old.png", "old");
+  add_input("data", "images2/test.csv");
+  add_input("corridor", "imagesx");
+  add_input("control", "images");  // the directory itself is no file inside it
+  remove_output_directories();
+  EXPECT_FALSE(fs::exists("images"));
+  EXPECT_TRUE(fs::exists("images2/test.csv"));
+  EXPECT_TRUE(fs::exists("imagesx"));
+}
+
+}  // namespace
