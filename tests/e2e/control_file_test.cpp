@@ -339,7 +339,7 @@ const FatalCase kFatalCases[] = {
      "Error: Loadcase 2 has only one datafile. Can't compare curves!\n\n"},
     // SIGNALS lines.
     {"NoSignals",
-     {{"    11HEAD0000H3ACXA 0.5 x x x x x x x x x x NOTSPEC x x 0.01 0.12 A\n" + kFemurLine, ""}},
+     {{"    11HEAD0000H3ACXA 0.5 x x x x x x x x x x NOTSPEC x x 0.01 0.12 D\n" + kFemurLine, ""}},
      "",
      "Error: No signals for loadcase 1 up to line 46 found !\n"},
     {"SixteenTokens",

@@ -66,7 +66,8 @@ ZelkRun run_case(const std::vector<Change>& changes, bool name_mapping = true) {
   run.dir = std::make_unique<TempDir>();
   const fs::path& dir = run.dir->path();
   copy_tree(kFixtures, dir);
-  if (!name_mapping) fs::remove(dir / "name_mapping.txt");
+  // An empty mapping file in the working directory hides the installation's.
+  if (!name_mapping) write_file(dir / "name_mapping.txt", "");
   write_file(dir / "case.ctl", with_changes(read_file(kFixtures / "base.ctl"), changes));
   run.result = run_zelk(dir, {"case.ctl", "-p"});
   run.err = without_progress_dots(run.result.err);
@@ -150,7 +151,7 @@ TEST(SignalPreparation, WarningsOfThePhase) {
   const std::vector<WarningCase> cases = {
       {"irregular time step before the filter",
        {{"    test1.tab mm-kg-ms y 0.0", "    jitter.tab mm-kg-ms y 0.0"}},
-       "Signal type in: 'QQXA' unknown\n"
+       "(Signal type in: 'QQXA' unknown\n){2}"
        "Warning: signal 11HEAD0000H3ACXA from file jitter\\.tab doesn't have constant time step !\n"},
       {"sampling rate close to the filter class",
        {signal_x("x x x", "A"),

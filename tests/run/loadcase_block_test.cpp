@@ -58,7 +58,7 @@ TEST_F(LoadcaseBlockTest, BaseFileRecords) {
   EXPECT_EQ(head.b_sigma, 2.0);
   EXPECT_EQ(head.d_min, 0.01);
   EXPECT_EQ(head.d_max, 0.12);
-  EXPECT_EQ(head.cfc_class, 1000);
+  EXPECT_EQ(head.cfc_class, 60);
   const Signal& femur = frontal.signals[1];
   EXPECT_EQ(femur.d_min, kUnsetLow);  // x is no number
   EXPECT_EQ(femur.d_max, kUnsetHigh);
