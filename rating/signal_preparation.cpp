@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,10 +35,14 @@ void check_curve_points(const Loadcase& loadcase, const DataFile& data_file, std
   const std::string name = signal.name.value_or("");
   const std::string path = data_file.path.value_or("");
   const std::string loadcase_name = loadcase.name.value_or("");
-  if (p.empty() || (resampled && p.size() < kSplineMinPoints)) {
-    fatal_error(strprintf("Error: Curve of signal %s from file %s has %zu points; at least %d are needed, loadcase: %s",
-                          name.c_str(), path.c_str(), p.size(), resampled ? kSplineMinPoints : 1,
-                          loadcase_name.c_str()));
+  if (p.empty()) {
+    fatal_error(strprintf("Error: Curve of signal %s from file %s has no points, loadcase: %s", name.c_str(),
+                          path.c_str(), loadcase_name.c_str()));
+  }
+  if (resampled && p.size() < kSplineMinPoints) {
+    fatal_error(strprintf("Error: Curve of signal %s from file %s has %zu points; the spline interpolation needs at "
+                          "least %d, loadcase: %s",
+                          name.c_str(), path.c_str(), p.size(), kSplineMinPoints, loadcase_name.c_str()));
   }
   if (!resampled) return;
   for (std::size_t i = 1; i < p.size(); ++i) {

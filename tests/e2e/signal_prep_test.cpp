@@ -268,8 +268,8 @@ TEST(SignalPreparation, ErrorsOfThePhase) {
        unknown + "Error: File nan\\.tab, curve 11HEAD0000H3ACXA: point 5 \\(x = 2, y = nan\\) is not a finite number\n"},
       {"a curve too short for the spline",
        {signal_x("x x x", "0"), {"    test1.tab mm-kg-ms y 0.0", "    three_rows.tab mm-kg-ms y 0.0"}},
-       both + "Error: Curve of signal 11HEAD0000H3ACXA from file three_rows\\.tab has 3 points; at least 4 are "
-              "needed, loadcase: Frontal\n"},
+       both + "Error: Curve of signal 11HEAD0000H3ACXA from file three_rows\\.tab has 3 points; the spline "
+              "interpolation needs at least 4, loadcase: Frontal\n"},
       {"a time that goes back",
        {{"    test1.tab mm-kg-ms y 0.0", "    backwards.tab mm-kg-ms y 0.0"}},
        both + "Warning: signal 11HEAD0000H3ACXA from file backwards\\.tab doesn't have constant time step !\n" +

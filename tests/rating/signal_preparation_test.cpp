@@ -214,9 +214,10 @@ TEST(PrepareSignalsDeathTest, IntervalAndCurveErrorsEndTheRun) {
       {"interval shorter than a step", {{good}, {ramp(0, 0.01, 11)}}, 0.0, 0.005,
        "Error: Evaluation interval (0.005000) < time step (0.010000), loadcase: LC, signal: S\n"},
       {"a curve of three points", {{good}, {ramp(0, 0.03, 3)}}, kUnsetLow, kUnsetHigh,
-       "Error: Curve of signal S from file run2.dat has 3 points; at least 4 are needed, loadcase: LC\n"},
+       "Error: Curve of signal S from file run2.dat has 3 points; the spline interpolation needs at least 4, "
+       "loadcase: LC\n"},
       {"an empty curve", {{{}}, {good}}, kUnsetLow, kUnsetHigh,
-       "Error: Curve of signal S from file run1.dat has 0 points; at least 4 are needed, loadcase: LC\n"},
+       "Error: Curve of signal S from file run1.dat has no points, loadcase: LC\n"},
       {"a time that does not ascend", {{good}, {{{0, 0}, {0.01, 1}, {0.03, 2}, {0.02, 3}, {0.1, 0}}}}, kUnsetLow,
        kUnsetHigh,
        "Error: Curve of signal S from file run2.dat: time 0.02 of point 4 is not after time 0.03 of point 3, "
@@ -244,7 +245,7 @@ TEST(PrepareSignalsDeathTest, EmptyCurveOfTheIsoMethodEndsTheRun) {
         prepare_signals(loadcase);
       },
       testing::ExitedWithCode(1),
-      literal_regex("Error: Curve of signal S from file run1.dat has 0 points; at least 1 are needed, loadcase: LC"));
+      literal_regex("Error: Curve of signal S from file run1.dat has no points, loadcase: LC"));
 }
 
 }  // namespace
