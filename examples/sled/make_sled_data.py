@@ -33,7 +33,7 @@ def write(path, title, t, columns, names):
 
 def main():
     rng = np.random.default_rng(20261214)
-    t_test = np.round(np.arange(0.0, 160.0 + 1e-9, 0.1), 2)  # 10 kHz
+    t_test = np.round(np.arange(-30.0, 160.0 + 1e-9, 0.1), 2)  # 10 kHz
     names = [c[0] for c in CHANNELS]
     for k, (scale, shift) in enumerate([(1.00, 0.0), (0.95, 1.2), (1.04, -0.8)], start=1):
         cols = []
@@ -42,7 +42,7 @@ def main():
             cols.append(y + rng.normal(0.0, noise, t_test.size))
         write(f"test{k}.tab", f"Sled test {k}", t_test, cols, names)
 
-    t_sim = np.round(np.arange(0.0, 150.0 + 1e-9, 0.05), 2)  # 20 kHz
+    t_sim = np.round(np.arange(-20.0, 150.0 + 1e-9, 0.05), 2)  # 20 kHz
     cols = [pulse(t_sim, peak * 1.08, at + 2.5, width * 0.93) for _, peak, at, width, _ in CHANNELS]
     write("simulation.tab", "Sled simulation", t_sim, cols, names)
 
