@@ -1,6 +1,5 @@
 #include "run/zelk_main.h"
 
-#include <fcntl.h>
 #include <spawn.h>
 #include <unistd.h>
 
