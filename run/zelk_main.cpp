@@ -1,7 +1,6 @@
 #include "run/zelk_main.h"
 
 #include <spawn.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
