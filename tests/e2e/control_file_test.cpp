@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "tests/support/files.h"
+#include "tests/support/text_changes.h"
 #include "tests/support/process.h"
 
 namespace fs = std::filesystem;
+using test_support::Change;
 using test_support::list_files;
 using test_support::read_file;
 using test_support::run_zelk;
+using test_support::with_changes;
 using test_support::write_file;
 
 namespace {
@@ -23,24 +26,6 @@ namespace {
 const std::string kPrefix = "*** Zelk 3.61 ***\n.....";
 const std::string kInFile = "In file base.ctl\n";
 const std::string kTUnitWarning = "Warning: T_UNIT not defined. Using output time unit for t_min/t_max!\n";
-
-// One replacement in the base control file; `find` must occur exactly once.
-struct Change {
-  std::string find;
-  std::string replace;
-};
-
-std::string with_changes(std::string text, const std::vector<Change>& changes) {
-  for (const Change& change : changes) {
-    const std::size_t at = text.find(change.find);
-    if (at == std::string::npos || text.find(change.find, at + 1) != std::string::npos) {
-      ADD_FAILURE() << "not found exactly once in the base file: " << change.find;
-      continue;
-    }
-    text.replace(at, change.find.size(), change.replace);
-  }
-  return text;
-}
 
 bool is_only_dots(const std::string& text) { return text.find_first_not_of('.') == std::string::npos; }
 

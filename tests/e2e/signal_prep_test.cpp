@@ -8,36 +8,21 @@
 #include <vector>
 
 #include "tests/support/files.h"
+#include "tests/support/text_changes.h"
 #include "tests/support/process.h"
 
 namespace fs = std::filesystem;
+using test_support::Change;
 using test_support::copy_tree;
 using test_support::read_file;
 using test_support::run_zelk;
 using test_support::TempDir;
+using test_support::with_changes;
 using test_support::write_file;
 
 namespace {
 
 const fs::path kFixtures = test_support::test_data_dir() / "signal_prep" / "e2e";
-
-// One replacement in the base control file; `find` must occur exactly once.
-struct Change {
-  std::string find;
-  std::string replace;
-};
-
-std::string with_changes(std::string text, const std::vector<Change>& changes) {
-  for (const Change& change : changes) {
-    const std::size_t at = text.find(change.find);
-    if (at == std::string::npos || text.find(change.find, at + 1) != std::string::npos) {
-      ADD_FAILURE() << "not found exactly once in base.ctl: " << change.find;
-      continue;
-    }
-    text.replace(at, change.find.size(), change.replace);
-  }
-  return text;
-}
 
 // The progress dots stand at the start of lines (or alone at the end);
 // without them standard error reads as the messages in order.
