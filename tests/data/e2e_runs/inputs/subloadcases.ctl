@@ -1,5 +1,5 @@
 # A loadcase of two subloadcases (weights 3 and 1, normalised) and a
-# loadcase with signals.
+# loadcase with signals; ISO name characters 1-2 and 11-12 ignored.
 BEGIN GLOBAL_PARAMETERS
 K 2
 D_MIN 0.02
@@ -23,7 +23,7 @@ a_0/b_0 0.1 0.5
 a_sigma/b_sigma 0 0
 Y_NORM extremum
 PreT_LC/PostT_LC 0.1 0.1
-ISONAME_1-2/11-12 y y
+ISONAME_1-2/11-12 n n
 B_DELTA_END 0
 FONT_SMALL small
 FONT_LARGE medium
