@@ -311,13 +311,12 @@ def runs():
             head: Signal(head, weight, 0.0, 5, 45, read_xydata("iso_head_limit.xy"), mode="peak_high_5"),
         }
 
-    def frontal(weight):
+    def frontal(weight, chest_weight, femur_weight, femur_g):
         return Loadcase("Frontal", weight, [test1, test2, sim], [
-            Signal(chest, 0.5 if weight == 2 else 0.6, 42, 10, 50, a_sigma=1, b_sigma=2),
-            Signal(femur, 0.5 if weight == 2 else 0.4, None, 15, 45, femur_corridor,
-                   g=(0.5, 0.25, 0.25) if weight == 1 else G, d_min=1, d_max=5)])
+            Signal(chest, chest_weight, 42, 10, 50, a_sigma=1, b_sigma=2),
+            Signal(femur, femur_weight, None, 15, 45, femur_corridor, g=femur_g, d_min=1, d_max=5)])
 
-    yield "signals", [frontal(1)]
+    yield "signals", [frontal(1, 0.6, 0.4, (0.5, 0.25, 0.25))]
     driver = Loadcase("Driver", 0.75, [test1, test2, sim], [
         Signal(chest, 0.5, 42, 10, 50, a_sigma=1, b_sigma=2), Signal(pelvis, 0.5, None, 10, 40)])
     passenger = Loadcase("Passenger", 0.25, [test1, sim], [Signal(femur, 1, 5, 15, 45)])
@@ -332,9 +331,9 @@ def runs():
             Signal(femur, 0.5, None, 20, 45, read_xydata("femur_corridor_s.xy", 1000.0))]),
         iso_lc("Sled_ISO_s", 0.5, [s[chest], s[pelvis]])]
     s = iso_signals(0.5)
-    yield "total", [frontal(2), iso_lc("Sled_ISO", 2, [s[pelvis], s[head]])]
+    yield "total", [frontal(2, 0.5, 0.5, G), iso_lc("Sled_ISO", 2, [s[pelvis], s[head]])]
     s = iso_signals(0.5)
-    yield "total_iso_first", [iso_lc("Sled_ISO", 2, [s[pelvis], s[head]]), frontal(2)]
+    yield "total_iso_first", [iso_lc("Sled_ISO", 2, [s[pelvis], s[head]]), frontal(2, 0.5, 0.5, G)]
 
 
 def main():
