@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "curve_input/number_scan.h"
+
 std::string file_title(std::string_view path) {
   const std::size_t slash = path.rfind('/');
   std::string_view base = slash == std::string_view::npos ? path : path.substr(slash + 1);
@@ -55,4 +57,14 @@ bool worth_prefaulting(std::uint64_t points, std::uint64_t remaining_bytes) {
 
 void release_spare_points(std::vector<CurvePoint>& points) {
   if (points.capacity() - points.size() > points.size() / 8 + 64) points.shrink_to_fit();
+}
+
+void add_point_line(std::string_view line, std::uint64_t remaining_bytes, std::vector<CurvePoint>& points) {
+  CurvePoint point;
+  if (scan_two_doubles(line, point.x, point.y) != 2) return;
+  if (points.capacity() == 0) {
+    const std::uint64_t expected = estimated_point_lines(remaining_bytes, line.size());
+    reserve_points(points, expected, worth_prefaulting(expected, remaining_bytes));
+  }
+  points.push_back(point);
 }

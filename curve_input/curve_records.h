@@ -26,3 +26,8 @@ void reserve_points(std::vector<CurvePoint>& points, std::uint64_t count, bool p
 bool worth_prefaulting(std::uint64_t points, std::uint64_t remaining_bytes);
 // Gives back the room of an array that was sized far beyond its points.
 void release_spare_points(std::vector<CurvePoint>& points);
+
+// Adds the point of a line that holds two numbers ("%lf %lf"); a line that
+// does not is passed over. The first point of a curve sizes its array from
+// the bytes the file has left.
+void add_point_line(std::string_view line, std::uint64_t remaining_bytes, std::vector<CurvePoint>& points);

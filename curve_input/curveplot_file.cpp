@@ -55,13 +55,7 @@ int read_curveplot_file(LineReader& file, const std::string& path, std::vector<C
       in_curve = false;
       continue;
     }
-    CurvePoint point;
-    if (scan_two_doubles(line, point.x, point.y) != 2) continue;
-    if (points.capacity() == 0) {
-      const std::uint64_t expected = estimated_point_lines(file.remaining_bytes(), line.size());
-      reserve_points(points, expected, worth_prefaulting(expected, file.remaining_bytes()));
-    }
-    points.push_back(point);
+    add_point_line(line, file.remaining_bytes(), points);
   }
   // A curve that the file leaves unfinished is not returned.
   if (in_curve) curves.pop_back();

@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include "curve_input/curve_records.h"
-#include "curve_input/number_scan.h"
 #include "run/text.h"
 
 namespace {
@@ -39,13 +38,7 @@ int read_xydata_file(LineReader& file, const std::string& path, std::vector<Curv
       in_section = false;
       continue;
     }
-    CurvePoint point;
-    if (scan_two_doubles(line, point.x, point.y) != 2) continue;
-    if (points.capacity() == 0) {
-      const std::uint64_t expected = estimated_point_lines(file.remaining_bytes(), line.size());
-      reserve_points(points, expected, worth_prefaulting(expected, file.remaining_bytes()));
-    }
-    points.push_back(point);
+    add_point_line(line, file.remaining_bytes(), points);
   }
   // A section that the file leaves open holds no curve.
   if (in_section) curves.pop_back();

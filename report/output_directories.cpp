@@ -25,12 +25,13 @@ void add_record_inputs(std::vector<std::string>& paths, const Loadcase& record) 
   for (const Loadcase& sub : record.subloadcases) add_record_inputs(paths, sub);
 }
 
-// Every file the user named for this run.
+// Every file the user named for this run, and the files those named in turn.
 std::vector<std::string> input_files() {
   std::vector<std::string> paths;
   if (!global_state->control_file.empty()) paths.push_back(global_state->control_file);
   add_path(paths, global_state->parameter_file_path);
   for (const Loadcase& loadcase : global_state->loadcases) add_record_inputs(paths, loadcase);
+  paths.insert(paths.end(), global_state->files_read.begin(), global_state->files_read.end());
   return paths;
 }
 

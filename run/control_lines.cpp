@@ -1,10 +1,12 @@
 #include "run/control_lines.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <climits>
 #include <cstdlib>
 
+#include "run/model.h"
 #include "run/text.h"
 
 bool read_control_line(std::FILE* file, std::string& line) { return read_buffered_line(file, line, 4096); }
@@ -52,4 +54,22 @@ bool contains_ignoring_case(const std::string& text, const std::string& word) {
 bool contains_letter(const std::string& text, char lower_case_letter) {
   const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(lower_case_letter)));
   return text.find(lower_case_letter) != std::string::npos || text.find(upper) != std::string::npos;
+}
+
+std::optional<int> y_norm_mode_word(const std::string& text) {
+  struct ModeWord {
+    const char* word;
+    int mode;
+  };
+  // Longer words before the words they begin with.
+  static constexpr std::array<ModeWord, 6> kModes = {{{"corridor", kYNormCorridor},
+                                                      {"peak_high_5", kYNormPeakHigh5},
+                                                      {"peak_high", kYNormPeakHigh},
+                                                      {"peak_low_5", kYNormPeakLow5},
+                                                      {"peak_low", kYNormPeakLow},
+                                                      {"peak", kYNormPeak}}};
+  for (const ModeWord& mode : kModes) {
+    if (text.find(mode.word) != std::string::npos) return mode.mode;
+  }
+  return std::nullopt;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 
 // Reads the next control-file line (at most 4095 characters, with its
@@ -46,6 +47,11 @@ double number_value(const std::string& text);
 bool read_leading_number(const std::string& text, double& value);
 // strtol with base 10 as a 32-bit long reads it: clamped to the int range.
 int integer_value(const std::string& text);
+
+// The Y_NORM mode named by the first mode word found anywhere in the text
+// ("peak_high_5" is looked for before "peak_high", and "peak" last); none
+// when the text names no mode.
+std::optional<int> y_norm_mode_word(const std::string& text);
 
 // Case-insensitive search for `word` in `text`.
 bool contains_ignoring_case(const std::string& text, const std::string& word);

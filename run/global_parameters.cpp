@@ -105,26 +105,13 @@ void read_plot_range(const std::string& value, ParameterBlock& block) {
 void read_y_norm(const std::string& value, ParameterBlock& block) {
   GlobalParameters& p = *block.parameters;
   const std::string text = cut_at_semicolon(value);
-  struct ModeWord {
-    const char* word;
-    int mode;
-  };
-  // Longer words before the words they begin with.
-  static constexpr std::array<ModeWord, 6> kModes = {{{"corridor", kYNormCorridor},
-                                                      {"peak_high_5", kYNormPeakHigh5},
-                                                      {"peak_high", kYNormPeakHigh},
-                                                      {"peak_low_5", kYNormPeakLow5},
-                                                      {"peak_low", kYNormPeakLow},
-                                                      {"peak", kYNormPeak}}};
   if (text.find("extremum") != std::string::npos) {
     p.y_norm = kUnsetHigh;
     return;
   }
-  for (const ModeWord& mode : kModes) {
-    if (text.find(mode.word) != std::string::npos) {
-      p.y_norm_mode = mode.mode;
-      return;
-    }
+  if (const std::optional<int> mode = y_norm_mode_word(text)) {
+    p.y_norm_mode = *mode;
+    return;
   }
   p.y_norm = number_value(text);
 }

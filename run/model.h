@@ -288,6 +288,9 @@ struct GlobalState {
   // Path of the encrypted parameter file named by PARAM_FILE, when one was read.
   Text parameter_file_path;
   std::vector<Curve> channel_curves;  // collected by the channel-library callback
+  // Files the curve readers opened beside those the control file names (the
+  // data files of DIAdem headers): user data that no output may replace.
+  std::vector<std::string> files_read;
 };
 
 // The one run state. main sets it first thing; tests install their own.

@@ -46,25 +46,13 @@ double x_or_number(const std::string& token, double global_value) {
 }
 
 void read_reference_value(const std::string& token, Signal& signal, const GlobalParameters& global) {
-  struct ModeWord {
-    const char* word;
-    int mode;
-  };
-  static constexpr std::array<ModeWord, 6> kModes = {{{"corridor", kYNormCorridor},
-                                                      {"peak_high_5", kYNormPeakHigh5},
-                                                      {"peak_high", kYNormPeakHigh},
-                                                      {"peak_low_5", kYNormPeakLow5},
-                                                      {"peak_low", kYNormPeakLow},
-                                                      {"peak", kYNormPeak}}};
   if (has(token, "extremum")) {
     signal.y_norm = kUnsetHigh;
     return;
   }
-  for (const ModeWord& mode : kModes) {
-    if (has(token, mode.word)) {
-      signal.y_norm_mode = mode.mode;
-      return;
-    }
+  if (const std::optional<int> mode = y_norm_mode_word(token)) {
+    signal.y_norm_mode = *mode;
+    return;
   }
   if (has_x(token)) {
     signal.y_norm = global.y_norm;

@@ -1,8 +1,6 @@
 #include "run/zelk_main.h"
 
-#include <fcntl.h>
 #include <spawn.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +21,7 @@
 #include "run/config.h"
 #include "run/control_file.h"
 #include "run/memory.h"
+#include "run/log_file.h"
 #include "run/messages.h"
 #include "run/model.h"
 #include "run/startup_files.h"
@@ -34,16 +33,6 @@ extern char** environ;
 namespace {
 
 constexpr const char* kVersion = "3.61";
-
-// "zelk.log" is emptied, then every write appends: the generated scripts
-// append their programs' output to the same log while the run goes on.
-std::FILE* open_log_file(const char* name) {
-  const int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0666);
-  if (fd < 0) return nullptr;
-  std::FILE* file = ::fdopen(fd, "a");
-  if (file == nullptr) ::close(fd);
-  return file;
-}
 
 void print_usage() {
   std::fputs(

@@ -15,6 +15,7 @@ cp -r examples/sled/. "$out/"
 cd "$out"
 INST_PATH=$root/inst "$root/build/apps/zelk" sled.ctl
 echo
+grep "Total Result" result_zelk.txt
 echo "Results: $out/result_zelk.txt"
-[ -f "$out/html/result_zelk.html" ] && echo "Report:  $out/html/result_zelk.html"
+if [ -f "$out/html/result_zelk.html" ]; then echo "Report:  $out/html/result_zelk.html"; fi
 echo "Log:     $out/zelk.log"

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -145,6 +146,11 @@ TEST_F(DiademCurvesTest, RealFilesGiveTheValuesTheirBytesHold) {
       ASSERT_EQ(curves[i].points[k].y, expected[i].points[k].y) << k;
     }
   }
+  // The data files that the header names are noted as the run's input.
+  const std::string directory = (test_support::test_data_dir() / "diadem/real/").string();
+  EXPECT_EQ(std::set<std::string>(state_.files_read.begin(), state_.files_read.end()),
+            (std::set<std::string>{directory + "INT16_CHANNEL.I16", directory + "testdata.R32",
+                                   directory + "testdata.R64"}));
   // The collected list still describes the curves; the next read starts afresh.
   EXPECT_EQ(state_.channel_curves.size(), 6u);
   read_diadem_curves(real_header(), curves);

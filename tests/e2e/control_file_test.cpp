@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "tests/support/files.h"
+#include "tests/support/text_changes.h"
 #include "tests/support/process.h"
 
 namespace fs = std::filesystem;
+using test_support::Change;
 using test_support::list_files;
 using test_support::read_file;
 using test_support::run_zelk;
+using test_support::with_changes;
 using test_support::write_file;
 
 namespace {
@@ -23,24 +26,6 @@ namespace {
 const std::string kPrefix = "*** Zelk 3.61 ***\n.....";
 const std::string kInFile = "In file base.ctl\n";
 const std::string kTUnitWarning = "Warning: T_UNIT not defined. Using output time unit for t_min/t_max!\n";
-
-// One replacement in the base control file; `find` must occur exactly once.
-struct Change {
-  std::string find;
-  std::string replace;
-};
-
-std::string with_changes(std::string text, const std::vector<Change>& changes) {
-  for (const Change& change : changes) {
-    const std::size_t at = text.find(change.find);
-    if (at == std::string::npos || text.find(change.find, at + 1) != std::string::npos) {
-      ADD_FAILURE() << "not found exactly once in the base file: " << change.find;
-      continue;
-    }
-    text.replace(at, change.find.size(), change.replace);
-  }
-  return text;
-}
 
 bool is_only_dots(const std::string& text) { return text.find_first_not_of('.') == std::string::npos; }
 
@@ -153,16 +138,16 @@ TEST_P(ControlFileError, EndsWithItsMessageAndLine) {
 
 const std::string kFemurLine = "    11FEMRRI00H3FOZA 0.5 x x x x x x x x x x NOTSPEC x x x x\n";
 const std::string kFrontalDataFiles =
-    "    curves/test1.dat mm-kg-ms n 0.0\n    curves/test2.dat mm-kg-ms n 0.0\n    curves/sim.dat mm-kg-ms n 0.0\n";
+    "    data/test1.dat mm-kg-ms n 0.0\n    data/test2.dat mm-kg-ms n 0.0\n    data/sim.dat mm-kg-ms n 0.0\n";
 
 // A signal line of loadcase Frontal (line 47) with its tokens after the name.
 Change femur_tokens(const std::string& tokens) { return {kFemurLine, "    11FEMRRI00H3FOZA " + tokens + "\n"}; }
 // The second data file line of loadcase Frontal (line 41).
 Change second_file_line(const std::string& line) {
-  return {"n 0.0\n    curves/test2.dat mm-kg-ms n 0.0\n", "n 0.0\n    " + line + "\n"};
+  return {"n 0.0\n    data/test2.dat mm-kg-ms n 0.0\n", "n 0.0\n    " + line + "\n"};
 }
-Change second_file_units(const std::string& units) { return second_file_line("curves/test2.dat " + units + " n 0.0"); }
-const std::string kFile2 = "for file curves/test2.dat !";
+Change second_file_units(const std::string& units) { return second_file_line("data/test2.dat " + units + " n 0.0"); }
+const std::string kFile2 = "for file data/test2.dat !";
 
 const FatalCase kFatalCases[] = {
     // Top level and GLOBAL_PARAMETERS keywords.
@@ -287,17 +272,17 @@ const FatalCase kFatalCases[] = {
      "Enter weigth for subloadcase 1 (loadcase 2):\nError: No weight given for subloadcase 1 (loadcase 2)\n"},
     // DATAFILES lines.
     {"DataFileWithThreeFields",
-     {second_file_line("curves/test2.dat mm-kg-ms n")},
+     {second_file_line("data/test2.dat mm-kg-ms n")},
      "",
      "Error: Not enough parameter (seperated with blanks) in curve file definition line 41\n"},
     {"DataFileWithOneField",
-     {second_file_line("curves/test2.dat")},
+     {second_file_line("data/test2.dat")},
      "",
      "Error: Not enough parameter (seperated with blanks) in curve file definition line 41\n"},
     {"MissingCurveFile",
-     {second_file_line("curves/none.dat mm-kg-ms n 0.0")},
+     {second_file_line("data/none.dat mm-kg-ms n 0.0")},
      "",
-     "Error: Can't open curve file curves/none.dat used in line: 41!\n"},
+     "Error: Can't open curve file data/none.dat used in line: 41!\n"},
     {"UnitsWithoutDash",
      {second_file_units("mmkgms")},
      "",
@@ -323,23 +308,23 @@ const FatalCase kFatalCases[] = {
      "",
      "Error: Specify at least 1 curve file for loadcase 2, line 82!\n"},
     {"OneDataFileInSubloadcase",
-     {{"      curves/test1.dat mm-kg-ms n 0.0\n", ""}},
+     {{"      data/test1.dat mm-kg-ms n 0.0\n", ""}},
      "",
      "Error: Loadcase 2 has only one datafile. Can't compare curves!\n\n"},
     {"MethodAfterSubloadcaseDoesNotReachIt",
-     {{"      curves/test1.dat mm-kg-ms n 0.0\n", ""},
+     {{"      data/test1.dat mm-kg-ms n 0.0\n", ""},
       {"  END SUBLOADCASE\n  BEGIN",
        "  END SUBLOADCASE\n"
        "  METHOD ISO9790\n  BEGIN"}},
      "",
      "Error: Loadcase 2 has only one datafile. Can't compare curves!\n\n"},
     {"MethodWordIsCaseSensitive",
-     {{"      curves/test1.dat mm-kg-ms n 0.0\n", ""}, {"  PreT_LC 0.3\n", "  METHOD iso9790\n"}},
+     {{"      data/test1.dat mm-kg-ms n 0.0\n", ""}, {"  PreT_LC 0.3\n", "  METHOD iso9790\n"}},
      "",
      "Error: Loadcase 2 has only one datafile. Can't compare curves!\n\n"},
     // SIGNALS lines.
     {"NoSignals",
-     {{"    11HEAD0000H3ACXA 0.5 x x x x x x x x x x NOTSPEC x x 0.01 0.12 A\n" + kFemurLine, ""}},
+     {{"    11HEAD0000H3ACXA 0.5 x x x x x x x x x x NOTSPEC x x 0.01 0.12 D\n" + kFemurLine, ""}},
      "",
      "Error: No signals for loadcase 1 up to line 46 found !\n"},
     {"SixteenTokens",
@@ -549,7 +534,10 @@ TEST_F(ControlFileRun, LoadcaseWeightsSummingToZeroAreReportedOnly) {
   const auto result = run({{"  DES_LC Frontal impact\n  WF_LC 0.5\n", "  DES_LC Frontal impact\n  WF_LC 0\n"},
                            {"  WF_LC 0.5\n  PreT_LC 0.3\n", "  WF_LC 0.0\n  PreT_LC 0.3\n"}});
   EXPECT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_EQ(read_file(work_ / "zelk.msg"), "Sum of the loadcase weights = 0.000000 = 0\n");
+  // The weight check goes on; the total rating then refuses to divide by 0.
+  EXPECT_EQ(read_file(work_ / "zelk.msg"),
+            "Sum of the loadcase weights = 0.000000 = 0\n"
+            "Warning: Sum of the loadcase weights = 0.000000 = 0; total rating set to 0 !\n");
   EXPECT_EQ(result.err.find(kWeightQuestion), std::string::npos);
 }
 
@@ -598,7 +586,7 @@ TEST_F(ControlFileRun, FatalWeightErrorsAfterParsing) {
 // data file is enough (the same change after the block fails, see the table).
 TEST_F(ControlFileRun, SubloadcaseInheritsTheMethod) {
   std::vector<Change> changes = kFrontalWeightsOff;
-  changes.push_back({"      curves/test1.dat mm-kg-ms n 0.0\n", ""});
+  changes.push_back({"      data/test1.dat mm-kg-ms n 0.0\n", ""});
   changes.push_back({"  PreT_LC 0.3\n", "  PreT_LC 0.3\n  METHOD ISO9790\n"});
   const auto result = run(changes, "ok\nA\n");
   EXPECT_EQ(result.exit_code, 0) << result.err;
@@ -610,7 +598,7 @@ TEST_F(ControlFileRun, SubloadcaseInheritsTheMethod) {
 TEST_F(ControlFileRun, LoadcaseWithSignalsAndSubloadcasesChecksItsSignals) {
   const std::string subloadcase =
       "  BEGIN SUBLOADCASE\n    NAM_SLC Extra\n    DES_SLC never rated\n    WF_SLC 0.3\n"
-      "    BEGIN DATAFILES\n      curves/test1.dat mm-kg-ms n 0.0\n      curves/sim.dat mm-kg-ms n 0.0\n"
+      "    BEGIN DATAFILES\n      data/test1.dat mm-kg-ms n 0.0\n      data/sim.dat mm-kg-ms n 0.0\n"
       "    END DATAFILES\n    BEGIN SIGNALS\n"
       "      11HEAD0000H3ACXA 0.2 x x x x x x x x x x NOTSPEC x x x x\n    END SIGNALS\n  END SUBLOADCASE\n";
   const auto result = run({{"WF_NORM yes\n", ""},

@@ -29,6 +29,8 @@ class OutputDirectories : public testing::Test {
       state.control_file = path;
     } else if (kind == "parameter") {
       state.parameter_file_path = path;
+    } else if (kind == "read") {
+      state.files_read.push_back(path);
     } else {
       Loadcase loadcase;
       Loadcase sub;
@@ -91,6 +93,8 @@ const InsideCase kInsideCases[] = {
     {"control", "html/run.ctl", "html/run.ctl", "html"},
     {"parameter", "pamview/p.enc", "pamview//p.enc", "pamview"},
     {"data", "lspost/deep/er/t.mme", "lspost/deep/er/t.mme", "lspost"},
+    // A file that a named file names in turn, such as a DIAdem data file.
+    {"read", "curves/channel.r64", "./curves/channel.r64", "curves"},
     // A file that no longer exists is still the user's path.
     {"data", "hypergraph/other", "hypergraph/gone.csv", "hypergraph"},
 };

@@ -12,27 +12,14 @@
 #include "run/control_file.h"
 #include "run/model.h"
 #include "tests/support/files.h"
+#include "tests/support/text_changes.h"
 
 namespace control_test {
 
+using test_support::Change;
+using test_support::with_changes;
+
 // One replacement in a text; `find` must occur exactly once.
-struct Change {
-  std::string find;
-  std::string replace;
-};
-
-inline std::string with_changes(std::string text, const std::vector<Change>& changes) {
-  for (const Change& change : changes) {
-    const std::size_t at = text.find(change.find);
-    if (at == std::string::npos || text.find(change.find, at + 1) != std::string::npos) {
-      ADD_FAILURE() << "not found exactly once: " << change.find;
-      continue;
-    }
-    text.replace(at, change.find.size(), change.replace);
-  }
-  return text;
-}
-
 // Runs in a copy of tests/data/control as the working directory, so that the
 // data-file paths of the base control file are found.
 class ControlParseTest : public testing::Test {

@@ -28,7 +28,7 @@ TEST_F(LoadcaseBlockTest, BaseFileRecords) {
 
   ASSERT_EQ(frontal.data_files.size(), 3u);
   const DataFile& sim = frontal.data_files[2];
-  EXPECT_EQ(sim.path, "curves/sim.dat");
+  EXPECT_EQ(sim.path, "data/sim.dat");
   EXPECT_EQ(sim.unit_system, "mm-kg-ms");
   EXPECT_EQ(sim.acceleration_in_g, 0);
   EXPECT_EQ(sim.time_shift, 0.0);
@@ -58,7 +58,7 @@ TEST_F(LoadcaseBlockTest, BaseFileRecords) {
   EXPECT_EQ(head.b_sigma, 2.0);
   EXPECT_EQ(head.d_min, 0.01);
   EXPECT_EQ(head.d_max, 0.12);
-  EXPECT_EQ(head.cfc_class, 1000);
+  EXPECT_EQ(head.cfc_class, 60);
   const Signal& femur = frontal.signals[1];
   EXPECT_EQ(femur.d_min, kUnsetLow);  // x is no number
   EXPECT_EQ(femur.d_max, kUnsetHigh);
@@ -169,17 +169,17 @@ const std::vector<RecordCase> kLoadcaseCases = {
      [](auto& s) { EXPECT_EQ(side(s).subloadcases.size(), 2u); }},
     // DATAFILES lines.
     {"DataFileFields",
-     {{"n 0.0\n    curves/sim.dat mm-kg-ms n 0.0\n", "n 0.0\n\t curves/sim.dat  MM-KG-MS   Yes  -0.002 \t\n"}},
+     {{"n 0.0\n    data/sim.dat mm-kg-ms n 0.0\n", "n 0.0\n\t data/sim.dat  MM-KG-MS   Yes  -0.002 \t\n"}},
      [](auto& s) {
        const DataFile& d = frontal(s).data_files[2];
-       EXPECT_EQ(d.path, "curves/sim.dat");
+       EXPECT_EQ(d.path, "data/sim.dat");
        EXPECT_EQ(d.unit_system, "MM-KG-MS");
        EXPECT_EQ(d.acceleration_in_g, 1);
        EXPECT_EQ(d.time_shift, -0.002);
        EXPECT_EQ(d.length_factor, 0.001);
      }},
     {"SecondLengthUnit",
-     {{"n 0.0\n    curves/sim.dat mm-kg-ms n 0.0\n", "n 0.0\n    curves/sim.dat m-mm-t-s n x\n"}},
+     {{"n 0.0\n    data/sim.dat mm-kg-ms n 0.0\n", "n 0.0\n    data/sim.dat m-mm-t-s n x\n"}},
      [](auto& s) {
        const DataFile& d = frontal(s).data_files[2];
        EXPECT_EQ(d.length_factor, 0.001);
@@ -190,11 +190,11 @@ const std::vector<RecordCase> kLoadcaseCases = {
      }},
     {"DataFileBlocksAppend",
      {{"  END DATAFILES\n  BEGIN SIGNALS\n#",
-       "  END DATAFILES\n  BEGIN DATAFILES\n# more\n\n    curves/test1.dat mm-kg-ms n 0.0\n  END DATAFILES ;\n"
+       "  END DATAFILES\n  BEGIN DATAFILES\n# more\n\n    data/test1.dat mm-kg-ms n 0.0\n  END DATAFILES ;\n"
        "  BEGIN SIGNALS\n#"}},
      [](auto& s) { EXPECT_EQ(frontal(s).data_files.size(), 4u); }},
     {"OneDataFileForIso9790",
-     {{"      curves/test1.dat mm-kg-ms n 0.0\n", ""},
+     {{"      data/test1.dat mm-kg-ms n 0.0\n", ""},
       {"    NAM_SLC Driver\n", "    NAM_SLC Driver\n    METHOD ISO9790\n"}},
      [](auto& s) { EXPECT_EQ(sub(s, 0).data_files.size(), 1u); }},
 };
@@ -209,7 +209,7 @@ TEST_F(LoadcaseBlockTest, LoadcaseAndDataFileValues) {
 
 TEST_F(LoadcaseBlockTest, DataFilePathWithBlanks) {
   test_support::write_file(dir_ / "run 1" / "test.dat", "XYDATA a\nENDATA\n");
-  parse_base({{"DATAFILES\n    curves/test1.dat mm-kg-ms n 0.0\n", "DATAFILES\n    run 1/test.dat mm-kg-ms n 0.0\n"}});
+  parse_base({{"DATAFILES\n    data/test1.dat mm-kg-ms n 0.0\n", "DATAFILES\n    run 1/test.dat mm-kg-ms n 0.0\n"}});
   const DataFile& d = loadcase(0).data_files[0];
   EXPECT_EQ(d.path, "run 1/test.dat");
   EXPECT_EQ(d.unit_system, "mm-kg-ms");
@@ -321,9 +321,9 @@ TEST_F(LoadcaseBlockTest, SignalTakesGlobalValues) {
 // For the ISO9790 method the sixth token is the x-axis dimension, and g_V
 // is the global one.
 TEST_F(LoadcaseBlockTest, Iso9790SixthToken) {
-  parse_base({{"  WF_LC 0.5\n  BEGIN DATAFILES\n    curves/test1",
+  parse_base({{"  WF_LC 0.5\n  BEGIN DATAFILES\n    data/test1",
                "  WF_LC 0.5\n  METHOD ISO9790\n  BEGIN DATAFILES\n"
-               "    curves/test1"},
+               "    data/test1"},
               {"    11HEAD0000H3ACXA 0.5 x x x x", "    11HEAD0000H3ACXA 0.5 x x x DS"},
               {"    11FEMRRI00H3FOZA 0.5 x x x x", "    11FEMRRI00H3FOZA 0.5 x x x 3x"}});
   const Loadcase& lc = loadcase(0);

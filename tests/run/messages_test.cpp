@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "run/log_file.h"
 #include "run/model.h"
 #include "tests/support/files.h"
 
@@ -71,6 +72,29 @@ TEST(Strprintf, FormatsLikePrintf) {
   EXPECT_EQ(strprintf("%d-%s-%f", 3, "x", 0.5), "3-x-0.500000");
   EXPECT_EQ(strprintf("%s", ""), "");
   EXPECT_EQ(strprintf("%s", std::string(5000, 'a').c_str()).size(), 5000u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LogFile, IsEmptiedThenAppendedTo) {
+  test_support::TempDir dir;
+  const std::string path = (dir / "zelk.log").string();
+  test_support::write_file(path, "old run\n");
+  std::FILE* log = open_log_file(path.c_str());
+  ASSERT_NE(log, nullptr);
+  std::fputs("Parsing\n", log);
+  std::fflush(log);
+  // Another writer (a generated script) appends meanwhile ...
+  std::FILE* other = std::fopen(path.c_str(), "a");
+  std::fputs("script output\n", other);
+  std::fclose(other);
+  // ... and the program's next line comes after it instead of over it.
+  std::fputs("Zelk successful terminated\n", log);
+  std::fclose(log);
+  EXPECT_EQ(test_support::read_file(path), "Parsing\nscript output\nZelk successful terminated\n");
+  EXPECT_EQ(open_log_file((dir / "missing" / "zelk.log").c_str()), nullptr);
 }
 
 }  // namespace

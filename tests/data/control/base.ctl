@@ -37,13 +37,13 @@ BEGIN LOADCASE
   DES_LC Frontal impact
   WF_LC 0.5
   BEGIN DATAFILES
-    curves/test1.dat mm-kg-ms n 0.0
-    curves/test2.dat mm-kg-ms n 0.0
-    curves/sim.dat mm-kg-ms n 0.0
+    data/test1.dat mm-kg-ms n 0.0
+    data/test2.dat mm-kg-ms n 0.0
+    data/sim.dat mm-kg-ms n 0.0
   END DATAFILES
   BEGIN SIGNALS
 # name           weight y_norm t_min t_max g_v g_g g_p g_1 g_2 a_0 b_0 corridor a_sigma b_sigma d_min d_max cfc
-    11HEAD0000H3ACXA 0.5 x x x x x x x x x x NOTSPEC x x 0.01 0.12 A
+    11HEAD0000H3ACXA 0.5 x x x x x x x x x x NOTSPEC x x 0.01 0.12 D
     11FEMRRI00H3FOZA 0.5 x x x x x x x x x x NOTSPEC x x x x
   END SIGNALS
 END LOADCASE
@@ -58,8 +58,8 @@ BEGIN LOADCASE
     DES_SLC Driver side
     WF_SLC 0.5
     BEGIN DATAFILES
-      curves/test1.dat mm-kg-ms n 0.0
-      curves/sim.dat mm-kg-ms n 0.0
+      data/test1.dat mm-kg-ms n 0.0
+      data/sim.dat mm-kg-ms n 0.0
     END DATAFILES
     BEGIN SIGNALS
       11HEAD0000H3ACXA 1.0 x x x x x x x x x x NOTSPEC x x x x
@@ -71,8 +71,8 @@ BEGIN LOADCASE
     WF_SLC 0.5
     PreT_SLC x
     BEGIN DATAFILES
-      curves/test2.dat mm-kg-ms n 0.0
-      curves/sim.dat mm-kg-ms n 0.0
+      data/test2.dat mm-kg-ms n 0.0
+      data/sim.dat mm-kg-ms n 0.0
     END DATAFILES
     BEGIN SIGNALS
       11FEMRRI00H3FOZA 1.0 x x x x x x x x x x NOTSPEC x x x x

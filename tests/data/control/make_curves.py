@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Writes the XYDATA curve files of the control-file tests: two tests and a
-simulation of a head acceleration and a femur force, 0 to 100 ms."""
+simulation of a head acceleration and a femur force: a pulse from 0 to 100 ms
+with quiet time before and after it, so that the ratings have room to shift."""
 import math
 import os
 
@@ -12,10 +13,10 @@ SIGNALS = {
 FILES = {"test1.dat": (1.00, 0.0), "test2.dat": (1.06, 1.0), "sim.dat": (0.95, -1.5)}
 
 for name, (scale, shift) in FILES.items():
-    with open(os.path.join(HERE, "curves", name), "w") as out:
+    with open(os.path.join(HERE, "data", name), "w") as out:
         for signal, shape in SIGNALS.items():
             out.write("XYDATA, %s\n" % signal)
-            for i in range(101):
+            for i in range(-30, 131):
                 t = float(i)
                 out.write("%.6e %.6e\n" % (t, scale * shape(min(max(t - shift, 0.0), 100.0))))
             out.write("ENDATA\n")

@@ -1,0 +1,69 @@
+// Filtering and resampling of 100 signals of 20,000 points each.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "rating/cfc_filter.h"
+#include "rating/resample.h"
+#include "run/model.h"
+
+namespace {
+
+constexpr int kSignals = 100;
+constexpr int kPoints = 20000;
+
+// 10 kHz channels with slightly irregular steps, as a test rig delivers them.
+std::vector<Curve> make_channels() {
+  std::vector<Curve> curves(kSignals);
+  for (int s = 0; s < kSignals; ++s) {
+    Curve& curve = curves[static_cast<std::size_t>(s)];
+    curve.name = "channel";
+    curve.points.resize(kPoints);
+    for (int i = 0; i < kPoints; ++i) {
+      const double x = i * 1e-4 + ((i * 7919 + s) % 13) * 1e-7;
+      curve.points[static_cast<std::size_t>(i)] = {x, std::sin(x * (200 + s)) * 50 + ((i * 31 + s) % 17) * 0.1};
+    }
+  }
+  return curves;
+}
+
+void BM_CfcFilter(benchmark::State& state) {
+  std::unique_ptr<GlobalState> run = std::make_unique<GlobalState>();
+  global_state = run.get();
+  const std::vector<Curve> channels = make_channels();
+  DataFile file;
+  file.path = "bench.dat";
+  file.time_factor = 1.0;
+  Signal signal;
+  signal.name = "bench";
+  signal.cfc_class = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<Curve> curves = channels;
+    state.ResumeTiming();
+    for (Curve& curve : curves) cfc_filter(file, signal, curve);
+    benchmark::DoNotOptimize(curves.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kSignals * kPoints);
+  global_state = nullptr;
+}
+BENCHMARK(BM_CfcFilter)->Arg(60)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_SplineResample(benchmark::State& state) {
+  const std::vector<Curve> channels = make_channels();
+  const double dt = 1e-4 * static_cast<double>(state.range(0)) / 10.0;
+  for (auto _ : state) {
+    std::vector<Curve> resampled(kSignals);
+    for (int s = 0; s < kSignals; ++s) {
+      spline_resample(channels[static_cast<std::size_t>(s)], resampled[static_cast<std::size_t>(s)], 0.0005, dt);
+    }
+    benchmark::DoNotOptimize(resampled.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kSignals * kPoints);
+}
+// Grid steps of 1.1 and 2 times the sampling step.
+BENCHMARK(BM_SplineResample)->Arg(11)->Arg(20)->Unit(benchmark::kMillisecond);
+
+}  // namespace

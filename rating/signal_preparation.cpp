@@ -1,0 +1,236 @@
+#include "rating/signal_preparation.h"
+
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "rating/evaluation_interval.h"
+#include "rating/grid_step.h"
+#include "rating/mean_curve.h"
+#include "rating/resample.h"
+#include "run/messages.h"
+
+namespace {
+
+constexpr std::size_t kTimeType = 33;
+constexpr int kSplineMinPoints = 4;
+
+bool resampling_applies(const Loadcase& loadcase) {
+  return loadcase.method == kMethodZelk || loadcase.data_files.size() > 1;
+}
+
+// The curve of signal s in a data file: on the grid when the file has been
+// resampled, else as converted.
+const Curve& grid_curve(const DataFile& data_file, std::size_t s) {
+  return data_file.resampled.empty() ? data_file.curves[s] : data_file.resampled[s];
+}
+
+// Points every later step relies on: at least one, and for the spline four
+// with strictly increasing times.
+void check_curve_points(const Loadcase& loadcase, const DataFile& data_file, std::size_t s, bool resampled) {
+  const Signal& signal = loadcase.signals[s];
+  const std::vector<CurvePoint>& p = data_file.curves[s].points;
+  const std::string name = signal.name.value_or("");
+  const std::string path = data_file.path.value_or("");
+  const std::string loadcase_name = loadcase.name.value_or("");
+  if (p.empty()) {
+    fatal_error(strprintf("Error: Curve of signal %s from file %s has no points, loadcase: %s", name.c_str(),
+                          path.c_str(), loadcase_name.c_str()));
+  }
+  if (resampled && p.size() < kSplineMinPoints) {
+    fatal_error(strprintf("Error: Curve of signal %s from file %s has %zu points; the spline interpolation needs at "
+                          "least %d, loadcase: %s",
+                          name.c_str(), path.c_str(), p.size(), kSplineMinPoints, loadcase_name.c_str()));
+  }
+  if (!resampled) return;
+  for (std::size_t i = 1; i < p.size(); ++i) {
+    if (!(p[i].x > p[i - 1].x)) {
+      fatal_error(strprintf("Error: Curve of signal %s from file %s: time %g of point %zu is not after time %g of "
+                            "point %zu, loadcase: %s",
+                            name.c_str(), path.c_str(), p[i].x, i + 1, p[i - 1].x, i, loadcase_name.c_str()));
+    }
+  }
+}
+
+// Phase 1 for one signal: the interval from its sentinels and the curves'
+// common time range, the largest sampling step and the y ranges.
+void resolve_interval(Loadcase& loadcase, std::size_t s, bool resampled) {
+  const GlobalParameters& parameters = *global_state->parameters;
+  const double output_time_factor = global_state->signal_types->factor[kTimeType];
+  Signal& signal = loadcase.signals[s];
+  const Signal& first = loadcase.signals.front();
+  const std::string name = signal.name.value_or("");
+  const std::string loadcase_name = loadcase.name.value_or("");
+
+  signal.plot_y_min = kUnsetHigh;
+  signal.plot_y_max = kUnsetLow;
+  signal.dt = 0.0;
+
+  if (signal.t_min < -kUnsetThreshold) {
+    signal.t_min_mode = 1;
+  } else if (signal.t_min < -kFirstSignalThreshold) {
+    if (s == 0) {
+      fatal_error(strprintf("Error: Can't use t_min from first signal for first signal: %s, loadcase: %s.\n",
+                            name.c_str(), loadcase_name.c_str()));
+    }
+    signal.t_min_mode = -1;
+    signal.t_min = first.t_min;
+  } else if (parameters.t_unit_factor < kUnsetThreshold) {
+    signal.t_min = signal.t_min * (parameters.t_unit_factor / output_time_factor);
+  }
+  if (signal.t_max > kUnsetThreshold) {
+    signal.t_max_mode = 1;
+  } else if (signal.t_max > kFirstSignalThreshold) {
+    if (s == 0) {
+      fatal_error(strprintf("Error: Can't use t_max from first signal for first signal: %s, loadcase: %s.\n",
+                            name.c_str(), loadcase_name.c_str()));
+    }
+    signal.t_max_mode = -1;
+    signal.t_max = first.t_max;
+  } else if (parameters.t_unit_factor < kUnsetThreshold) {
+    signal.t_max = signal.t_max * (parameters.t_unit_factor / output_time_factor);
+  }
+
+  for (DataFile& data_file : loadcase.data_files) {
+    check_curve_points(loadcase, data_file, s, resampled);
+    Curve& curve = data_file.curves[s];
+    const std::vector<CurvePoint>& p = curve.points;
+    const double x0 = p.front().x;
+    const double x_last = p.back().x;
+    if (x_last < signal.t_min) {
+      fatal_error(strprintf("Error: T_min %f of Evaluation interval > end time of signal: %s, loadcase: %s.\n",
+                            signal.t_min, name.c_str(), loadcase_name.c_str()));
+    }
+    if (signal.t_max < x0) {
+      fatal_error(strprintf("Error: T_max %f of Evaluation interval < start time of signal: %s, loadcase: %s.\n",
+                            signal.t_max, name.c_str(), loadcase_name.c_str()));
+    }
+    if (signal.t_min < x0) signal.t_min = x0;
+    if (signal.t_max > x_last) signal.t_max = x_last;
+
+    curve.y_min = p.front().y;
+    curve.y_max = p.front().y;
+    double largest_step = -1e30;
+    for (std::size_t i = 1; i < p.size(); ++i) {
+      if (p[i].y > curve.y_max) {
+        curve.y_max = p[i].y;
+      } else if (p[i].y < curve.y_min) {
+        curve.y_min = p[i].y;
+      }
+      if (p[i].x - p[i - 1].x > largest_step) largest_step = p[i].x - p[i - 1].x;
+    }
+    if (largest_step > signal.dt) signal.dt = largest_step;
+    if (curve.y_max > signal.plot_y_max) signal.plot_y_max = curve.y_max;
+    if (curve.y_min < signal.plot_y_min) signal.plot_y_min = curve.y_min;
+  }
+
+  if (!resampled) return;
+  const double length = signal.t_max - signal.t_min;
+  if (signal.dt > length) {
+    fatal_error(strprintf("Error: Evaluation interval (%f) < time step (%f), loadcase: %s, signal: %s", length,
+                          signal.dt, loadcase_name.c_str(), name.c_str()));
+  }
+  signal.dt = whole_grid_step(length, signal.dt);
+}
+
+// Phase 4: a signal whose mean curve stays below MIN_NORM times the
+// amplitude of a sibling (the same sensor, another direction) is small.
+void find_small_signals(Loadcase& loadcase) {
+  const double min_norm = global_state->parameters->min_norm;
+  std::vector<Signal>& signals = loadcase.signals;
+  for (Signal& signal : signals) signal.small_sibling = 0;
+  if (min_norm == 0.0) return;
+
+  for (Signal& signal : signals) {
+    Curve& mean = *signal.mean_curve;
+    for (const CurvePoint& p : mean.points) {
+      if (std::fabs(p.y) > mean.y_abs_max) mean.y_abs_max = std::fabs(p.y);
+    }
+  }
+  // The key hides the direction letter, the last but one character.
+  auto key_of = [](const Signal& signal) -> std::optional<std::string> {
+    const Text& name = signal.mean_curve->mapped_name;
+    if (!name || name->size() < 2) return std::nullopt;
+    std::string key = *name;
+    key[key.size() - 2] = '_';
+    return key;
+  };
+  for (std::size_t s = 0; s < signals.size(); ++s) {
+    const std::optional<std::string> key = key_of(signals[s]);
+    if (!key) continue;
+    for (std::size_t j = 0; j < signals.size(); ++j) {
+      if (j == s || key_of(signals[j]) != key) continue;
+      const double v = min_norm * signals[j].mean_curve->y_abs_max;
+      if (v > signals[s].mean_curve->y_abs_max && v > signals[s].small_threshold) {
+        signals[s].small_threshold = v;
+        signals[s].g_1 = 1.0;
+        signals[s].g_2 = 0.0;
+        signals[s].small_sibling = static_cast<int>(j) + 1;
+      }
+    }
+  }
+}
+
+// Every later step needs at least one point of each curve on the grid.
+void resample_curve(const Loadcase& loadcase, DataFile& data_file, std::size_t s) {
+  const Signal& signal = loadcase.signals[s];
+  Curve& resampled = data_file.resampled[s];
+  spline_resample(data_file.curves[s], resampled, signal.t_min, signal.dt);
+  if (resampled.points.empty()) {
+    fatal_error(strprintf("Error: Curve of signal %s from file %s has no point on the grid from %f with time step %f, "
+                          "loadcase: %s",
+                          signal.name.value_or("").c_str(), data_file.path.value_or("").c_str(), signal.t_min,
+                          signal.dt, loadcase.name.value_or("").c_str()));
+  }
+}
+
+}  // namespace
+
+void resample_signal(Loadcase& loadcase, std::size_t s) {
+  for (DataFile& data_file : loadcase.data_files) resample_curve(loadcase, data_file, s);
+}
+
+void build_mean_curve(Loadcase& loadcase, std::size_t s) {
+  Signal& signal = loadcase.signals[s];
+  const std::size_t files = loadcase.data_files.size();
+  const bool iso = loadcase.method == kMethodIso9790;
+  if (files > 2 || (iso && files == 2)) {
+    mean_experiment_curve(loadcase, static_cast<int>(s), iso ? 0 : 1);
+  } else {
+    const Curve& first = grid_curve(loadcase.data_files.front(), s);
+    auto mean = std::make_unique<Curve>();
+    copy_curve_header(*mean, first);
+    mean->points = first.points;
+    mean->title = signal.name;
+    signal.mean_curve = std::move(mean);
+    signal.std_curve.reset();
+  }
+  signal.simulation_curve = &grid_curve(loadcase.data_files.back(), s);
+}
+
+int prepare_signals(Loadcase& loadcase) {
+  const bool resampled = resampling_applies(loadcase);
+  const std::size_t signal_count = loadcase.signals.size();
+
+  log_progress("  Determining maximum time increment\n");
+  for (std::size_t s = 0; s < signal_count; ++s) resolve_interval(loadcase, s, resampled);
+
+  log_progress("  Spline interpolation\n");
+  if (resampled) {
+    for (DataFile& data_file : loadcase.data_files) {
+      data_file.resampled.assign(signal_count, Curve{});
+      for (std::size_t s = 0; s < signal_count; ++s) resample_curve(loadcase, data_file, s);
+    }
+  }
+
+  log_progress("  Calculating mean experiment curve\n");
+  for (std::size_t s = 0; s < signal_count; ++s) build_mean_curve(loadcase, s);
+  if (loadcase.method == kMethodIso9790) return 0;
+
+  log_progress("  Looking for 'small' signals\n");
+  find_small_signals(loadcase);
+  settle_evaluation_intervals(loadcase);
+  return 0;
+}

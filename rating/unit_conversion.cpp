@@ -1,0 +1,174 @@
+#include "rating/unit_conversion.h"
+
+#include <cmath>
+#include <cstddef>
+
+#include "run/messages.h"
+#include "run/units.h"
+
+namespace {
+
+// Output factors of an angle unit that get their own unit text.
+constexpr double kDegree = 0.017453292519943295;
+constexpr double kGrad = 0.015707963267948967;
+
+struct Conversion {
+  double factor;
+  const char* formula;  // null: the output unit text serves as formula too
+};
+
+constexpr SignalType kTimeType = 33;
+
+// The type of a signal: that of the last data file whose curve has one.
+SignalType signal_type_of(const Loadcase& loadcase, std::size_t s) {
+  SignalType type = 0;
+  for (const DataFile& data_file : loadcase.data_files) {
+    if (data_file.curves[s].y_type != 0) type = data_file.curves[s].y_type;
+  }
+  return type;
+}
+
+}  // namespace
+
+std::string unit_factor(const DataFile& data_file, int mode, SignalType type, double& factor) {
+  const SignalTypeTable& table = *global_state->signal_types;
+  if (type < 0 || type >= kSignalTypeCount) type = 0;
+  const double l = data_file.length_factor;
+  const double m = data_file.mass_factor;
+  const double t = data_file.time_factor;
+  const double l2 = data_file.length_factor2;
+  const double s = table.factor[static_cast<std::size_t>(type)];
+  const std::string& unit_text = table.unit_text[static_cast<std::size_t>(type)];
+
+  Conversion c{1.0, nullptr};
+  switch (type) {
+    case 1:  // AA
+      c = {1 / (t * t * s), "(RA)/(TI*TI)"};
+      break;
+    case 2:  // AC
+      c = {data_file.acceleration_in_g == 1 ? 9.81 / s : l / (t * t * s), "(DS)/(TI*TI)"};
+      break;
+    case 4: {  // AN: values are never converted, only named after the output unit
+      factor = 1.0;
+      if (std::fabs(s - kDegree) < 1e-5) return "\xB0";
+      if (std::fabs(s - kGrad) < 1e-5) return "grad";
+      return "rad";
+    }
+    case 5:  // AV
+      c = {1 / (s * t), "RA/TI"};
+      break;
+    case 9:
+    case 10:
+    case 19:  // DC, DS, LE
+      c = {l2 / s, "DS"};
+      break;
+    case 12:  // EN
+    case 24:  // MO
+      c = {m * l * l / (t * t * s), "(MA*DS*DS)/(TI*TI)"};
+      break;
+    case 13:  // EV
+      factor = 1.0;
+      return "-";
+    case 14:  // FO
+      c = {l * m / (t * t * s), "(MA*DS)/(TI*TI)"};
+      break;
+    case 15:  // FR: the table holds the factor of the time unit after the '/'
+      c = {s / t, "1/TI"};
+      break;
+    case 18:  // IM
+      c = {l * m / (s * t), "MA*DS/TI"};
+      break;
+    case 23:  // MA
+      c = {m / s, "MA"};
+      break;
+    case 25:  // PO
+      c = {m * l * l / (t * t * t * s), "(MA*DS*DS)/(TI*TI*TI)"};
+      break;
+    case 26:  // PR
+      c = {m / (t * t * l * s), "(MA)/(DS*TI*TI)"};
+      break;
+    case 33:  // TI
+      c = {t / s, "TI"};
+      break;
+    case 34:
+    case 35:
+    case 36:  // VA, VD, VE
+      c = {l / (t * s), "DS/TI"};
+      break;
+    case 38:  // VU
+      c = {l2 * l2 * l2 / s, "DS*DS*DS"};
+      break;
+    case 0:
+    case 11:
+    case 17:
+    case 20:
+    case 21:
+    case 22:
+    case 28:  // unknown, DV, IL, LF, LI, LU, SA: unit text, no conversion
+      break;
+    default:  // AD, CH, CU, DB, HU, RE, SE, SP, ST, TE, VO, 00: no unit at all
+      factor = 1.0;
+      return "";
+  }
+  factor = c.factor;
+  if (mode == 5 && c.formula != nullptr) return c.formula;
+  return unit_text;
+}
+
+void require_finite_points(const DataFile& data_file, const Curve& curve) {
+  for (std::size_t i = 0; i < curve.points.size(); ++i) {
+    const CurvePoint& p = curve.points[i];
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+      fatal_error(strprintf("Error: File %s, curve %s: point %zu (x = %g, y = %g) is not a finite number",
+                            data_file.path.value_or("").c_str(), curve.mapped_name.value_or("").c_str(), i + 1, p.x,
+                            p.y));
+    }
+  }
+}
+
+void convert_signal_curves(Loadcase& loadcase, std::size_t s) {
+  const SignalTypeTable& table = *global_state->signal_types;
+  const Signal& signal = loadcase.signals[s];
+  const SignalType type = signal_type_of(loadcase, s);
+  const std::string dimension = type != 0 ? dimension_name(type) : std::string();
+
+  for (DataFile& data_file : loadcase.data_files) {
+    Curve& curve = data_file.curves[s];
+    curve.y_type = type;
+    if (type != 0) curve.y_name = dimension;
+    for (CurvePoint& p : curve.points) p.x += data_file.time_shift;
+
+    double x_factor = 1.0;
+    if (!signal.x_dimension) {
+      curve.x_unit = table.unit_text[kTimeType];
+      curve.x_formula = "TI";
+      x_factor = data_file.time_factor / table.factor[kTimeType];
+    } else {
+      // Cross plots: the x axis has a dimension of its own.
+      const SignalType x_type = signal_type_code(*signal.x_dimension);
+      curve.x_unit = unit_factor(data_file, 0, x_type, x_factor);
+      curve.x_formula = unit_factor(data_file, 5, x_type, x_factor);
+      curve.x_name = dimension_name(x_type);
+    }
+    double y_factor = 1.0;
+    curve.y_unit = unit_factor(data_file, 0, type, y_factor);
+    curve.y_formula = unit_factor(data_file, 5, type, y_factor);
+    for (CurvePoint& p : curve.points) {
+      p.x *= x_factor;
+      p.y *= y_factor;
+    }
+    require_finite_points(data_file, curve);
+  }
+
+  const SignalType weights_type = loadcase.data_files.front().curves[s].y_type;
+  const auto row = static_cast<std::size_t>(weights_type);
+  if (weights_type >= 0 && weights_type < kSignalTypeCount && table.weights_given[row] != 0) {
+    Signal& weighted = loadcase.signals[s];
+    weighted.g_v = table.gv[row];
+    weighted.g_g = table.gg[row];
+    weighted.g_p = table.gp[row];
+    weighted.g_1 = table.g1[row];
+    weighted.g_2 = table.g2[row];
+  }
+}
+

@@ -1,0 +1,63 @@
+# The loadcases of total.ctl with the ISO9790 one first: the total is the
+# weighted sum, undivided.
+BEGIN GLOBAL_PARAMETERS
+K 2
+D_MIN 0.02
+D_MAX 0.2
+K_V 1
+K_G 1
+K_P 1
+G_V 1
+G_G 1
+G_P 1
+G_1 0.5
+G_2 0.5
+INT_MIN 0.8
+A_THRES 0.05
+B_THRES 0.05
+A_EVAL 0.1
+MIN_NORM 0.0
+OUTPUT_FORMAT E
+T_MIN/T_MAX x x
+a_0/b_0 0.1 0.5
+a_sigma/b_sigma 0 0
+Y_NORM extremum
+PreT_LC/PostT_LC 0.1 0.1
+ISONAME_1-2/11-12 y y
+B_DELTA_END 0
+FONT_SMALL small
+FONT_LARGE medium
+DES_MOD Sled model v2
+DES_GLO Frontal sled tests
+WF_NORM no
+T_UNIT ms
+END GLOBAL_PARAMETERS
+BEGIN LOADCASE
+  NAM_LC Sled_ISO
+  DES_LC Biofidelity, two tests
+  METHOD ISO9790
+  WF_LC 2
+  BEGIN DATAFILES
+    test1.tab mm-kg-ms y 0.0
+    test2.tab mm-kg-ms y 0.0
+  END DATAFILES
+  BEGIN SIGNALS
+    11PELV0000H3ACXA 0.5 peak 10 40 x x x x x x x iso_pelvis_window.xy x x x x
+    11HEAD0000H3ACRA 0.5 peak_high_5 5 45 x x x x x x x iso_head_limit.xy x x x x
+  END SIGNALS
+END LOADCASE
+
+BEGIN LOADCASE
+  NAM_LC Frontal
+  DES_LC Frontal sled, 50 km/h
+  WF_LC 2
+  BEGIN DATAFILES
+    test1.tab mm-kg-ms y 0.0
+    test2.tab mm-kg-ms y 0.0
+    sim.tab mm-kg-ms y 0.0
+  END DATAFILES
+  BEGIN SIGNALS
+    11CHST0000H3DSXA 0.5 42 10 50 x x x x x x x NOTSPEC 1 2 x x
+    11FEMRLE00H3FOZA 0.5 extremum 15 45 x x x x x x x femur_corridor.xy x x 1 5
+  END SIGNALS
+END LOADCASE
