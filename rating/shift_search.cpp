@@ -7,17 +7,6 @@
 
 namespace {
 
-// Two doubles that the compiler keeps in one vector register; every lane is
-// added and multiplied on its own, exactly as a double would be.
-using Lanes2 = double __attribute__((vector_size(16)));
-constexpr int kShiftsPerPass = 8;
-
-inline Lanes2 load_lanes(const double* p) {
-  Lanes2 v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
 // Pairs of every shift: k runs up to the end of the simulation.
 int pairs_per_shift(const ShiftSearchInput& in) { return std::max(0, std::min(in.n, in.simulation_count - in.s0)); }
 
@@ -36,21 +25,26 @@ ShiftSums plain_shift_sums(const ShiftSearchInput& in, int shift, int pairs) {
   return sums;
 }
 
-// Eight neighbouring shifts whose mean indexes all lie inside the mean curve:
-// one pass over k feeds all of them. The accumulators are named one by one
-// so that they stay in registers.
-void eight_shift_sums(const ShiftSearchInput& in, int shift, int pairs, double full_ss, ShiftSums* out) {
+// Four vectors of `kLanes` neighbouring shifts whose mean indexes all lie
+// inside the mean curve: one pass over k feeds all of them. The accumulators
+// are named one by one so that they stay in registers; every lane is added
+// and multiplied on its own, exactly as a double would be. Always inlined, so
+// that each caller's instruction set compiles it.
+template <typename Lanes, int kLanes>
+[[gnu::always_inline]] inline void block_shift_sums(const ShiftSearchInput& in, int shift, int pairs, double full_ss,
+                                                    ShiftSums* out) {
   const double* mean = in.mean + in.m0 + shift;
   const double* simulation = in.simulation + in.s0;
-  Lanes2 sa0 = {0, 0}, sa1 = {0, 0}, sa2 = {0, 0}, sa3 = {0, 0};
-  Lanes2 sas0 = {0, 0}, sas1 = {0, 0}, sas2 = {0, 0}, sas3 = {0, 0};
+  Lanes sa0 = {}, sa1 = {}, sa2 = {}, sa3 = {};
+  Lanes sas0 = {}, sas1 = {}, sas2 = {}, sas3 = {};
   for (int k = 0; k < pairs; ++k) {
     const double s = simulation[k];
     const double* a = mean + k;
-    const Lanes2 a0 = load_lanes(a);
-    const Lanes2 a1 = load_lanes(a + 2);
-    const Lanes2 a2 = load_lanes(a + 4);
-    const Lanes2 a3 = load_lanes(a + 6);
+    Lanes a0, a1, a2, a3;  // loads that need no alignment
+    std::memcpy(&a0, a, sizeof a0);
+    std::memcpy(&a1, a + kLanes, sizeof a1);
+    std::memcpy(&a2, a + 2 * kLanes, sizeof a2);
+    std::memcpy(&a3, a + 3 * kLanes, sizeof a3);
     sa0 += a0 * a0;
     sas0 += a0 * s;
     sa1 += a1 * a1;
@@ -60,11 +54,18 @@ void eight_shift_sums(const ShiftSearchInput& in, int shift, int pairs, double f
     sa3 += a3 * a3;
     sas3 += a3 * s;
   }
-  const Lanes2 sa[4] = {sa0, sa1, sa2, sa3};
-  const Lanes2 sas[4] = {sas0, sas1, sas2, sas3};
+  const Lanes sa[4] = {sa0, sa1, sa2, sa3};
+  const Lanes sas[4] = {sas0, sas1, sas2, sas3};
   for (int v = 0; v < 4; ++v) {
-    for (int lane = 0; lane < 2; ++lane) out[2 * v + lane] = {sa[v][lane], sas[v][lane], full_ss, pairs};
+    for (int lane = 0; lane < kLanes; ++lane) out[kLanes * v + lane] = {sa[v][lane], sas[v][lane], full_ss, pairs};
   }
+}
+
+// Two doubles per vector: eight shifts a pass on every x86-64 processor.
+using Lanes2 = double __attribute__((vector_size(16)));
+
+void eight_shift_sums(const ShiftSearchInput& in, int shift, int pairs, double full_ss, ShiftSums* out) {
+  block_shift_sums<Lanes2, 2>(in, shift, pairs, full_ss, out);
 }
 
 // Sixteen shifts at a time in the 4-double registers of AVX2, where the
@@ -73,32 +74,7 @@ using Lanes4 = double __attribute__((vector_size(32)));
 
 __attribute__((target("avx2"))) void sixteen_shift_sums(const ShiftSearchInput& in, int shift, int pairs,
                                                          double full_ss, ShiftSums* out) {
-  const double* mean = in.mean + in.m0 + shift;
-  const double* simulation = in.simulation + in.s0;
-  Lanes4 sa0 = {0, 0, 0, 0}, sa1 = {0, 0, 0, 0}, sa2 = {0, 0, 0, 0}, sa3 = {0, 0, 0, 0};
-  Lanes4 sas0 = {0, 0, 0, 0}, sas1 = {0, 0, 0, 0}, sas2 = {0, 0, 0, 0}, sas3 = {0, 0, 0, 0};
-  for (int k = 0; k < pairs; ++k) {
-    const double s = simulation[k];
-    const double* a = mean + k;
-    Lanes4 a0, a1, a2, a3;
-    std::memcpy(&a0, a, sizeof a0);
-    std::memcpy(&a1, a + 4, sizeof a1);
-    std::memcpy(&a2, a + 8, sizeof a2);
-    std::memcpy(&a3, a + 12, sizeof a3);
-    sa0 += a0 * a0;
-    sas0 += a0 * s;
-    sa1 += a1 * a1;
-    sas1 += a1 * s;
-    sa2 += a2 * a2;
-    sas2 += a2 * s;
-    sa3 += a3 * a3;
-    sas3 += a3 * s;
-  }
-  const Lanes4 sa[4] = {sa0, sa1, sa2, sa3};
-  const Lanes4 sas[4] = {sas0, sas1, sas2, sas3};
-  for (int v = 0; v < 4; ++v) {
-    for (int lane = 0; lane < 4; ++lane) out[4 * v + lane] = {sa[v][lane], sas[v][lane], full_ss, pairs};
-  }
+  block_shift_sums<Lanes4, 4>(in, shift, pairs, full_ss, out);
 }
 
 }  // namespace
