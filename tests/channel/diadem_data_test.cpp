@@ -17,22 +17,15 @@ namespace {
 using diadem_test::channel_block;
 using diadem_test::header_text;
 using diadem_test::join;
-using test_support::TempDir;
 using test_support::write_file;
 
 using Bytes = std::vector<unsigned char>;
 
-class DiademDataTest : public testing::Test {
+class DiademDataTest : public diadem_test::DiademTest {
  protected:
-  void SetUp() override {
-    diadem_test::install_recorder();
-    usage_ = CurrentMemoryUsage();
-    pointers_ = CurrentPointerCount();
-  }
   void TearDown() override {
     diadem_release();
-    EXPECT_EQ(CurrentMemoryUsage(), usage_);
-    EXPECT_EQ(CurrentPointerCount(), pointers_);
+    DiademTest::TearDown();
   }
   void write_data(const std::string& name, const Bytes& bytes) {
     write_file(dir_ / name, std::string(bytes.begin(), bytes.end()));
@@ -49,9 +42,6 @@ class DiademDataTest : public testing::Test {
     return c.values == nullptr ? std::vector<double>{} : std::vector<double>(c.values, c.values + c.value_count);
   }
 
-  TempDir dir_;
-  std::uint32_t usage_ = 0;
-  std::uint32_t pointers_ = 0;
 };
 
 TEST_F(DiademDataTest, BinaryTypesInBothByteOrders) {

@@ -18,17 +18,14 @@ using diadem_test::events;
 using diadem_test::header_text;
 using diadem_test::join;
 using Lines = std::vector<std::string>;
-using test_support::TempDir;
 using test_support::write_file;
 
 const ChannelSelection kAll{-1, nullptr, nullptr, 0};
 
-class DiademDeliveryTest : public testing::Test {
+class DiademDeliveryTest : public diadem_test::DiademTest {
  protected:
   void SetUp() override {
-    diadem_test::install_recorder();
-    usage_ = CurrentMemoryUsage();
-    pointers_ = CurrentPointerCount();
+    DiademTest::SetUp();
     // Three INT16 values 1, 2, 3 and five REAL64 values 0.5 ... 2.5.
     write_file(dir_ / "three.i16", std::string("\x01\x00\x02\x00\x03\x00", 6));
     std::string five;
@@ -41,8 +38,7 @@ class DiademDeliveryTest : public testing::Test {
   void TearDown() override {
     // Both entry points leave the allocator where it was.
     EXPECT_EQ(diadem_header, nullptr);
-    EXPECT_EQ(CurrentMemoryUsage(), usage_);
-    EXPECT_EQ(CurrentPointerCount(), pointers_);
+    DiademTest::TearDown();
   }
   std::string write_header(const Lines& body, const std::string& name = "test.dat") {
     const std::string path = (dir_ / name).string();
@@ -50,9 +46,6 @@ class DiademDeliveryTest : public testing::Test {
     return path;
   }
 
-  TempDir dir_;
-  std::uint32_t usage_ = 0;
-  std::uint32_t pointers_ = 0;
 };
 
 Lines three(const std::string& name, const Lines& more = {}) {

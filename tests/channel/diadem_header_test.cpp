@@ -16,22 +16,15 @@ namespace {
 using diadem_test::channel_block;
 using diadem_test::header_text;
 using diadem_test::join;
-using test_support::TempDir;
 using test_support::write_file;
 
 std::string text(const char* value) { return value == nullptr ? "<none>" : value; }
 
-class DiademHeaderTest : public testing::Test {
+class DiademHeaderTest : public diadem_test::DiademTest {
  protected:
-  void SetUp() override {
-    diadem_test::install_recorder();
-    usage_ = CurrentMemoryUsage();
-    pointers_ = CurrentPointerCount();
-  }
   void TearDown() override {
     diadem_release();
-    EXPECT_EQ(CurrentMemoryUsage(), usage_);
-    EXPECT_EQ(CurrentPointerCount(), pointers_);
+    DiademTest::TearDown();
   }
   // Writes the header and parses it; the header stays for inspection.
   int parse(const std::string& content) {
@@ -42,9 +35,6 @@ class DiademHeaderTest : public testing::Test {
   const DiademHeader& header() const { return *diadem_header; }
   const DiademChannel& channel(int i) const { return diadem_header->channels[i]; }
 
-  TempDir dir_;
-  std::uint32_t usage_ = 0;
-  std::uint32_t pointers_ = 0;
 };
 
 TEST_F(DiademHeaderTest, MagicLine) {

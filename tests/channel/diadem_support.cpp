@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "channel/allocator.h"
+
 namespace diadem_test {
 
 std::vector<std::string> events;
@@ -100,6 +102,17 @@ std::string joined_events() {
   std::string text;
   for (const std::string& event : events) text += event + "\n";
   return text;
+}
+
+void DiademTest::SetUp() {
+  install_recorder();
+  usage_ = CurrentMemoryUsage();
+  pointers_ = CurrentPointerCount();
+}
+
+void DiademTest::TearDown() {
+  EXPECT_EQ(CurrentMemoryUsage(), usage_);
+  EXPECT_EQ(CurrentPointerCount(), pointers_);
 }
 
 }  // namespace diadem_test

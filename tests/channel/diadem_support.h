@@ -3,11 +3,15 @@
 // process (the BLOCK warnings come once per process).
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "channel/diadem.h"
+#include "tests/support/files.h"
 
 namespace diadem_test {
 
@@ -41,5 +45,20 @@ std::vector<std::string> join(const std::vector<std::vector<std::string>>& block
 void expect_in_child(const std::function<std::string()>& body, const std::string& expected);
 
 std::string joined_events();
+
+// A test of the DIAdem reader in a private directory, with the recording
+// callbacks installed; it must leave the channel library's allocator as it
+// found it (a fixture that keeps a header releases it before this check).
+class DiademTest : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  test_support::TempDir dir_;
+
+ private:
+  std::uint32_t usage_ = 0;
+  std::uint32_t pointers_ = 0;
+};
 
 }  // namespace diadem_test
