@@ -22,25 +22,13 @@ using test_support::copy_tree;
 using test_support::list_files;
 using test_support::read_file;
 using test_support::run_zelk;
+using test_support::without_progress_dots;
 using test_support::TempDir;
 
 namespace {
 
 const fs::path kRuns = test_support::test_data_dir() / "e2e_runs";
 const std::string kBanner = "*** Zelk 3.61 ***\n";
-
-// Standard error without the progress dots, which stand at the start of
-// lines (or alone at the end).
-std::string without_progress_dots(const std::string& err) {
-  std::string out;
-  bool line_start = true;
-  for (char c : err) {
-    if (line_start && c == '.') continue;
-    out += c;
-    line_start = c == '\n';
-  }
-  return out;
-}
 
 std::vector<std::string> sorted_union(std::vector<std::string> files, const std::vector<std::string>& more) {
   files.insert(files.end(), more.begin(), more.end());

@@ -16,6 +16,7 @@ using test_support::Change;
 using test_support::copy_tree;
 using test_support::read_file;
 using test_support::run_zelk;
+using test_support::without_progress_dots;
 using test_support::TempDir;
 using test_support::with_changes;
 using test_support::write_file;
@@ -23,19 +24,6 @@ using test_support::write_file;
 namespace {
 
 const fs::path kFixtures = test_support::test_data_dir() / "signal_prep" / "e2e";
-
-// The progress dots stand at the start of lines (or alone at the end);
-// without them standard error reads as the messages in order.
-std::string without_progress_dots(const std::string& err) {
-  std::string out;
-  bool line_start = true;
-  for (char c : err) {
-    if (line_start && c == '.') continue;
-    out += c;
-    line_start = c == '\n';
-  }
-  return out;
-}
 
 struct ZelkRun {
   std::unique_ptr<TempDir> dir;

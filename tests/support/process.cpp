@@ -83,4 +83,15 @@ ProcessResult run_zelk_encrypt(const std::filesystem::path& working_dir, const s
   return run_process(ZELK_ENCRYPT_BINARY, args, {working_dir, base_environment(std::move(env)), stdin_text});
 }
 
+std::string without_progress_dots(const std::string& err) {
+  std::string out;
+  bool line_start = true;
+  for (char c : err) {
+    if (line_start && c == '.') continue;
+    out += c;
+    line_start = c == '\n';
+  }
+  return out;
+}
+
 }  // namespace test_support

@@ -33,4 +33,8 @@ ProcessResult run_zelk(const std::filesystem::path& working_dir, const std::vect
 ProcessResult run_zelk_encrypt(const std::filesystem::path& working_dir, const std::vector<std::string>& args,
                                std::map<std::string, std::string> env = {}, const std::string& stdin_text = "");
 
+// zelk's standard error without its progress dots, which stand at the start
+// of lines (or alone at the end): the messages in order.
+std::string without_progress_dots(const std::string& err);
+
 }  // namespace test_support
