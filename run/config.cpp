@@ -200,7 +200,7 @@ void read_config_file() {
   GlobalState& state = *global_state;
   state.colors = std::make_unique<ColorConfig>();
   const std::string path = strprintf("%s/config/%s", state.install_path.c_str(), "zelk.cfg");
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "r"), &std::fclose);
+  FilePtr file = open_file(path);
   if (!file) fatal_error("Error: Can't open zelk config file 'zelk.cfg' !");
   log_progress("Parsing config file\n");
   std::string line;

@@ -9,10 +9,9 @@
 #include "run/loadcase_block.h"
 #include "run/messages.h"
 #include "run/model.h"
+#include "run/text.h"
 
 namespace {
-
-using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
 void begin_loadcase(std::FILE* file, int& line_number) {
   // Every loadcase takes defaults from the global parameters.
@@ -30,7 +29,7 @@ void begin_loadcase(std::FILE* file, int& line_number) {
 
 int parse_control_file() {
   GlobalState& state = *global_state;
-  FilePtr file(std::fopen(state.control_file.c_str(), "r"), &std::fclose);
+  FilePtr file = open_file(state.control_file);
   if (!file) fatal_error(strprintf("Error: Can't open control file %s", state.control_file.c_str()));
   state.current_input_file = state.control_file;
   log_progress("Parsing control file\n");

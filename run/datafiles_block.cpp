@@ -81,11 +81,9 @@ void add_data_file(Loadcase& record, const std::string& text, int line_number) {
         strprintf("Error: Not enough parameter (seperated with blanks) in curve file definition line %d", line_number));
   }
   const std::string path = trimmed(rest);
-  std::FILE* curve_file = std::fopen(path.c_str(), "r");
-  if (curve_file == nullptr) {
+  if (!open_file(path)) {
     fatal_error(strprintf("Error: Can't open curve file %s used in line: %d!", path.c_str(), line_number));
   }
-  std::fclose(curve_file);
 
   DataFile& data_file = record.data_files.emplace_back();
   data_file.path = path;

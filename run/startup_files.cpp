@@ -11,10 +11,6 @@
 
 namespace {
 
-using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
-
-FilePtr open_file(const std::string& path) { return FilePtr(std::fopen(path.c_str(), "r"), &std::fclose); }
-
 constexpr std::size_t kMaxUnitText = 255;
 
 // "FO; kN  # force": the unit text follows the first ';' after blanks, up to

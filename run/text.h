@@ -1,6 +1,8 @@
 // Text helpers shared by the readers of zelk's input files.
 #pragma once
 
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -19,7 +21,14 @@ char* trim_blanks(char* text);
 std::string_view trimmed_view(std::string_view text);
 inline std::string trimmed(std::string_view text) { return std::string(trimmed_view(text)); }
 
-#include <cstdio>
+// An open file that closes itself; null when it could not be opened.
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+inline FilePtr open_file(const std::string& path, const char* mode = "r") {
+  return FilePtr(std::fopen(path.c_str(), mode));
+}
 
 // Reads the next line the way fgets does into a buffer of `buffer_size`
 // bytes: at most buffer_size - 1 characters, ending after the first newline,

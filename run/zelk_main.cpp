@@ -25,6 +25,7 @@
 #include "run/messages.h"
 #include "run/model.h"
 #include "run/startup_files.h"
+#include "run/text.h"
 #include "run/units.h"
 #include "run/weights.h"
 
@@ -45,12 +46,7 @@ void print_usage() {
       stderr);
 }
 
-bool is_readable(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "r");
-  if (file == nullptr) return false;
-  std::fclose(file);
-  return true;
-}
+bool is_readable(const std::string& path) { return open_file(path) != nullptr; }
 
 // Options follow the control file; an option is named by its second
 // character alone, and one without its value is ignored.
