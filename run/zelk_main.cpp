@@ -82,35 +82,25 @@ void read_options(int argc, char** argv, GlobalState& state) {
 }
 
 // The loadcase records a phase works on: a loadcase with signals itself,
-// otherwise each of its subloadcases. Stops at the first non-zero result.
+// otherwise each of its subloadcases. Each record is logged after
+// `loadcase_word` (not at all when it is null). Stops at the first non-zero
+// result.
 template <class Work>
 void for_each_rated_record(const char* loadcase_word, Work work) {
-  for (Loadcase& loadcase : global_state->loadcases) {
-    log_progress(loadcase_word);
-    log_progress(loadcase.name.value_or(""));
+  const auto log_record = [](const char* word, const Loadcase& record) {
+    if (word == nullptr) return;
+    log_progress(word);
+    log_progress(record.name.value_or(""));
     log_progress("\n");
-    if (!loadcase.signals.empty()) {
-      if (work(loadcase) != 0) return;
-      continue;
-    }
-    for (Loadcase& sub : loadcase.subloadcases) {
-      log_progress("Subloadcase ");
-      log_progress(sub.name.value_or(""));
-      log_progress("\n");
-      if (work(sub) != 0) return;
-    }
-  }
-}
-
-// Runs the phase over every rated record without logging them.
-template <class Work>
-void for_each_rated_record_quietly(Work work) {
+  };
   for (Loadcase& loadcase : global_state->loadcases) {
+    log_record(loadcase_word, loadcase);
     if (!loadcase.signals.empty()) {
       if (work(loadcase) != 0) return;
       continue;
     }
     for (Loadcase& sub : loadcase.subloadcases) {
+      log_record(loadcase_word == nullptr ? nullptr : "Subloadcase ", sub);
       if (work(sub) != 0) return;
     }
   }
@@ -142,7 +132,7 @@ void run_phases() {
   check_loadcase_weights();
 
   log_progress("Reading corridor files\n");
-  for_each_rated_record_quietly(read_corridor_files);
+  for_each_rated_record(nullptr, read_corridor_files);
 
   log_progress("Corridor correlation:\n");
   for_each_rated_record("loadcase ", rate_corridor_by_method);
