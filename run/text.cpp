@@ -36,7 +36,3 @@ bool read_line(std::FILE* file, std::string& line, std::size_t limit) {
 bool read_buffered_line(std::FILE* file, std::string& line, std::size_t buffer_size) {
   return read_line(file, line, buffer_size > 1 ? buffer_size - 1 : 1);
 }
-
-bool read_whole_line(std::FILE* file, std::string& line) {
-  return read_line(file, line, std::string::npos);
-}

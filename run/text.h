@@ -35,5 +35,3 @@ inline FilePtr open_file(const std::string& path, const char* mode = "r") {
 // so a longer line arrives in several pieces. The text ends at its first NUL
 // byte, as it would for C string functions. False at the end of the file.
 bool read_buffered_line(std::FILE* file, std::string& line, std::size_t buffer_size = 4096);
-// Reads a whole line, however long, with its newline. False at end of file.
-bool read_whole_line(std::FILE* file, std::string& line);

@@ -55,15 +55,3 @@ TEST(ReadBufferedLine, TextEndsAtNulByte) {
   EXPECT_EQ(line, "ef\n");
   std::fclose(file);
 }
-
-TEST(ReadWholeLine, ReadsAnyLength) {
-  test_support::TempDir dir;
-  const std::string long_line(20000, 'y');
-  test_support::write_file(dir / "f", long_line + "\n");
-  std::FILE* file = std::fopen((dir / "f").c_str(), "r");
-  std::string line;
-  ASSERT_TRUE(read_whole_line(file, line));
-  EXPECT_EQ(line, long_line + "\n");
-  EXPECT_FALSE(read_whole_line(file, line));
-  std::fclose(file);
-}
