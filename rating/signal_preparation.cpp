@@ -150,18 +150,22 @@ void find_small_signals(Loadcase& loadcase) {
     }
   }
   // The key hides the direction letter, the last but one character.
-  auto key_of = [](const Signal& signal) -> std::optional<std::string> {
+  std::vector<std::optional<std::string>> keys;
+  keys.reserve(signals.size());
+  for (const Signal& signal : signals) {
     const Text& name = signal.mean_curve->mapped_name;
-    if (!name || name->size() < 2) return std::nullopt;
+    if (!name || name->size() < 2) {
+      keys.emplace_back();
+      continue;
+    }
     std::string key = *name;
     key[key.size() - 2] = '_';
-    return key;
-  };
+    keys.emplace_back(std::move(key));
+  }
   for (std::size_t s = 0; s < signals.size(); ++s) {
-    const std::optional<std::string> key = key_of(signals[s]);
-    if (!key) continue;
+    if (!keys[s]) continue;
     for (std::size_t j = 0; j < signals.size(); ++j) {
-      if (j == s || key_of(signals[j]) != key) continue;
+      if (j == s || keys[j] != keys[s]) continue;
       const double v = min_norm * signals[j].mean_curve->y_abs_max;
       if (v > signals[s].mean_curve->y_abs_max && v > signals[s].small_threshold) {
         signals[s].small_threshold = v;
