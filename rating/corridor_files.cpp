@@ -12,8 +12,6 @@ namespace {
 constexpr SignalType kTimeType = 33;  // TI
 constexpr const char* kCorridorNames[4] = {"limit_inn_low", "limit_inn_upp", "limit_out_low", "limit_out_upp"};
 
-const char* text_of(const Text& text) { return text ? text->c_str() : ""; }
-
 void widen_plot_range(Signal& signal, double y) {
   if (y < signal.plot_y_min) {
     signal.plot_y_min = y;

@@ -9,8 +9,6 @@
 
 namespace {
 
-const char* text_of(const Text& text) { return text ? text->c_str() : ""; }
-
 // Truncation toward zero, kept inside the int range (NaN gives 0).
 int truncate_to_int(double v) {
   if (!(v == v)) return 0;

@@ -8,8 +8,6 @@
 
 namespace {
 
-const char* text_of(const Text& text) { return text ? text->c_str() : ""; }
-
 double first_y(const Curve& curve) { return curve.points.empty() ? 0.0 : curve.points.front().y; }
 double first_x(const Curve& curve) { return curve.points.empty() ? 0.0 : curve.points.front().x; }
 double last_y(const Curve& curve) { return curve.points.empty() ? 0.0 : curve.points.back().y; }

@@ -13,8 +13,6 @@ constexpr const char* kVersion = "3.61";
 const std::string kLongRule = std::string(80, '-') + "\n";
 const std::string kShortRule = std::string(38, '-') + "\n";
 
-const char* text_of(const Text& text) { return text ? text->c_str() : ""; }
-
 // Appended to the in-memory text only, never to the file.
 void append_text_only(ResultsText& text, std::string_view line) { text.text.append(line); }
 

@@ -21,6 +21,9 @@
 
 using Text = std::optional<std::string>;
 
+// A text for messages: an absent one prints empty.
+inline const char* text_of(const Text& text) { return text ? text->c_str() : ""; }
+
 // Sentinels: "not given", "automatic" or "unbounded". Tests against them use
 // thresholds (see is_unset_high / is_unset_low), never equality.
 inline constexpr double kUnsetHigh = 1e41;
