@@ -1,17 +1,17 @@
 #include "curve_input/curve_layout.h"
 
-namespace {
+#include "run/text.h"
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+namespace {
 
 // Where the word LABORATORY, in any case, first stands in the line.
 std::size_t find_laboratory(std::string_view line) {
   static constexpr std::string_view kWord = "LABORATORY";
   if (line.size() < kWord.size()) return std::string_view::npos;
   for (std::size_t at = 0; at + kWord.size() <= line.size(); ++at) {
-    if (upper(line[at]) != 'L') continue;
+    if (ascii_upper(line[at]) != 'L') continue;
     std::size_t k = 1;
-    while (k < kWord.size() && upper(line[at + k]) == kWord[k]) ++k;
+    while (k < kWord.size() && ascii_upper(line[at + k]) == kWord[k]) ++k;
     if (k == kWord.size()) return at;
   }
   return std::string_view::npos;

@@ -18,8 +18,6 @@ constexpr double kGivenBelow = 9e40;
 constexpr std::string_view kChannelKey = "Name of channel";
 
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool contains(std::string_view line, std::string_view key) { return line.find(key) != std::string_view::npos; }
 
 // The trimmed text behind the last ':' of a line; none without a ':'.
@@ -100,7 +98,7 @@ bool is_channel_list(const std::string& name, const std::string& test_reference)
 std::optional<std::string_view> iso_header_value(std::string_view line, std::string_view key) {
   if (key.size() >= line.size()) return std::nullopt;
   for (std::size_t i = 0; i < key.size(); ++i) {
-    if (upper(line[i]) != key[i]) return std::nullopt;
+    if (ascii_upper(line[i]) != key[i]) return std::nullopt;
   }
   const std::size_t colon = line.rfind(':');
   if (colon == std::string_view::npos) return std::nullopt;

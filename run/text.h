@@ -12,6 +12,9 @@ inline bool is_white_space(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+// Upper case as toupper gives it in the POSIX locale: ASCII letters only.
+inline char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 // Trims white space at both ends of a text in place (the end is overwritten
 // with NULs) and returns its first character that is not white space; null
 // for null.
