@@ -24,6 +24,12 @@ void fatal_error(const std::string& message) {
   std::exit(1);
 }
 
+void fatal_error_bare(const std::string& text) {
+  std::fputs(text.c_str(), stderr);
+  if (fatal_exit_handler != nullptr) fatal_exit_handler();
+  std::exit(1);
+}
+
 int print_message(const std::string& text) {
   if (global_state != nullptr && global_state->message_file != nullptr) {
     std::fputs(text.c_str(), global_state->message_file);

@@ -6,6 +6,9 @@
 // Message and newline on standard error, then "In file %s" while an input
 // file is current; ends the process with exit code 1.
 [[noreturn]] void fatal_error(const std::string& message);
+// The text alone on standard error (no line end, no "In file"); ends the
+// process with exit code 1 like fatal_error.
+[[noreturn]] void fatal_error_bare(const std::string& text);
 
 // The fuzz targets read many inputs in one process: they install a handler
 // that ends only the current input (by throwing) where a fatal error would

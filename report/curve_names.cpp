@@ -1,0 +1,10 @@
+#include "report/curve_names.h"
+
+std::string safe_curve_title(const Text& title) {
+  std::string safe = title.value_or("");
+  for (char& c : safe) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte == 127 || c == '"' || c == '\\') c = '_';
+  }
+  return safe;
+}

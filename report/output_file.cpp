@@ -1,0 +1,60 @@
+#include "report/output_file.h"
+
+#include <cstdarg>
+#include <filesystem>
+
+#include "run/messages.h"
+#include "run/model.h"
+
+void report_create_failure(CreateFailure failure, const std::string& path) {
+  if (failure == CreateFailure::kFileCantBeCreated) {
+    fatal_error_bare(strprintf("Error: File %s can't be created", path.c_str()));
+  }
+  static constexpr const char* kText = "Error: Can't create file ";
+  if (global_state != nullptr && global_state->message_file != nullptr) {
+    std::fputs(kText, global_state->message_file);
+    std::fflush(global_state->message_file);
+  }
+  fatal_error(kText + path);
+}
+
+OutputFile::OutputFile(std::string path, CreateFailure failure) : path_(std::move(path)), failure_(failure) {
+  file_ = std::fopen(path_.c_str(), "w");
+  if (file_ == nullptr) report_create_failure(failure_, path_);
+}
+
+OutputFile::~OutputFile() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+void OutputFile::write(std::string_view text) {
+  if (text.empty()) return;
+  if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) fail();
+}
+
+void OutputFile::printf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const int written = std::vfprintf(file_, format, args);
+  va_end(args);
+  if (written < 0) fail();
+}
+
+void OutputFile::close() {
+  if (file_ == nullptr) return;
+  const bool failed = std::ferror(file_) != 0;
+  const bool close_failed = std::fclose(file_) != 0;
+  file_ = nullptr;
+  if (failed || close_failed) fail();
+}
+
+void OutputFile::fail() {
+  if (file_ != nullptr) {
+    std::fclose(file_);
+    file_ = nullptr;
+  }
+  // No partial file stays under the name; a device (such as /dev/full) is left alone.
+  std::error_code ignored;
+  if (std::filesystem::is_regular_file(path_, ignored)) std::filesystem::remove(path_, ignored);
+  report_create_failure(failure_, path_);
+}

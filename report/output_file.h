@@ -1,0 +1,46 @@
+// One file of the report (page, curve file, command file, script): written
+// whole or not at all.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+// How a file that cannot be created or written is reported; both end the run
+// with exit code 1.
+enum class CreateFailure {
+  // "Error: Can't create file " to the message file and standard error, the
+  // file name and a line end on standard error, then "In file %s".
+  kCantCreateFile,
+  // "Error: File %s can't be created" on standard error only, no line end.
+  kFileCantBeCreated,
+};
+
+// Opens `path` for writing at construction; any open, write or close error
+// removes what was written and ends the run with the create message. Call
+// close() to finish the file; a writer destroyed without close() (only when
+// the run ends another way) closes it as it is.
+class OutputFile {
+ public:
+  explicit OutputFile(std::string path, CreateFailure failure = CreateFailure::kCantCreateFile);
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  ~OutputFile();
+
+  void write(std::string_view text);
+  void printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // Flushes and closes; a failure removes the file and ends the run.
+  void close();
+
+  const std::string& path() const { return path_; }
+
+ private:
+  [[noreturn]] void fail();
+
+  std::string path_;
+  CreateFailure failure_;
+  std::FILE* file_ = nullptr;
+};
+
+// The create message of `failure` for `path`; ends the run.
+[[noreturn]] void report_create_failure(CreateFailure failure, const std::string& path);
