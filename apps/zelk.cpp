@@ -1,3 +1,3 @@
-#include "run/zelk_main.h"
+#include "apps/zelk_main.h"
 
 int main(int argc, char** argv) { return zelk_main(argc, argv); }

@@ -1,4 +1,4 @@
-#include "run/zelk_main.h"
+#include "apps/zelk_main.h"
 
 #include <spawn.h>
 
