@@ -20,16 +20,26 @@ void add_corridor(std::vector<CurveRecord>& records, const Signal& signal) {
   }
 }
 
-void add_interval_ends(std::vector<CurveRecord>& records) {
+// The two interval ends, drawn from the mean curve's range.
+void add_interval_ends(std::vector<CurveRecord>& records, const Signal& signal) {
+  if (!signal.mean_curve) return;
   add(records, CurveRole::kIntervalStart, 0, "t_min");
   add(records, CurveRole::kIntervalEnd, 0, "t_max");
 }
 
-const Text* test_title(const DataFile& file, std::size_t signal_index) {
-  return signal_index < file.curves.size() ? &file.curves[signal_index].title : nullptr;
+void add_mean(std::vector<CurveRecord>& records, const Signal& signal) {
+  if (signal.mean_curve) add(records, CurveRole::kMean, 0, signal.mean_curve->title);
 }
 
-// The post-processor colour of curve-colour list entry `position`; null
+// The shifted mean, the corridor and the interval ends: the tail of both
+// views of the default method.
+void add_reference_corridor_and_interval(std::vector<CurveRecord>& records, const Signal& signal) {
+  if (signal.mean_curve) add(records, CurveRole::kReference, 0, "cc_reference");
+  add_corridor(records, signal);
+  add_interval_ends(records, signal);
+}
+
+// The postprocessor colour of curve-colour list entry `position`; null
 // when the colour has none (a "color" line of zelk.cfg).
 const std::string* postprocessor_color(const ColorConfig& colors, int position) {
   const int entry = colors.curve_colors[static_cast<std::size_t>(position)];
@@ -44,39 +54,37 @@ SignalView curve_file_view(const Loadcase& record, SignalView view) {
   return record.method == kMethodIso9790 ? SignalView::kExperiment : view;
 }
 
+// Curves a record lacks (a rating step that did not run) are not written,
+// so they are not listed either.
 std::vector<CurveRecord> curve_file_records(const Loadcase& record, std::size_t signal_index, SignalView view) {
   std::vector<CurveRecord> records;
   const Signal& signal = record.signals[signal_index];
-  const Text no_title;
-  const Text& mean_title = signal.mean_curve ? signal.mean_curve->title : no_title;
   const std::size_t file_count = record.data_files.size();
 
   if (record.method == kMethodIso9790) {
-    add(records, CurveRole::kMean, 0, mean_title);
+    add_mean(records, signal);
     for (std::size_t k = 0; k < signal.corridor_file_curves.size(); ++k) {
       add(records, k < 2 ? CurveRole::kInnerCorridor : CurveRole::kOuterCorridor, static_cast<int>(k),
           signal.corridor_file_curves[k].title);
     }
-    add_interval_ends(records);
+    add_interval_ends(records, signal);
     return records;
   }
 
-  if (curve_file_view(record, view) == SignalView::kExperiment) {
-    // The tests are every data file but the last; with a single data file
-    // that file stands in the tests' place.
+  if (view == SignalView::kExperiment) {
+    // The tests are every data file but the last; a single data file stands
+    // in the tests' place.
     const std::size_t test_count = file_count > 1 ? file_count - 1 : file_count;
     for (std::size_t f = 0; f < test_count; ++f) {
-      const Text* title = test_title(record.data_files[f], signal_index);
-      add(records, CurveRole::kTest, static_cast<int>(f), title != nullptr ? *title : no_title);
+      const std::vector<Curve>& curves = record.data_files[f].curves;
+      if (signal_index < curves.size()) add(records, CurveRole::kTest, static_cast<int>(f), curves[signal_index].title);
     }
-    if (file_count > 1) add(records, CurveRole::kMean, 0, mean_title);
+    if (file_count > 1) add_mean(records, signal);
   } else {
-    if (file_count > 1) add(records, CurveRole::kMean, 0, mean_title);
-    add(records, CurveRole::kSimulation, 0, signal.simulation_curve ? signal.simulation_curve->title : no_title);
+    if (file_count > 1) add_mean(records, signal);
+    if (signal.simulation_curve) add(records, CurveRole::kSimulation, 0, signal.simulation_curve->title);
   }
-  add(records, CurveRole::kReference, 0, "cc_reference");
-  add_corridor(records, signal);
-  add_interval_ends(records);
+  add_reference_corridor_and_interval(records, signal);
   return records;
 }
 
