@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -164,6 +167,80 @@ std::vector<std::string> placeless_files(const fs::path& work) {
   return files;
 }
 
+using Points = std::vector<std::pair<double, double>>;
+
+// The records of a curve file that zelk wrote, by title: XYDATA (".dat"),
+// Curveplot (".cur") or Pamview (".pv").
+std::map<std::string, Points> curve_records(const fs::path& path) {
+  std::map<std::string, Points> records;
+  const std::vector<std::string> lines = lines_of(read_file(path));
+  auto point = [](const std::string& line) {
+    std::istringstream in(line);
+    double x = 0.0;
+    double y = 0.0;
+    in >> x >> y;
+    return std::make_pair(x, y);
+  };
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const std::string& line = lines[k];
+    if (path.extension() == ".dat" && line.starts_with("XYDATA, ")) {
+      Points& points = records[line.substr(8)];
+      while (++k < lines.size() && lines[k] != "ENDATA") points.push_back(point(lines[k]));
+    } else if (path.extension() == ".cur" && line.find(" #pts=") != std::string::npos) {
+      Points& points = records[line.substr(0, line.find(" #pts="))];
+      while (++k < lines.size() && lines[k] != "endcurve") points.push_back(point(lines[k]));
+    } else if (path.extension() == ".pv" && line.size() >= 22) {
+      const int count = std::stoi(line.substr(0, 5));
+      std::string title = lines[k + 5].substr(6);
+      k += 7;
+      Points& points = records[title];
+      for (int n = 0; n < count; ++n) points.push_back(point(lines[k++]));
+      --k;
+    }
+  }
+  return records;
+}
+
+// The command files' numbers for signal 1 of loadcase 1 (evaluation
+// interval, PreT/PostT 0.1, no corridor file, no MinOrd/MaxOrd), read back
+// from its curve file: the interval ends run from the plot's lowest to its
+// highest y, at t_min and t_max; the mean curve bounds the x range.
+void expect_ranges_of_first_signal(const fs::path& work, const Program& program, const std::string& stem) {
+  const std::string extension = program.name == std::string("hypergraph") ? ".dat"
+                                : program.name == std::string("lspost")   ? ".cur"
+                                                                          : ".pv";
+  const auto records = curve_records(work / "curves" / (stem + "_exp" + extension));
+  ASSERT_TRUE(records.count("t_min") && records.count("t_max") && records.count("11CHST0000H3DSXA"));
+  const Points& mean = records.at("11CHST0000H3DSXA");
+  const double t_min = records.at("t_min")[0].first;
+  const double t_max = records.at("t_max")[0].first;
+  const double y_min = records.at("t_min")[0].second;
+  const double y_max = records.at("t_min")[1].second;
+  const double x_min = std::max(mean.front().first, t_min - 0.1 * (t_max - t_min));
+  const double x_max = std::min(mean.back().first, t_max + 0.1 * (t_max - t_min));
+  char x_text[200];
+  char y_text[200];
+  if (program.name == std::string("hypergraph")) {
+    std::snprintf(x_text, sizeof x_text, "        *Min(%f)\n        *Max(%f)\n", x_min, x_max);
+    std::snprintf(y_text, sizeof y_text, "        *Min(%f)\n        *Max(%f)\n", y_min, y_max);
+    const std::string file = read_file(work / "hypergraph" / (stem + ".mvw"));
+    EXPECT_NE(file.find(std::string("*BeginAxis(X, \"Primary\", on)\n") + "        *Label(\" [ms]\")\n" +
+                        "        *Scale(Linear)\n        *TicMethod(PerAxis)\n" + x_text),
+              std::string::npos);
+    EXPECT_NE(file.find(std::string("        *Label(\"Displacement [mm]\")\n") +
+                        "        *Scale(Linear)\n        *TicMethod(PerAxis)\n" + y_text),
+              std::string::npos);
+  } else if (program.name == std::string("lspost")) {
+    std::snprintf(x_text, sizeof x_text, "\nxyplot 1 xmin %f xmax %f\nxyplot 1 select", x_min, x_max);
+    EXPECT_NE(read_file(work / "lspost" / (stem + ".cfile")).find(x_text), std::string::npos) << x_text;
+  } else {
+    std::snprintf(x_text, sizeof x_text, "ASET:\nAMIN: %f\nAMAX: %f\nAOK:\n", x_min, x_max);
+    const std::string file = read_file(work / "pamview" / (stem + "_exp.cmdf"));
+    EXPECT_NE(file.find(x_text), std::string::npos) << x_text;
+    EXPECT_NE(file.find("ADT:\nAOK:\n"), std::string::npos);
+  }
+}
+
 struct RunCase {
   Program program;
   std::string control;
@@ -193,6 +270,7 @@ void expect_clean_runs(const RunCase& c, const std::string& colours) {
     EXPECT_EQ(read_file(work / "zelk.msg").find("made no image"), std::string::npos) << read_file(work / "zelk.msg");
     EXPECT_TRUE(fs::exists(work / c.program.name / "master.sh"));
   }
+  expect_ranges_of_first_signal(plain, c.program, c.signals.front().first);
   std::vector<std::string> plain_files = placeless_files(plain);
   EXPECT_EQ(placeless_files(awkward), plain_files);
   for (const std::string& file : plain_files) {

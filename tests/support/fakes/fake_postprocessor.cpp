@@ -145,8 +145,11 @@ void write_postscript(const fs::path& path, int pages) {
   ps << "%!PS-Adobe-3.0\n%%Pages: " << pages << "\n%%EndComments\n";
   for (int page = 1; page <= pages; ++page) {
     ps << "%%Page: " << page << " " << page << "\n"
-       << "newpath 72 72 moveto 540 720 lineto 2 setlinewidth stroke\n"
-       << "/Helvetica findfont 36 scalefont setfont 100 400 moveto (page " << page << ") show\n"
+       // A landscape plot on the portrait page, as a plotting program prints it.
+       << "gsave 612 0 translate 90 rotate\n"
+       << "newpath 72 72 moveto 720 72 lineto 720 540 lineto 72 540 lineto closepath 2 setlinewidth stroke\n"
+       << "newpath 72 72 moveto 720 540 lineto stroke\n"
+       << "/Helvetica findfont 36 scalefont setfont 100 480 moveto (page " << page << ") show grestore\n"
        << "showpage\n";
   }
   ps << "%%EOF\n";
