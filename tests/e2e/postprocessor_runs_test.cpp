@@ -191,7 +191,7 @@ std::map<std::string, Points> curve_records(const fs::path& path) {
       while (++k < lines.size() && lines[k] != "endcurve") points.push_back(point(lines[k]));
     } else if (path.extension() == ".pv" && line.size() >= 22) {
       const int count = std::stoi(line.substr(0, 5));
-      std::string title = lines[k + 5].substr(6);
+      std::string title = lines[k + 4].substr(6);
       k += 7;
       Points& points = records[title];
       for (int n = 0; n < count; ++n) points.push_back(point(lines[k++]));
