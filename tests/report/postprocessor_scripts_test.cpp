@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,39 @@ TEST(PostprocessorScripts, WithoutBrowserTheNoticeComesOnceAndNoScriptStartsOne)
   EXPECT_FALSE(pp.state().start_browser);
   for (const char* script : {"hypergraph/master.sh", "hypergraph/loadcase_1.sh", "hypergraph/loadcase_2.sh"}) {
     EXPECT_EQ(pp.read(script).find(" &\n"), std::string::npos) << script;
+  }
+}
+
+// The HyperGraph master script under each csh: with the PostScript there it
+// waits no round and converts every page in order.
+TEST(PostprocessorScripts, HypergraphMasterScriptRunsUnderEitherCsh) {
+  PostprocessorState pp(kCurveFormatHypergraph);
+  pp.state().hypergraph_program = "echo printed";
+  pp.add(default_record(1));
+  write_hypergraph_scripts();
+  test_support::write_file("images/curves.ps", "%!PS\n");
+  // gs and convert note their calls instead.
+  for (const char* tool : {"gs", "convert"}) {
+    test_support::write_file(fs::path("bin") / tool, std::string("#!/bin/sh\necho ") + tool + " \"$*\" >> calls.txt\n");
+    fs::permissions(fs::path("bin") / tool, fs::perms::owner_all);
+  }
+  const std::map<std::string, std::string> env{{"PATH", (pp.dir() / "bin").string() + ":/usr/bin:/bin"}};
+  for (const char* shell : {"/bin/csh", "/usr/bin/tcsh", "/usr/bin/bsd-csh"}) {
+    if (!fs::exists(shell)) continue;
+    SCOPED_TRACE(shell);
+    fs::remove("calls.txt");
+    fs::remove("zelk.log");
+    const auto start = std::chrono::steady_clock::now();
+    const auto result = test_support::run_process(shell, {"-f", "hypergraph/master.sh"}, {pp.dir(), env, ""});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(pp.read("zelk.log"), "printed -p hypergraph/master.mvw images/curves.ps\n");
+    EXPECT_EQ(pp.read("calls.txt"),
+              "gs -dNOPAUSE -sDEVICE=png256 -sOutputFile=images/curve_%000d.png -q -dBATCH -r100 images/curves.ps\n"
+              "convert -rotate 90 -resize 400x300 images/curve_1.png images/lc1_sig1_exp.png\n"
+              "convert -rotate 90 images/curve_2.png images/big_lc1_sig1_exp.png\n"
+              "convert -rotate 90 -resize 400x300 images/curve_3.png images/lc1_sig1_res.png\n"
+              "convert -rotate 90 images/curve_4.png images/big_lc1_sig1_res.png\n");
   }
 }
 
