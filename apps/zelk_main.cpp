@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,24 @@ void read_options(int argc, char** argv, GlobalState& state) {
   }
   state.html_main_page = html_page.value_or("result_zelk.html");
   state.results_file = results_file.value_or("result_zelk.txt");
+}
+
+// The main page lives in "html/" beside the pages the report names itself:
+// its name must stay inside that directory and must not replace one of them.
+void check_html_page_name(const std::string& name) {
+  const bool plain = !name.empty() && name != "." && name != ".." &&
+                     name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-") ==
+                         std::string::npos;
+  if (!plain) {
+    fatal_error("Error: The HTML page name '" + name +
+                "' given with -h must be a plain file name of letters, digits, '.', '_' and '-'");
+  }
+  static const std::regex kReportPages(
+      "all_pages\\.html|sorttable\\.js|loadcase[0-9]+\\.html|"
+      "lc[0-9]+(_sub[0-9]+|_sig[0-9]+|_sub[0-9]+_sig[0-9]+)\\.html");
+  if (std::regex_match(name, kReportPages)) {
+    fatal_error("Error: The HTML page name '" + name + "' given with -h is the name of another page of the report");
+  }
 }
 
 // The loadcase records a phase works on: a loadcase with signals itself,
@@ -175,6 +194,7 @@ int zelk_main(int argc, char** argv) {
     return 1;
   }
   read_options(argc, argv, state);
+  check_html_page_name(state.html_main_page);
 
   read_config_file();
   state.signal_types = std::make_unique<SignalTypeTable>();

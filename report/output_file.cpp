@@ -48,7 +48,7 @@ void OutputFile::close() {
   if (failed || close_failed) fail();
 }
 
-void OutputFile::fail() {
+void OutputFile::discard() {
   if (file_ != nullptr) {
     std::fclose(file_);
     file_ = nullptr;
@@ -56,5 +56,14 @@ void OutputFile::fail() {
   // No partial file stays under the name; a device (such as /dev/full) is left alone.
   std::error_code ignored;
   if (std::filesystem::is_regular_file(path_, ignored)) std::filesystem::remove(path_, ignored);
+}
+
+void OutputFile::fail() {
+  discard();
   report_create_failure(failure_, path_);
+}
+
+void OutputFile::fail_with(const std::string& message) {
+  discard();
+  fatal_error(message);
 }
