@@ -10,12 +10,13 @@ void report_create_failure(CreateFailure failure, const std::string& path) {
   if (failure == CreateFailure::kFileCantBeCreated) {
     fatal_error_bare(strprintf("Error: File %s can't be created", path.c_str()));
   }
-  static constexpr const char* kText = "Error: Can't create file ";
+  const char* text = failure == CreateFailure::kCantWriteResultsFile ? "Error: Can't write the results file "
+                                                                     : "Error: Can't create file ";
   if (global_state != nullptr && global_state->message_file != nullptr) {
-    std::fputs(kText, global_state->message_file);
+    std::fputs(text, global_state->message_file);
     std::fflush(global_state->message_file);
   }
-  fatal_error(kText + path);
+  fatal_error(text + path);
 }
 
 OutputFile::OutputFile(std::string path, CreateFailure failure) : path_(std::move(path)), failure_(failure) {

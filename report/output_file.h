@@ -14,6 +14,8 @@ enum class CreateFailure {
   kCantCreateFile,
   // "Error: File %s can't be created" on standard error only, no line end.
   kFileCantBeCreated,
+  // "Error: Can't write the results file " like kCantCreateFile.
+  kCantWriteResultsFile,
 };
 
 // Opens `path` for writing at construction; any open, write or close error
