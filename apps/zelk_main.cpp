@@ -142,7 +142,16 @@ void start_browser(const std::string& browser, const std::string& page) {
   posix_spawnp(&pid, browser.c_str(), nullptr, nullptr, argv.data(), environ);
 }
 
-void run_phases() {
+}  // namespace
+
+void read_and_rate_run() {
+  read_config_file();
+  global_state->signal_types = std::make_unique<SignalTypeTable>();
+  read_output_units_file();
+  read_name_mapping_file();
+  parse_control_file();
+  compute_output_unit_factors();
+
   log_progress("Reading curve files:\n");
   for_each_rated_record("Loadcase ", read_loadcase_curves);
 
@@ -160,12 +169,7 @@ void run_phases() {
   for_each_rated_record("loadcase ", rate_cross_correlation);
 
   rate_total();
-  remove_output_directories();
-  write_results_file();
-  if (!global_state->no_report) write_report_outputs();
 }
-
-}  // namespace
 
 int zelk_main(int argc, char** argv) {
   static GlobalState state;
@@ -196,14 +200,10 @@ int zelk_main(int argc, char** argv) {
   read_options(argc, argv, state);
   check_html_page_name(state.html_main_page);
 
-  read_config_file();
-  state.signal_types = std::make_unique<SignalTypeTable>();
-  read_output_units_file();
-  read_name_mapping_file();
-  parse_control_file();
-  compute_output_unit_factors();
-
-  run_phases();
+  read_and_rate_run();
+  remove_output_directories();
+  write_results_file();
+  if (!state.no_report) write_report_outputs();
 
   log_progress("Zelk successful terminated\n");
   if (state.start_browser && state.browser) start_browser(*state.browser, state.html_main_page);
