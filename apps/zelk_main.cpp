@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "rating/corridor_files.h"
@@ -25,6 +25,7 @@
 #include "run/log_file.h"
 #include "run/messages.h"
 #include "run/model.h"
+#include "run/output_names.h"
 #include "run/startup_files.h"
 #include "run/text.h"
 #include "run/units.h"
@@ -82,6 +83,38 @@ void read_options(int argc, char** argv, GlobalState& state) {
   state.results_file = results_file.value_or("result_zelk.txt");
 }
 
+// Takes `prefix` off the front of `text`; false when it is not there.
+bool consume(std::string_view& text, std::string_view prefix) {
+  if (text.substr(0, prefix.size()) != prefix) return false;
+  text.remove_prefix(prefix.size());
+  return true;
+}
+
+// Takes a run of digits (at least one) off the front of `text`.
+bool consume_number(std::string_view& text) {
+  const std::size_t digits = text.find_first_not_of("0123456789");
+  if (digits == 0 || text.empty()) return false;
+  text.remove_prefix(digits == std::string_view::npos ? text.size() : digits);
+  return true;
+}
+
+// "all_pages.html", "sorttable.js", "loadcase<n>.html", "lc<i>_sub<j>.html",
+// "lc<i>_sig<k>.html" and "lc<i>_sub<j>_sig<k>.html".
+bool is_report_page_name(std::string_view name) {
+  if (name == kAllPagesName || name == kSortScriptName) return true;
+  if (!name.ends_with(".html")) return false;
+  name.remove_suffix(5);
+  if (consume(name, "loadcase")) return consume_number(name) && name.empty();
+  if (!consume(name, "lc") || !consume_number(name)) return false;
+  bool parts = false;
+  for (const std::string_view part : {"_sub", "_sig"}) {
+    if (!consume(name, part)) continue;
+    if (!consume_number(name)) return false;
+    parts = true;
+  }
+  return parts && name.empty();
+}
+
 // The main page lives in "html/" beside the pages the report names itself:
 // its name must stay inside that directory and must not replace one of them.
 void check_html_page_name(const std::string& name) {
@@ -92,10 +125,7 @@ void check_html_page_name(const std::string& name) {
     fatal_error("Error: The HTML page name '" + name +
                 "' given with -h must be a plain file name of letters, digits, '.', '_' and '-'");
   }
-  static const std::regex kReportPages(
-      "all_pages\\.html|sorttable\\.js|loadcase[0-9]+\\.html|"
-      "lc[0-9]+(_sub[0-9]+|_sig[0-9]+|_sub[0-9]+_sig[0-9]+)\\.html");
-  if (std::regex_match(name, kReportPages)) {
+  if (is_report_page_name(name)) {
     fatal_error("Error: The HTML page name '" + name + "' given with -h is the name of another page of the report");
   }
 }

@@ -334,7 +334,7 @@ TEST(ReportRuns, MainPageNameMustBeAPlainPageOfItsOwn) {
   const char* const not_plain[] = {"", ".", "..", "../page.html", "sub/page.html", "/tmp/page.html",
                                    "a b.html", "p$(id).html", "page.html;x", "\xe9t\xe9.html"};
   const char* const report_names[] = {"all_pages.html", "sorttable.js", "loadcase1.html", "loadcase12.html",
-                                      "lc1_sig2.html", "lc3_sub1.html", "lc2_sub10_sig3.html"};
+                                      "lc1_sig2.html", "lc3_sub1.html", "lc2_sub10_sig3.html", "lc01_sig0.html"};
   const auto expect_refused = [](const std::string& name, const std::string& message) {
     SCOPED_TRACE(name);
     TempDir work;
@@ -357,7 +357,8 @@ TEST(ReportRuns, MainPageNameMustBeAPlainPageOfItsOwn) {
                              "' given with -h is the name of another page of the report");
   }
 
-  for (const char* name : {"report.html", "Loadcase-1.v2_final.HTML", "loadcase.html", "lc_all.html", "lc1.html"}) {
+  for (const char* name : {"report.html", "Loadcase-1.v2_final.HTML", "loadcase.html", "loadcase1a.html", "lc_all.html",
+                           "lc1.html", "lc1_sig2.htm", "lc1_sub_sig2.html", "lc1_sig2_sub1.html"}) {
     SCOPED_TRACE(name);
     TempDir work;
     prepare_run(work.path(), "signals.ctl", "E");
