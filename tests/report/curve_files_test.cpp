@@ -339,6 +339,14 @@ TEST(SignalCurveFilesDeathTest, FileThatCannotBeCreatedEndsTheRun) {
   const Loadcase record = record_of(kMethodZelk, 2, false);
   EXPECT_EXIT(write_signal_curve_files(record, 1, 1), testing::ExitedWithCode(1),
               "^Error: Can't create file curves/lc1_sub1_sig1_exp.cur\n$");
+
+  // A write error ends the run the same way; the "_exp" file written before stays.
+  fs::create_directory("curves");
+  fs::create_symlink("/dev/full", "curves/lc1_sub1_sig1_res.cur");
+  rs.state().current_input_file = "run.ctl";
+  EXPECT_EXIT(write_signal_curve_files(record, 1, 1), testing::ExitedWithCode(1),
+              "^Error: Can't create file curves/lc1_sub1_sig1_res.cur\nIn file run.ctl\n$");
+  EXPECT_EQ(read_file("curves/lc1_sub1_sig1_exp.cur").rfind("Curveplot\n", 0), 0u);
 }
 
 }  // namespace
