@@ -164,6 +164,7 @@ void write_curve(OutputFile& file, const Curve& curve, int format, bool header, 
 }
 
 void write_signal_curve_files(const Loadcase& record, int loadcase, int subloadcase) {
+  if (!global_state->parameters) return;
   const GlobalParameters& p = *global_state->parameters;
   const int format = p.curve_format;
   if (p.curve_extension == nullptr ||
