@@ -156,7 +156,9 @@ void expect_records(const std::string& path, const std::vector<Record>& expected
       const CurvePoint& got = curves[r].points[i];
       const CurvePoint& want = expected[r].points[i];
       if (!within_printed_precision(got.x, want.x) || !within_printed_precision(got.y, want.y)) {
-        if (++wrong <= 3) ADD_FAILURE() << "point " << i << ": " << got.x << " " << got.y << " for " << want.x << " " << want.y;
+        if (++wrong <= 3) {
+          ADD_FAILURE() << "point " << i << ": " << got.x << " " << got.y << " for " << want.x << " " << want.y;
+        }
       }
     }
     EXPECT_EQ(wrong, 0);

@@ -77,7 +77,8 @@ TEST(WriteCurve, RecordOfEachLayout) {
   const Case cases[] = {
       {"XYDATA", labelled_curve(), kCurveFormatHypergraph, true, 0.5,
        "XYDATA, " + kSafeTitle + "\n" + points16 + "ENDATA\n\n"},
-      {"XYDATA without title", bare_curve(), kCurveFormatHypergraph, false, 0.5, "XYDATA, \n" + points16 + "ENDATA\n\n"},
+      {"XYDATA without title", bare_curve(), kCurveFormatHypergraph, false, 0.5,
+       "XYDATA, \n" + points16 + "ENDATA\n\n"},
       {"Curveplot with header", labelled_curve(), kCurveFormatLspost, true, 0.5,
        "Curveplot\n\nTime [ms]\nForce [kN]\n\n" + kSafeTitle + " #pts=2\n" + points20 + "endcurve\n"},
       {"Curveplot without header", labelled_curve(), kCurveFormatLspost, false, 0.0,
