@@ -81,7 +81,9 @@ void write_lspost_signal_commands(const Loadcase& record, const SignalPlace& pla
   plot_time_range(record, record.signals[signal_index], xmin, xmax);
   OutputFile signal_file("lspost/" + signal_stem(place) + ".cfile");
   std::string commands = view_block(record, place, signal_index, SignalView::kExperiment, xmin, xmax);
-  if (record.method == kMethodZelk) commands += view_block(record, place, signal_index, SignalView::kResult, xmin, xmax);
+  if (record.method == kMethodZelk) {
+    commands += view_block(record, place, signal_index, SignalView::kResult, xmin, xmax);
+  }
   for (OutputFile* file : {&master, &loadcase_file, &signal_file}) file->write(commands);
   signal_file.write("exit\n");
   signal_file.close();

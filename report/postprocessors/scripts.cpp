@@ -22,6 +22,8 @@ constexpr const char* kPostScript = "images/curves.ps";
 // HyperGraph may finish its PostScript after it returns: wait for it, but
 // not for ever (60 rounds of 2 s).
 constexpr int kPostScriptWaitRounds = 60;
+// Splits the PostScript into numbered PNG pages.
+constexpr const char* kGhostscript = "gs -dNOPAUSE -sDEVICE=png256 -sOutputFile='images/curve_%000d.png' -q -dBATCH";
 
 bool is_unreserved(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
@@ -75,9 +77,11 @@ void write_hypergraph_conversions(OutputFile& script, int only_loadcase) {
     script.write("@ zelk_wait = $zelk_wait + 1\n");
     script.write("end\n");
     script.printf("if ( -r '%s' ) then\n", kPostScript);
-    script.write("gs -dNOPAUSE -sDEVICE=png256 -sOutputFile='images/curve_%000d.png' -q -dBATCH -r100 images/curves.ps\n");
+    script.write(kGhostscript);
+    script.write(" -r100 images/curves.ps\n");
   } else {
-    script.write("gs -dNOPAUSE -sDEVICE=png256 -sOutputFile='images/curve_%000d.png' -q -dBATCH images/curves.ps\n");
+    script.write(kGhostscript);
+    script.write(" images/curves.ps\n");
   }
   int page = 1;
   for_each_covered_signal(false, [&](const Loadcase&, const SignalPlace& place, std::size_t) {

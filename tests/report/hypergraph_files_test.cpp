@@ -73,9 +73,11 @@ TEST(HypergraphFiles, DeclarationsAndPagesOverTwoLoadcases) {
             "*Id(\"HyperGraph\", \"7.*\")\n");
   EXPECT_EQ(after(master, "*BeginPage()   // Page "),
             (std::vector<std::string>{"1", "2", "3", "4", "1", "2", "3", "4", "1", "2", "3", "4"}));
-  EXPECT_EQ(after(master, "*Name("), (std::vector<std::string>{"\"page0\")", "\"page1\")", "\"page2\")", "\"page3\")",
-                                                               "\"page0\")", "\"page1\")", "\"page2\")", "\"page3\")",
-                                                               "\"page0\")", "\"page1\")", "\"page2\")", "\"page3\")"}));
+  std::vector<std::string> names;
+  for (int signal = 0; signal < 3; ++signal) {
+    for (const char* name : {"\"page0\")", "\"page1\")", "\"page2\")", "\"page3\")"}) names.push_back(name);
+  }
+  EXPECT_EQ(after(master, "*Name("), names);
   for (int page = 1; page <= 12; ++page) {
     const std::string expected = "{PLOT_FILE_" + std::to_string((page + 1) / 2) + "})";
     for (const std::string& name : after(page_of(master, page), "*Filename(")) EXPECT_EQ(name, expected) << page;

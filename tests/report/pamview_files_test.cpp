@@ -190,7 +190,8 @@ TEST(PamviewFiles, BrowserLinesEndTheMasterScript) {
   pp.add(default_record(1));
   write_pamview_files();
   const std::string url = "file://" + fs::current_path().string() + "/html/result_zelk.html";
-  EXPECT_EQ(pp.read("pamview/master.sh"), "#!/bin/csh -f\n#\npamview/loadcase_1.sh\n#\n#\n'firefox' '" + url + "' &\n#\n");
+  EXPECT_EQ(pp.read("pamview/master.sh"),
+            "#!/bin/csh -f\n#\npamview/loadcase_1.sh\n#\n#\n'firefox' '" + url + "' &\n#\n");
   EXPECT_EQ(pp.read("pamview/loadcase_1.sh").find("firefox"), std::string::npos);
 }
 

@@ -73,7 +73,8 @@ TEST(PostprocessorScripts, HyperGraphPagesRunOnInTheMasterAndRestartPerLoadcase)
                 "echo 'Error: HyperGraph wrote no images/curves.ps within 120 s, no images converted' >>& zelk.log\n"
                 "endif\n");
 
-  const std::string gs = "gs -dNOPAUSE -sDEVICE=png256 -sOutputFile='images/curve_%000d.png' -q -dBATCH images/curves.ps\n";
+  const std::string gs =
+      "gs -dNOPAUSE -sDEVICE=png256 -sOutputFile='images/curve_%000d.png' -q -dBATCH images/curves.ps\n";
   std::string loadcase2_pages;
   for (int s = 1; s <= 3; ++s) loadcase2_pages += hypergraph_pages("lc2_sig" + std::to_string(s), 4 * s - 3);
   EXPECT_EQ(pp.read("hypergraph/loadcase_2.sh"),
@@ -96,9 +97,10 @@ TEST(PostprocessorScripts, LspostShrinksTheSmallImagesOfEveryRatedSignal) {
   write_postprocessor_scripts(pp.state().lspost_program, "lspost", "cfile", "c=", nullptr);
 
   EXPECT_EQ(pp.read("lspost/master.sh"),
-            kHead + "lsprepost -nographics c=lspost/master.cfile >>& zelk.log\n#\n" + lspost_shrink("lc1_sig1_exp.png") +
-                lspost_shrink("lc1_sig2_exp.png") + lspost_shrink("lc2_sub1_sig1_exp.png") +
-                lspost_shrink("lc2_sub1_sig1_res.png") + lspost_shrink("lc2_sub2_sig1_exp.png"));
+            kHead + "lsprepost -nographics c=lspost/master.cfile >>& zelk.log\n#\n" +
+                lspost_shrink("lc1_sig1_exp.png") + lspost_shrink("lc1_sig2_exp.png") +
+                lspost_shrink("lc2_sub1_sig1_exp.png") + lspost_shrink("lc2_sub1_sig1_res.png") +
+                lspost_shrink("lc2_sub2_sig1_exp.png"));
   // The loadcase scripts convert the res name of every signal.
   EXPECT_EQ(pp.read("lspost/loadcase_1.sh"),
             kHead + "lsprepost -nographics c=lspost/loadcase_1.cfile >>& zelk.log\n#\n" +

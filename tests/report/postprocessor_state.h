@@ -109,7 +109,8 @@ Loadcase with_subloadcases(Records&&... subloadcases) {
 // directory; restores both when it ends.
 class PostprocessorState {
  public:
-  explicit PostprocessorState(CurveFormat format) : previous_state_(global_state), previous_dir_(std::filesystem::current_path()) {
+  explicit PostprocessorState(CurveFormat format)
+      : previous_state_(global_state), previous_dir_(std::filesystem::current_path()) {
     state_.parameters = std::make_unique<GlobalParameters>();
     state_.parameters->curve_format = format;
     state_.signal_types = std::make_unique<SignalTypeTable>();
