@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -129,9 +128,10 @@ document.addEventListener("DOMContentLoaded", function () {
 </body></html>
 )");
   const std::string dom = dump_dom(html / "sort.html");
-  std::smatch result;
-  ASSERT_TRUE(std::regex_search(dom, result, std::regex("<pre id=\"result\">([^<]*)</pre>"))) << dom;
-  EXPECT_EQ(result[1].str(),
+  const std::size_t start = dom.find("<pre id=\"result\">");
+  ASSERT_NE(start, std::string::npos) << dom;
+  const std::size_t end = dom.find("</pre>", start);
+  EXPECT_EQ(dom.substr(start + 17, end - start - 17),
             "value up:delta,alpha,beta,gamma;value down:gamma,beta,alpha,delta;name up:alpha,beta,delta,gamma;"
             "mixed up:beta,gamma,delta,alpha;foot:total");
 }

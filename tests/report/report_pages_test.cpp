@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -54,8 +53,12 @@ TEST_F(ReportPages, WritesEveryPageOfTheRunAndTheDate) {
   expected.insert("all_pages.html");
   const std::vector<std::string> written = list_files("html");
   EXPECT_EQ(std::set<std::string>(written.begin(), written.end()), expected);
-  EXPECT_TRUE(std::regex_match(run_.state().date_text, std::regex("[A-Z][a-z][a-z] [ 1-3][0-9] [0-9]{4}")))
-      << run_.state().date_text;
+  const std::string& date = run_.state().date_text;
+  ASSERT_EQ(date.size(), 11u) << date;
+  EXPECT_NE(std::string("JanFebMarAprMayJunJulAugSepOctNovDec").find(date.substr(0, 3)), std::string::npos) << date;
+  EXPECT_EQ(date.substr(3, 1) + date.substr(6, 1), "  ") << date;
+  EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(date[5])) && std::isdigit(static_cast<unsigned char>(date[10])))
+      << date;
   EXPECT_NE(read_file("html/lc1_sig1.html").find(run_.state().date_text), std::string::npos);
 }
 
@@ -69,9 +72,9 @@ TEST_F(ReportPages, ReturnsWhetherALoadcasePageListedSubloadcases) {
 // Every href and src of a page, in order.
 std::vector<std::string> links_of(const std::string& page) {
   std::vector<std::string> links;
-  static const std::regex kLink("(href|src)=\"([^\"]*)\"");
-  for (auto it = std::sregex_iterator(page.begin(), page.end(), kLink); it != std::sregex_iterator(); ++it) {
-    links.push_back((*it)[2]);
+  for (std::size_t at = 0; (at = page.find("=\"", at)) != std::string::npos; at += 2) {
+    const bool link = (at >= 4 && page.compare(at - 4, 4, "href") == 0) || (at >= 3 && page.compare(at - 3, 3, "src") == 0);
+    if (link) links.push_back(page.substr(at + 2, page.find('"', at + 2) - at - 2));
   }
   return links;
 }
@@ -134,7 +137,8 @@ std::string expected_print_page() {
     while (line_start < body.size()) {
       const std::size_t line_end = body.find('\n', line_start) + 1;
       const std::string line = body.substr(line_start, line_end - line_start);
-      const bool navigation = std::regex_search(line, std::regex(">(Up to|Previous|Next) [A-Za-z]+<|all_pages\\.html"));
+      bool navigation = line.find("all_pages.html") != std::string::npos;
+      for (const char* text : {">Up to ", ">Previous ", ">Next "}) navigation = navigation || line.find(text) != std::string::npos;
       if (first_line || !navigation) joined += line;
       first_line = false;
       line_start = line_end;
