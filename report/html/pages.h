@@ -1,4 +1,5 @@
-// The HTML pages of the report, in the order the report driver writes them.
+// The HTML pages of the report, written into "html/" from the installation's
+// templates. The report driver calls them in this order.
 #pragma once
 
 void write_main_page();             // mainTPL.html -> html/<GlobalState.html_main_page>, sets GlobalState.date_text
