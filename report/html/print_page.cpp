@@ -62,8 +62,8 @@ std::vector<ReportPage> report_pages() {
 
 bool is_navigation_line(std::string_view line) {
   static constexpr std::string_view kNavigation[] = {
-      ">Up to Summary<",  ">Up to Experiment<",  ">Up to Loadcase<",  ">Previous Signal<", ">Next Signal<",
-      ">Previous Experiment<", ">Next Experiment<", ">Previous Loadcase<", ">Next Loadcase<", "all_pages.html",
+      ">Up to Summary<",       ">Up to Experiment<", ">Up to Loadcase<",    ">Previous Signal<", ">Next Signal<",
+      ">Previous Experiment<", ">Next Experiment<",  ">Previous Loadcase<", ">Next Loadcase<",   "all_pages.html",
   };
   for (const std::string_view text : kNavigation) {
     if (line.find(text) != std::string_view::npos) return true;

@@ -61,7 +61,8 @@ int curve_colour(const ColorConfig& colors, int curve) {
 
 std::string colour_cell(const std::string& font, const std::string& colour) {
   return strprintf(
-      "        <td style=\"width: 5%%; font-size: %s;\" ><hr color=%s width=\"80%%\" size=3 noshade=\"noshade\"></td>\n",
+      "        <td style=\"width: 5%%; font-size: %s;\" ><hr color=%s width=\"80%%\" size=3 "
+      "noshade=\"noshade\"></td>\n",
       font.c_str(), colour.c_str());
 }
 
@@ -100,10 +101,8 @@ std::string default_legend(const GlobalState& state, const Loadcase& record, int
         std::string text;
       };
       const Role roles[] = {
-          {colors.experiment, "Average of experiments"},
-          {colors.reference, "cross-correlation reference"},
-          {colors.simulation, simulation_title},
-          {colors.outer, "Limits Outer corridor"},
+          {colors.experiment, "Average of experiments"}, {colors.reference, "cross-correlation reference"},
+          {colors.simulation, simulation_title},         {colors.outer, "Limits Outer corridor"},
           {colors.inner, "Limits inner corridor"},
       };
       const Role& role = roles[i + offset];
@@ -187,7 +186,8 @@ PageKeywords signal_page_keywords(const GlobalState& state, const Loadcase& reco
   const bool corridor_curves = !signal.corridor_file_curves.empty();
 
   std::string previous, next;
-  if (place.signal > 0) previous = link(signal_page_name({here.loadcase, here.subloadcase, number - 1}), "Previous Signal");
+  if (place.signal > 0)
+    previous = link(signal_page_name({here.loadcase, here.subloadcase, number - 1}), "Previous Signal");
   if (place.signal < signal_count - 1) {
     next = link(signal_page_name({here.loadcase, here.subloadcase, number + 1}), "Next Signal");
   }

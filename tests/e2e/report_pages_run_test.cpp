@@ -26,20 +26,23 @@ const fs::path kReportRuns = test_support::test_data_dir() / "report_runs";
 
 struct PagesCase {
   const char* control;
-  const char* main_page;  // option -h, or null for the default
-  std::vector<std::string> pages;  // besides the main page, all_pages.html and sorttable.js
+  const char* main_page;                   // option -h, or null for the default
+  std::vector<std::string> pages;          // besides the main page, all_pages.html and sorttable.js
   std::vector<std::string> iso9790_pages;  // signal pages from the ISO9790 template
 };
 
 const PagesCase kCases[] = {
-    {"subloadcases.ctl", nullptr,
-     {"loadcase1.html", "loadcase2.html", "lc1_sub1.html", "lc1_sub2.html", "lc1_sub1_sig1.html",
-      "lc1_sub1_sig2.html", "lc1_sub2_sig1.html", "lc2_sig1.html"},
+    {"subloadcases.ctl",
+     nullptr,
+     {"loadcase1.html", "loadcase2.html", "lc1_sub1.html", "lc1_sub2.html", "lc1_sub1_sig1.html", "lc1_sub1_sig2.html",
+      "lc1_sub2_sig1.html", "lc2_sig1.html"},
      {}},
-    {"total.ctl", "Report-v2.html",
+    {"total.ctl",
+     "Report-v2.html",
      {"loadcase1.html", "loadcase2.html", "lc1_sig1.html", "lc1_sig2.html", "lc2_sig1.html", "lc2_sig2.html"},
      {"lc2_sig1.html", "lc2_sig2.html"}},
-    {"mixed_methods.ctl", "side.html",
+    {"mixed_methods.ctl",
+     "side.html",
      {"loadcase1.html", "lc1_sub1.html", "lc1_sub2.html", "lc1_sub1_sig1.html", "lc1_sub1_sig2.html",
       "lc1_sub2_sig1.html", "lc1_sub2_sig2.html"},
      {"lc1_sub2_sig1.html", "lc1_sub2_sig2.html"}},

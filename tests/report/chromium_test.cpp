@@ -42,12 +42,12 @@ class InBrowser : public testing::Test {
   // The document after loading and running its scripts, serialised (UTF-8).
   std::string dump_dom(const fs::path& page) {
     const fs::path profile = dir_.path() / "profile";
-    const test_support::ProcessResult result = test_support::run_process(
-        chromium_.string(),
-        {"--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-         "--disable-background-networking", "--disable-component-update", "--disable-sync",
-         "--user-data-dir=" + profile.string(), "--dump-dom", "file://" + page.string()},
-        {dir_.path(), {{"PATH", "/usr/bin:/bin"}, {"HOME", dir_.path().string()}}, ""});
+    const test_support::ProcessResult result =
+        test_support::run_process(chromium_.string(),
+                                  {"--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+                                   "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                                   "--user-data-dir=" + profile.string(), "--dump-dom", "file://" + page.string()},
+                                  {dir_.path(), {{"PATH", "/usr/bin:/bin"}, {"HOME", dir_.path().string()}}, ""});
     EXPECT_EQ(result.exit_code, 0) << result.err;
     return result.out;
   }

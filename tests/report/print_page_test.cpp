@@ -34,12 +34,15 @@ INSTANTIATE_TEST_SUITE_P(
         BodyCase{"a page break before the wrapper's text alignment", kPage, false,
                  "<div style=\"page-break-after:always; text-align: left; color: #000000;\">\n"
                  "  <p style=\"text-align: center;\">a</p>\n</div>\n"},
-        BodyCase{"the last page gets no page break", kPage, true,
-                 "<div style=\"text-align: left; color: #000000;\">\n  <p style=\"text-align: center;\">a</p>\n</div>\n"},
-        BodyCase{"a navigation line that carries the break is kept",
-                 "<body>\n<td style=\"text-align: left;\"><a href=\"x.html\">Up to Summary</a></td>\n"
-                 "<td style=\"text-align: left;\"><a href=\"x.html\">Up to Summary</a></td>\n</body>\n",
-                 false, "<td style=\"page-break-after:always; text-align: left;\"><a href=\"x.html\">Up to Summary</a></td>\n"},
+        BodyCase{
+            "the last page gets no page break", kPage, true,
+            "<div style=\"text-align: left; color: #000000;\">\n  <p style=\"text-align: center;\">a</p>\n</div>\n"},
+        BodyCase{
+            "a navigation line that carries the break is kept",
+            "<body>\n<td style=\"text-align: left;\"><a href=\"x.html\">Up to Summary</a></td>\n"
+            "<td style=\"text-align: left;\"><a href=\"x.html\">Up to Summary</a></td>\n</body>\n",
+            false,
+            "<td style=\"page-break-after:always; text-align: left;\"><a href=\"x.html\">Up to Summary</a></td>\n"},
         BodyCase{"text beside the body tags is trimmed and kept",
                  "<html><body>  <p>first</p> \n<p>x</p>\n\t<p>last</p> </body></html>\n<p>never</p>\n", true,
                  "<p>first</p>\n<p>x</p>\n<p>last</p>\n"},

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -24,8 +26,8 @@ using test_support::list_files;
 using test_support::read_file;
 
 const std::vector<std::string> kPagesInReadingOrder = {
-    "result_zelk.html", "loadcase1.html",    "lc1_sig1.html",      "lc1_sig2.html",      "lc1_sig3.html",
-    "loadcase2.html",   "lc2_sub1.html",     "lc2_sub1_sig1.html", "lc2_sub1_sig2.html", "lc2_sub2.html",
+    "result_zelk.html",   "loadcase1.html",     "lc1_sig1.html",      "lc1_sig2.html",      "lc1_sig3.html",
+    "loadcase2.html",     "lc2_sub1.html",      "lc2_sub1_sig1.html", "lc2_sub1_sig2.html", "lc2_sub2.html",
     "lc2_sub2_sig1.html", "lc2_sub2_sig2.html", "lc2_sub2_sig3.html", "lc2_sub2_sig4.html",
 };
 
@@ -73,7 +75,8 @@ TEST_F(ReportPages, ReturnsWhetherALoadcasePageListedSubloadcases) {
 std::vector<std::string> links_of(const std::string& page) {
   std::vector<std::string> links;
   for (std::size_t at = 0; (at = page.find("=\"", at)) != std::string::npos; at += 2) {
-    const bool link = (at >= 4 && page.compare(at - 4, 4, "href") == 0) || (at >= 3 && page.compare(at - 3, 3, "src") == 0);
+    const bool link =
+        (at >= 4 && page.compare(at - 4, 4, "href") == 0) || (at >= 3 && page.compare(at - 3, 3, "src") == 0);
     if (link) links.push_back(page.substr(at + 2, page.find('"', at + 2) - at - 2));
   }
   return links;
@@ -111,7 +114,8 @@ TEST_F(ReportPages, SignalPagesNameTheirImages) {
   for (const std::string& link : iso_links) {
     if (link.starts_with("../images/")) images.push_back(link);
   }
-  EXPECT_EQ(images, (std::vector<std::string>{"../images/big_lc2_sub2_sig1_exp.png", "../images/lc2_sub2_sig1_exp.png"}));
+  EXPECT_EQ(images,
+            (std::vector<std::string>{"../images/big_lc2_sub2_sig1_exp.png", "../images/lc2_sub2_sig1_exp.png"}));
 }
 
 // The print page as its rules make it from the written pages: bodies in
@@ -138,7 +142,8 @@ std::string expected_print_page() {
       const std::size_t line_end = body.find('\n', line_start) + 1;
       const std::string line = body.substr(line_start, line_end - line_start);
       bool navigation = line.find("all_pages.html") != std::string::npos;
-      for (const char* text : {">Up to ", ">Previous ", ">Next "}) navigation = navigation || line.find(text) != std::string::npos;
+      for (const char* text : {">Up to ", ">Previous ", ">Next "})
+        navigation = navigation || line.find(text) != std::string::npos;
       if (first_line || !navigation) joined += line;
       first_line = false;
       line_start = line_end;
@@ -180,7 +185,8 @@ TEST_F(ReportPages, SubcasePagesComeEvenWhenTheLoadcaseTemplateListsNone) {
   const fs::path install = dir_.path() / "inst";
   fs::create_directories(install);
   test_support::copy_tree(test_support::installation_dir() / "html", install / "html");
-  test_support::write_file(install / "html" / "loadcaseTPL.html", "<body>\n<div style=\"text-align: left;\">NAM_LC</div>\n</body>\n");
+  test_support::write_file(install / "html" / "loadcaseTPL.html",
+                           "<body>\n<div style=\"text-align: left;\">NAM_LC</div>\n</body>\n");
   run_.state().install_path = install.string();
   write_main_page();
   EXPECT_FALSE(write_loadcase_pages());
@@ -205,7 +211,8 @@ TEST_F(ReportPages, MissingTemplatesEndTheRunNamingThem) {
   expect_run_ends([] { write_loadcase_pages(); }, "Template file " + html + "loadcaseTPL.html can't be opened");
   expect_run_ends(write_subcase_pages, "Template file " + html + "subcaseTPL.html can't be opened");
   expect_run_ends(write_signal_pages, "Template file " + html + "signalTPL.html can't be opened");
-  test_support::copy_tree(test_support::installation_dir() / "html" / "signalTPL.html", install / "html" / "signalTPL.html");
+  test_support::copy_tree(test_support::installation_dir() / "html" / "signalTPL.html",
+                          install / "html" / "signalTPL.html");
   expect_run_ends(write_signal_pages, "Template file " + html + "biofidelityTPL.html can't be opened");
 }
 
@@ -220,7 +227,8 @@ TEST_F(ReportPages, PagesThatCannotBeWrittenEndTheRunWithTheCreateMessage) {
   fs::create_symlink("/dev/full", "html/lc2_sub2_sig3.html");
   expect_run_ends(write_signal_pages, "Error: File html/lc2_sub2_sig3.html can't be created");
   fs::create_directories("html/all_pages.html");
-  expect_run_ends(write_all_pages, "Error: File html/all_pages.html can't be openedError: File all_pages.html can't be created");
+  expect_run_ends(write_all_pages,
+                  "Error: File html/all_pages.html can't be openedError: File all_pages.html can't be created");
 }
 
 TEST_F(ReportPages, PrintPageEndsTheRunWhenAPageCannotBeRead) {
@@ -228,6 +236,98 @@ TEST_F(ReportPages, PrintPageEndsTheRunWhenAPageCannotBeRead) {
   write_main_page();
   write_loadcase_pages();
   expect_run_ends(write_all_pages, "Error: File html/lc1_sig1.html can't be opened");
+}
+
+}  // namespace
+
+namespace {
+
+// The rules that the fill and the print page impose on the shipped templates.
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string trimmed_line(const std::string& line) {
+  const std::size_t first = line.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return "";
+  return line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
+}
+
+TEST(ShippedTemplates, KeepTheRulesOfTheFillAndThePrintPage) {
+  const std::vector<std::string> keywords = {"DES_MOD", "DES_GLO",    "DATUM",    "TABELLE_", "NAM_LC",   "DES_LC",
+                                             "EXP_SIG", "EXPERIMENT", "LOADCASE", "LINK_",    "LOAD_EXP", "FUNCTION_A",
+                                             "IMAGE1",  "IMAGE2",     "INTERVAL", "LEGEND",   "METHOD",   "NAM_SIG",
+                                             "SIGNAL",  "VALUE_",     "FONT_"};
+  for (const char* name :
+       {"mainTPL.html", "loadcaseTPL.html", "subcaseTPL.html", "signalTPL.html", "biofidelityTPL.html"}) {
+    SCOPED_TRACE(name);
+    const std::string text = read_file(test_support::installation_dir() / "html" / name);
+    const std::vector<std::string> lines = lines_of(text);
+    EXPECT_NE(text.find("charset=iso-8859-1"), std::string::npos);
+    const auto body = std::find(lines.begin(), lines.end(), "<body>");
+    ASSERT_NE(body, lines.end()) << "<body> alone on its line";
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "</body>"), 1);
+    ASSERT_NE(body + 1, lines.end());
+    EXPECT_TRUE(body[1].starts_with("<div style=\"text-align:")) << "the wrapper's alignment comes first: " << body[1];
+    bool in_table = false;
+    for (const std::string& line : lines) {
+      const std::string kept = trimmed_line(line);
+      if (kept.starts_with("<table")) in_table = true;
+      if (kept.starts_with("</table>")) in_table = false;
+      if (kept.find("TABELLE_") != std::string::npos || kept.find("LEGEND") != std::string::npos) {
+        EXPECT_TRUE(kept.starts_with("TABELLE_") || kept == "LEGEND") << "alone on the line: " << line;
+        EXPECT_TRUE(in_table) << line;
+      }
+      if (kept.find("LINK_") != std::string::npos || kept.find("all_pages.html") != std::string::npos) {
+        const bool cell = (kept.starts_with("<td") && kept.ends_with("</td>")) ||
+                          (kept.starts_with("<th") && kept.ends_with("</th>"));
+        EXPECT_TRUE(cell) << "one complete cell: " << line;
+        const bool signal_template =
+            std::string(name) == "signalTPL.html" || std::string(name) == "biofidelityTPL.html";
+        if (signal_template && kept.find("LINK_UP") != std::string::npos) {
+          EXPECT_TRUE(kept.starts_with("<th")) << line;
+        }
+      }
+      // Upper-case words are keywords only: no other word begins with one.
+      for (std::size_t at = 0; at < kept.size();) {
+        const bool word_start = std::isupper(static_cast<unsigned char>(kept[at])) &&
+                                (at == 0 || !std::isalnum(static_cast<unsigned char>(kept[at - 1])));
+        if (!word_start) {
+          ++at;
+          continue;
+        }
+        std::size_t end = at;
+        while (end < kept.size() && (std::isalnum(static_cast<unsigned char>(kept[end])) || kept[end] == '_')) ++end;
+        const std::string word = kept.substr(at, end - at);
+        for (const std::string& keyword : keywords) {
+          if (word.starts_with(keyword) && word != keyword && !keyword.ends_with("_")) {
+            const bool longer_keyword = word == "IMAGE1_BIG" || word == "IMAGE2_BIG" || word == "INTERVALL";
+            EXPECT_TRUE(longer_keyword) << "a word beginning with a keyword: " << word;
+          }
+        }
+        at = end;
+      }
+    }
+    const bool iso = std::string(name) == "biofidelityTPL.html";
+    if (iso) {
+      EXPECT_EQ(text.find("IMAGE2"), std::string::npos);
+      EXPECT_NE(text.find("IMAGE1_BIG"), std::string::npos);
+    }
+  }
+  const std::string loadcase = read_file(test_support::installation_dir() / "html" / "loadcaseTPL.html");
+  const std::string subcase = read_file(test_support::installation_dir() / "html" / "subcaseTPL.html");
+  for (const std::string* text : {&loadcase, &subcase}) {
+    EXPECT_NE(text->find("TABELLE_SIGNAL"), std::string::npos);
+    EXPECT_LT(text->find("TABELLE_SIGNAL"), text->find("TABELLE_LC_RATING"));
+  }
 }
 
 }  // namespace

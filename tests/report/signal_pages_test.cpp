@@ -14,14 +14,13 @@ namespace {
 using report_test::ReportRun;
 
 constexpr const char* kKeywordOrder[] = {
-    "DATUM",       "DES_MOD",     "NAM_LC",     "LOAD_EXP",       "EXPERIMENT",   "LOADCASE",
-    "FUNCTION_A",  "IMAGE1_BIG",  "IMAGE2_BIG", "IMAGE1",         "IMAGE2",       "INTERVALL",
-    "INTERVAL",    "LINK_PREV",   "LINK_NEXT",  "LINK_UP",        "LINK_MAIN",    "METHOD",
-    "NAM_SIG",     "SIGNAL",      "VALUE_DELTA_MINMAX", "VALUE_DELTA", "VALUE_EXPK", "VALUE_YNORM",
-    "VALUE_A0",    "VALUE_B0",    "VALUE_C3",   "VALUE_C2",       "VALUE_C1",     "VALUE_FXY",
-    "VALUE_G1G2",  "VALUE_GV",    "VALUE_GG",   "VALUE_GP",       "VALUE_G1",     "VALUE_G2",
-    "VALUE_KG",    "VALUE_KP",    "VALUE_KV",   "VALUE_G",        "VALUE_K",      "VALUE_P",
-    "VALUE_V",     "FONT_SMALL",  "FONT_LARGE",
+    "DATUM",       "DES_MOD",    "NAM_LC",      "LOAD_EXP", "EXPERIMENT", "LOADCASE", "FUNCTION_A",
+    "IMAGE1_BIG",  "IMAGE2_BIG", "IMAGE1",      "IMAGE2",   "INTERVALL",  "INTERVAL", "LINK_PREV",
+    "LINK_NEXT",   "LINK_UP",    "LINK_MAIN",   "METHOD",   "NAM_SIG",    "SIGNAL",   "VALUE_DELTA_MINMAX",
+    "VALUE_DELTA", "VALUE_EXPK", "VALUE_YNORM", "VALUE_A0", "VALUE_B0",   "VALUE_C3", "VALUE_C2",
+    "VALUE_C1",    "VALUE_FXY",  "VALUE_G1G2",  "VALUE_GV", "VALUE_GG",   "VALUE_GP", "VALUE_G1",
+    "VALUE_G2",    "VALUE_KG",   "VALUE_KP",    "VALUE_KV", "VALUE_G",    "VALUE_K",  "VALUE_P",
+    "VALUE_V",     "FONT_SMALL", "FONT_LARGE",
 };
 
 // Fills a template holding every keyword between braces, one per line, and
@@ -169,10 +168,9 @@ TEST(ColourText, NamesTableEntriesAndEverythingElseBlack) {
   ReportRun run;
   const ColorConfig& colors = run.colors();
   const std::pair<int, const char*> cases[] = {
-      {-5, "\"blue\""},     {-4, "\"green\""},    {-3, "\"red\""},      {-6, "\"black\""},
-      {-2, "\"black\""},    {-1, "\"black\""},    {-7, "\"black\""},    {5, "\"black\""},
-      {2, "\"#ff7f00\""},   {3, "\"#0500ff\""},   {4, "\"#8c8c8c\""},   {0, "\"#ffffff\""},
-      {1, "\"#000000\""},
+      {-5, "\"blue\""},   {-4, "\"green\""},  {-3, "\"red\""},    {-6, "\"black\""},  {-2, "\"black\""},
+      {-1, "\"black\""},  {-7, "\"black\""},  {5, "\"black\""},   {2, "\"#ff7f00\""}, {3, "\"#0500ff\""},
+      {4, "\"#8c8c8c\""}, {0, "\"#ffffff\""}, {1, "\"#000000\""},
   };
   for (const auto& [index, text] : cases) EXPECT_EQ(html_colour_text(colors, index), text) << index;
 }
@@ -199,7 +197,8 @@ std::string text_cell(const std::string& width, const std::string& text) {
   return "        <td style=\"width: " + width + "; font-size: small;\">" + text + "</td>\n";
 }
 const std::string kEmptyLeft =
-    "        <td style=\"width: 5%; font-size: small;\"></td>\n        <td style=\"width: 45%;font-size: small;\"></td>\n";
+    "        <td style=\"width: 5%; font-size: small;\"></td>\n        <td style=\"width: 45%;font-size: "
+    "small;\"></td>\n";
 std::string colour_right(const std::string& colour) {
   return "        <td style=\"width: 5%; font-size: small; border-left:2px solid black;\"><hr color=\"" + colour +
          "\" width=\"80%\" size=3 noshade=\"noshade\"></td>\n";
@@ -224,10 +223,10 @@ TEST(Legend, OfTwoTestsAndTheSimulationHasFiveRows) {
   ReportRun run;
   Loadcase& record = run.state().loadcases[0];
   record.data_files[1].curves[1].title = "t<2>";
-  const std::string expected =
-      legend_row(colour_left("#ff7f00") + text_cell("45%", "test1"), kRight[0]) +
-      legend_row(colour_left("#0500ff") + text_cell("45%", "t&lt;2&gt;"), kRight[1]) +
-      legend_row(kEmptyLeft, kRight[2]) + legend_row(kEmptyLeft, kRight[3]) + legend_row(kEmptyLeft, kRight[4]);
+  const std::string expected = legend_row(colour_left("#ff7f00") + text_cell("45%", "test1"), kRight[0]) +
+                               legend_row(colour_left("#0500ff") + text_cell("45%", "t&lt;2&gt;"), kRight[1]) +
+                               legend_row(kEmptyLeft, kRight[2]) + legend_row(kEmptyLeft, kRight[3]) +
+                               legend_row(kEmptyLeft, kRight[4]);
   EXPECT_EQ(legend_rows(run.state(), record, 1), expected);
 }
 
@@ -257,11 +256,11 @@ TEST(Legend, OfTheIso9790MethodHasThreeRowsOfTwoCells) {
   ReportRun run;
   Loadcase& record = run.state().loadcases[1].subloadcases[1];
   record.data_files[0].curves[2].title.reset();
-  EXPECT_EQ(legend_rows(run.state(), record, 2),
-            "        <tr>\n" + colour_left("#000000") + text_cell("95%", "") + "        </tr>\n" + "        <tr>\n" +
-                colour_left("#8c8c8c") + text_cell("95%", "Limits Outer corridor") + "        </tr>\n" +
-                "        <tr>\n" + colour_left("#ffffff") + text_cell("95%", "Limits inner corridor") +
-                "        </tr>\n");
+  EXPECT_EQ(legend_rows(run.state(), record, 2), "        <tr>\n" + colour_left("#000000") + text_cell("95%", "") +
+                                                     "        </tr>\n" + "        <tr>\n" + colour_left("#8c8c8c") +
+                                                     text_cell("95%", "Limits Outer corridor") + "        </tr>\n" +
+                                                     "        <tr>\n" + colour_left("#ffffff") +
+                                                     text_cell("95%", "Limits inner corridor") + "        </tr>\n");
 }
 
 TEST(Legend, WithoutColoursOrCurvesStaysWellFormed) {
@@ -280,8 +279,8 @@ TEST(Legend, WithoutColoursOrCurvesStaysWellFormed) {
 TEST(Legend, ReplacesItsTemplateLineAfterEarlierKeywords) {
   ReportRun run;
   const Loadcase& record = run.state().loadcases[0];
-  const std::string page =
-      fill_template("<table>\nNAM_SIG x LEGEND y SIGNAL\n</table>\n", signal_page_keywords(run.state(), record, {0, -1, 0}));
+  const std::string page = fill_template("<table>\nNAM_SIG x LEGEND y SIGNAL\n</table>\n",
+                                         signal_page_keywords(run.state(), record, {0, -1, 0}));
   EXPECT_EQ(page, "<table>\nFront &lt;i&gt;al&lt;/i&gt; signal 1" + legend_rows(run.state(), record, 0) + "</table>\n");
 }
 

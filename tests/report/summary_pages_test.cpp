@@ -53,22 +53,22 @@ TEST(ReportDate, IsMonthDayInTwoCharactersAndYear) {
 
 TEST(MainPage, FillsEveryKeywordAndCopiesTheRest) {
   ReportRun run;
-  const std::string page = fill_template(
-      "<p>{DES_MOD}|{DES_GLO}|{DATUM}</p>\n<table>\n TABELLE_LC\n  x TABELLE_RATING y\n</table>\n",
-      main_page_keywords(run.state()));
+  const std::string page =
+      fill_template("<p>{DES_MOD}|{DES_GLO}|{DATUM}</p>\n<table>\n TABELLE_LC\n  x TABELLE_RATING y\n</table>\n",
+                    main_page_keywords(run.state()));
   EXPECT_EQ(page,
             "<p>{Model &lt;b&gt;v1&lt;/b&gt; &amp; co}|{Frontal &quot;sled&quot; tests}|{Mar  3 2010}</p>\n<table>\n" +
                 row(1, "<a href=\"loadcase1.html\">Front &lt;i&gt;al&lt;/i&gt;</a>", 0.75, 2.0) +
-                row(2, "<a href=\"loadcase2.html\">Side</a>", 0.875, 1.0) + rating_cells(0.8125, 3.0) +
-                "</table>\n");
+                row(2, "<a href=\"loadcase2.html\">Side</a>", 0.875, 1.0) + rating_cells(0.8125, 3.0) + "</table>\n");
 }
 
 TEST(MainPage, RatingBeforeTheLoadcaseTableShowsNoWeightsAndAbsentTextsAreEmpty) {
   ReportRun run;
   run.parameters().des_mod.reset();
   run.state().loadcases.clear();
-  EXPECT_EQ(fill_template("[DES_MOD]\nTABELLE_RATING\nTABELLE_LC\nDES_MOD TABELLE_LC\n", main_page_keywords(run.state())),
-            "[]\n" + rating_cells(0.8125, 0.0));
+  EXPECT_EQ(
+      fill_template("[DES_MOD]\nTABELLE_RATING\nTABELLE_LC\nDES_MOD TABELLE_LC\n", main_page_keywords(run.state())),
+      "[]\n" + rating_cells(0.8125, 0.0));
 }
 
 // Every keyword of the loadcase and subloadcase pages between braces.
@@ -150,7 +150,8 @@ TEST(LoadcasePage, OfTheOnlyLoadcaseHasNeitherNeighbour) {
   ReportRun run;
   run.state().loadcases.resize(1);
   const RecordPage page = fill_record(run.state(), run.state().loadcases[0], {0, -1, 0});
-  EXPECT_EQ(page.links, "<td>{}</td>\n<td>{}</td>\n<td>{}</td>\n<td>{<a href=\"result_zelk.html\">Up to Summary</a>}</td>\n");
+  EXPECT_EQ(page.links,
+            "<td>{}</td>\n<td>{}</td>\n<td>{}</td>\n<td>{<a href=\"result_zelk.html\">Up to Summary</a>}</td>\n");
 }
 
 TEST(SubcasePage, LinksItsNeighboursTheLoadcaseAndItsSignals) {
@@ -175,8 +176,9 @@ TEST(SubcasePage, LinksItsNeighboursTheLoadcaseAndItsSignals) {
             "<td>{<a href=\"result_zelk.html\">Up to Summary</a>}</td>\n");
   std::string rows;
   for (int k = 1; k <= 4; ++k) {
-    rows += row(k, "<a href=\"lc2_sub2_sig" + std::to_string(k) + ".html\">Side \xb0 B signal " + std::to_string(k) + "</a>",
-                0.5 + 0.125 * (k - 1), 0.25 * k);
+    rows += row(
+        k, "<a href=\"lc2_sub2_sig" + std::to_string(k) + ".html\">Side \xb0 B signal " + std::to_string(k) + "</a>",
+        0.5 + 0.125 * (k - 1), 0.25 * k);
   }
   EXPECT_EQ(second.rows, rows);
   EXPECT_EQ(second.tail, rating_cells(1.0, 2.5));

@@ -13,8 +13,14 @@ namespace {
 PageKeywords sample_keywords(std::vector<std::string>* table_calls = nullptr) {
   PageKeywords keywords;
   keywords.keywords = {
-      {"EXPERIMENT", "7"},          {"LOADCASE", "3"},     {"INTERVALL", "1.0 - 2.0"}, {"INTERVAL", "1.0 - 2.0"},
-      {"LEGEND", "<legend/>\n", true}, {"VALUE_G1G2", "g12"}, {"VALUE_G1", "g1"},         {"VALUE_G", "eg"},
+      {"EXPERIMENT", "7"},
+      {"LOADCASE", "3"},
+      {"INTERVALL", "1.0 - 2.0"},
+      {"INTERVAL", "1.0 - 2.0"},
+      {"LEGEND", "<legend/>\n", true},
+      {"VALUE_G1G2", "g12"},
+      {"VALUE_G1", "g1"},
+      {"VALUE_G", "eg"},
       {"NAME", "LOADCASE <&>"},
   };
   keywords.tables = {
@@ -61,9 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
         FillCase{"legend replaces the rest of the line", "EXPERIMENT x LEGEND y LOADCASE\nnext\n",
                  "7<legend/>\nnext\n"},
         FillCase{"a last line without line end", "a\nLOADCASE", "a\n3"},
-        FillCase{"carriage returns are text", "LOADCASE\r\n", "3\r\n"},
-        FillCase{"empty template", "", ""},
-        FillCase{"bytes from 128 up are text", "\xb0LOADCASE\xff\n", "\xb0" "3\xff\n"}),
+        FillCase{"carriage returns are text", "LOADCASE\r\n", "3\r\n"}, FillCase{"empty template", "", ""},
+        FillCase{"bytes from 128 up are text", "\xb0LOADCASE\xff\n",
+                 "\xb0"
+                 "3\xff\n"}),
     [](const testing::TestParamInfo<FillCase>& info) {
       std::string name = info.param.what;
       for (char& c : name) {
@@ -84,8 +91,8 @@ TEST(TemplateFillLines, OfAnyLengthAreHandledWhole) {
   // Keywords far beyond any line buffer, and a table keyword at the end of a
   // long line, still count; the text stays byte for byte.
   const std::string filler(100000, 'x');
-  const std::string page = fill_template(filler + "LOADCASE" + filler + "\n" + filler + "TABELLE_SIGNAL\n" + filler,
-                                         sample_keywords());
+  const std::string page =
+      fill_template(filler + "LOADCASE" + filler + "\n" + filler + "TABELLE_SIGNAL\n" + filler, sample_keywords());
   EXPECT_EQ(page, filler + "3" + filler + "\n<rows/>\n" + filler);
 }
 
