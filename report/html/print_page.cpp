@@ -1,6 +1,7 @@
 #include "report/html/print_page.h"
 
 #include <optional>
+#include <vector>
 
 #include "report/html/page_files.h"
 #include "report/html/pages.h"
@@ -101,12 +102,6 @@ void append_page_body(std::string_view page, bool last_page, std::string& print_
     }
     if (!is_navigation_line(line)) print_page.append(line);
   }
-}
-
-std::vector<std::string> report_page_paths() {
-  std::vector<std::string> paths;
-  for (const ReportPage& page : report_pages()) paths.push_back(page.path);
-  return paths;
 }
 
 void write_all_pages() {

@@ -5,7 +5,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 // Whether a line of a report page is navigation that the print page leaves out.
 bool is_navigation_line(std::string_view line);
@@ -14,6 +13,3 @@ bool is_navigation_line(std::string_view line);
 // the last gets "page-break-after:always; " before the first "text-align:"
 // of its body (the page's wrapper).
 void append_page_body(std::string_view page, bool last_page, std::string& print_page);
-
-// The report pages in reading order, as paths under "html/" ("html/loadcase1.html").
-std::vector<std::string> report_page_paths();
