@@ -116,6 +116,14 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
+// Waits up to 10 s until `path` has `count` lines, as a program running in
+// the background writes them.
+void wait_for_lines(const fs::path& path, std::size_t count) {
+  for (int k = 0; k < 100 && (!fs::exists(path) || lines_of(read_file(path)).size() < count); ++k) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
 // The images of every signal; `views` says which views each signal has.
 std::vector<std::string> images_of(const std::vector<std::pair<std::string, bool>>& stems_with_res) {
   std::vector<std::string> images;
@@ -278,8 +286,10 @@ void expect_clean_runs(const RunCase& c, const std::string& colours) {
     EXPECT_EQ(read_file(awkward / file), read_file(plain / file)) << file;
   }
 
-  // The master script's browser call: its file URL names the main page.
+  // The master script's browser call: its file URL names the main page. The
+  // browsers run in the background (the script's and zelk's own): wait for both.
   const std::string page = (awkward / "html" / "result_zelk.html").string();
+  wait_for_lines(awkward / "browser_calls.txt", 2);
   bool script_call = false;
   for (const std::string& call : lines_of(read_file(awkward / "browser_calls.txt"))) {
     if (call.starts_with("file://")) {
@@ -384,9 +394,7 @@ TEST(PostprocessorRuns, LingeringBrowserDoesNotHoldTheRun) {
   const auto result = run(work.path(), inst, {"-b"}, {{"FAKE_BROWSER_LINGER", "1"}});
   const auto took = std::chrono::steady_clock::now() - start;
   // Give the browsers a moment to note themselves, then end them.
-  for (int k = 0; k < 50 && lines_of(read_file(work / "browser_pids.txt")).size() < 2; ++k) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  wait_for_lines(work / "browser_pids.txt", 2);
   for (const std::string& pid : lines_of(read_file(work / "browser_pids.txt"))) {
     if (!pid.empty() && pid.find_first_not_of("0123456789") == std::string::npos) ::kill(std::stoi(pid), SIGTERM);
   }
