@@ -132,13 +132,13 @@ void add_signal(Loadcase& record, const std::string& line, int line_number) {
   read_reference_value(t[3], signal, global);
   check_finite("y_norm", signal.y_norm);
   signal.t_min = read_time_limit(t[4], kUnsetLow, global.t_min, kFirstSignalLow);
-  check_finite("t_min", signal.t_min);
   signal.t_max = read_time_limit(t[5], kUnsetHigh, global.t_max, kFirstSignalHigh);
-  check_finite("t_max", signal.t_max);
   if (!(signal.t_max >= signal.t_min)) {
     fatal_error(strprintf("Error: t_min= %f > t_max= %f, signal %s, loadcase %s, line %d", signal.t_min, signal.t_max,
                           name.c_str(), record_name.c_str(), line_number));
   }
+  check_finite("t_min", signal.t_min);
+  check_finite("t_max", signal.t_max);
 
   if (record.method == kMethodIso9790) {
     // The sixth token names the x-axis dimension of a cross plot.
