@@ -120,6 +120,59 @@ const SamplingSetup kSamplingSetups[] = {
 
 INSTANTIATE_TEST_SUITE_P(SamplingSetups, IdenticalSimulation, testing::ValuesIn(kSamplingSetups));
 
+// ---- generated DIAdem channels -------------------------------------------------
+
+std::string diadem_header(const std::vector<std::vector<std::string>>& channels) {
+  std::string text = "DIAEXTENDED  {@:ENGLISH\r\n#BEGINGLOBALHEADER\r\n1,WINDOWS\r\n#ENDGLOBALHEADER\r\n";
+  for (const std::vector<std::string>& keys : channels) {
+    text += "#BEGINCHANNELHEADER\r\n";
+    for (const std::string& key : keys) text += key + "\r\n";
+    text += "#ENDCHANNELHEADER\r\n";
+  }
+  return text;
+}
+
+// A header of implicit channels only: time and ramp are generated in full,
+// and the ramp rates like the same ramp given as a simulation.
+TEST(GeneratedDiademChannels, HeaderOfImplicitChannelsOnly) {
+  test_support::TempDir work;
+  write_file(work / "test.dat", diadem_header({{"200,Time", "210,IMPLICIT", "220,3001", "240,0", "241,0.1"},
+                                               {"200,RAMP", "210,IMPLICIT", "220,3001", "240,1", "241,0.25"}}));
+  std::string simulation = "XYDATA, RAMP\n";
+  char line[64];
+  double t = 0.0;
+  double y = 1.0;
+  for (int k = 0; k < 3001; ++k) {
+    std::snprintf(line, sizeof line, "%.17g %.17g\n", t, y);
+    simulation += line;
+    t += 0.1;
+    y += 0.25;
+  }
+  write_file(work / "sim.dat", simulation + "ENDATA\n");
+  write_file(work / "run.ctl", one_loadcase("    test.dat mm-kg-ms n 0.0\n    sim.dat mm-kg-ms n 0.0\n",
+                                            "    RAMP 1.0 x 10 290 x x x x x x x NOTSPEC x x x x\n"));
+  const auto result = run_zelk(work.path(), {"run.ctl", "-p"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  const std::vector<double> row = result_row(read_file(work / "result_zelk.txt"), "RAMP");
+  ASSERT_GE(row.size(), 5u);
+  EXPECT_EQ(row[2], 1.0) << "C3";
+  EXPECT_EQ(row[4], 0.0) << "m0";
+}
+
+TEST(GeneratedDiademChannels, CountAboveTheLimitIsRefused) {
+  test_support::TempDir work;
+  write_file(work / "test.dat", diadem_header({{"200,Time", "210,IMPLICIT", "220,60000000", "241,0.1"},
+                                               {"200,RAMP", "210,IMPLICIT", "220,3", "241,0.25"}}));
+  write_file(work / "sim.dat", "XYDATA, RAMP\n0 0\n1 1\nENDATA\n");
+  write_file(work / "run.ctl", one_loadcase("    test.dat mm-kg-ms n 0.0\n    sim.dat mm-kg-ms n 0.0\n",
+                                            "    RAMP 1.0 x x x x x x x x x x NOTSPEC x x x x\n"));
+  const auto result = run_zelk(work.path(), {"run.ctl", "-p"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_TRUE(ends_with(result.err, "Implicit channel \"Time\" of file test.dat holds 60000000 values, more than "
+                                    "50000000\n"))
+      << result.err;
+}
+
 // ---- arithmetic beyond the finite numbers --------------------------------------
 
 class RatingOverflow : public testing::Test {
