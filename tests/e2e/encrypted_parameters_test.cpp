@@ -162,6 +162,18 @@ TEST_F(EncryptedParameters, ParameterFileNamedLikeTheEncryptedResults) {
   EXPECT_FALSE(fs::exists(encrypted_ / "result_zelk.txt"));
 }
 
+TEST_F(EncryptedParameters, ResultsFileNamingTheParameterFile) {
+  const std::string before = read_file(encrypted_ / "params.enc");
+  const auto result = run_zelk(encrypted_.path(), {"base.ctl", "-p", "-o", "./params.enc"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_NE(result.err.find("Error: Results file ./params.enc is an input of this run (params.enc); choose another "
+                            "name\n"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(read_file(encrypted_ / "params.enc"), before);
+  EXPECT_FALSE(fs::exists(encrypted_ / "result_zelk.enc"));
+}
+
 TEST_F(EncryptedParameters, NoFurtherGlobalParametersBlock) {
   const std::string second = "BEGIN GLOBAL_PARAMETERS\nK 2\nEND GLOBAL_PARAMETERS\n";
   std::string control = control_with_parameter_file_;
