@@ -99,14 +99,13 @@ TEST_P(IdenticalSimulation, RatesOneWithShiftZero) {
   EXPECT_EQ(row[2], 1.0) << "C3";
   EXPECT_EQ(row[3], 1.0) << "K";
   EXPECT_EQ(row[4], 0.0) << "m0";
-  // A reduced upper end is never below shift 0.
+  // The interval covers the whole record: no shift is possible either way,
+  // and the reduced upper end is shift 0, never below it.
   const std::string messages = read_file(work / "zelk.msg");
   EXPECT_EQ(messages.find("No time shift qualifies"), std::string::npos) << messages;
   const std::size_t after = messages.find("after t_max redurces time shift from ");
-  if (after != std::string::npos) {
-    const std::string rest = messages.substr(after);
-    EXPECT_NE(rest.find(" to        0 for signal: "), std::string::npos) << rest;
-  }
+  ASSERT_NE(after, std::string::npos) << messages;
+  EXPECT_NE(messages.find(" to        0 for signal: ", after), std::string::npos) << messages;
 }
 
 const SamplingSetup kSamplingSetups[] = {
