@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr SignalType kTimeType = 33;  // TI
 constexpr const char* kCorridorNames[4] = {"limit_inn_low", "limit_inn_upp", "limit_out_low", "limit_out_upp"};
 
 void widen_plot_range(Signal& signal, double y) {
@@ -25,7 +24,7 @@ void widen_plot_range(Signal& signal, double y) {
 void convert_to_output_time_unit(Signal& signal) {
   const double t_unit_factor = global_state->parameters->t_unit_factor;
   if (!(t_unit_factor < kUnsetThreshold)) return;
-  const double factor = t_unit_factor / global_state->signal_types->factor[kTimeType];
+  const double factor = t_unit_factor / global_state->signal_types->factor[kTypeTI];
   for (Curve& curve : signal.corridor_file_curves) {
     for (CurvePoint& point : curve.points) point.x *= factor;
   }

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr std::size_t kTimeType = 33;
 constexpr int kSplineMinPoints = 4;
 
 bool resampling_applies(const Loadcase& loadcase) {
@@ -58,7 +57,7 @@ void check_curve_points(const Loadcase& loadcase, const DataFile& data_file, std
 // common time range, the largest sampling step and the y ranges.
 void resolve_interval(Loadcase& loadcase, std::size_t s, bool resampled) {
   const GlobalParameters& parameters = *global_state->parameters;
-  const double output_time_factor = global_state->signal_types->factor[kTimeType];
+  const double output_time_factor = global_state->signal_types->factor[kTypeTI];
   Signal& signal = loadcase.signals[s];
   const Signal& first = loadcase.signals.front();
   const std::string name = signal.name.value_or("");

@@ -65,8 +65,50 @@ enum CurveFormat : std::uint8_t {
   kCurveFormatPamview = 5,     // Pamview, ".pv"
 };
 
-// Physical dimension of a signal: 0 unknown, 1..39 the two-letter codes.
-using SignalType = int;
+// Physical dimension of a signal or curve: the two letters of characters 13-14
+// of an ISO channel name (the dimension names are in run/units.cpp).
+enum SignalType : int {
+  kTypeUnknown = 0,
+  kTypeAA = 1,
+  kTypeAC = 2,
+  kTypeAD = 3,
+  kTypeAN = 4,
+  kTypeAV = 5,
+  kTypeCH = 6,
+  kTypeCU = 7,
+  kTypeDB = 8,
+  kTypeDC = 9,
+  kTypeDS = 10,
+  kTypeDV = 11,
+  kTypeEN = 12,
+  kTypeEV = 13,
+  kTypeFO = 14,
+  kTypeFR = 15,
+  kTypeHU = 16,
+  kTypeIL = 17,
+  kTypeIM = 18,
+  kTypeLE = 19,
+  kTypeLF = 20,
+  kTypeLI = 21,
+  kTypeLU = 22,
+  kTypeMA = 23,
+  kTypeMO = 24,
+  kTypePO = 25,
+  kTypePR = 26,
+  kTypeRE = 27,
+  kTypeSA = 28,
+  kTypeSE = 29,
+  kTypeSP = 30,
+  kTypeST = 31,
+  kTypeTE = 32,
+  kTypeTI = 33,
+  kTypeVA = 34,
+  kTypeVD = 35,
+  kTypeVE = 36,
+  kTypeVO = 37,
+  kTypeVU = 38,
+  kTypeOthers = 39,  // "00"
+};
 inline constexpr int kSignalTypeCount = 40;
 
 struct CurvePoint {
@@ -84,7 +126,7 @@ struct Curve {
   Text name;         // curve or channel name
   Text mapped_name;  // name after name mapping, at most 16 characters
   Text title;        // base name of the source file, test reference, or data file name
-  SignalType y_type = 0;
+  SignalType y_type = kTypeUnknown;
   int signal_index = kNoSignal;
   std::vector<CurvePoint> points;  // point_count is points.size()
   double y_min = 0.0;

@@ -12,7 +12,7 @@ namespace {
 
 // Signal types stand in characters 13-14 of ISO channel names.
 SignalType type_of_signal_name(const std::string& name) {
-  return name.size() > 12 ? signal_type_code(name.substr(12)) : 0;
+  return name.size() > 12 ? signal_type_code(name.substr(12)) : kTypeUnknown;
 }
 
 // "[A]bort, [N]ormalise or [K]eep ?": A ends the run with exit code 0; the

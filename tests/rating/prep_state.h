@@ -20,7 +20,7 @@ struct PrepState {
   GlobalParameters& parameters() { return *state.parameters; }
 };
 
-Curve make_curve(const std::string& name, std::vector<CurvePoint> points, SignalType type = 0);
+Curve make_curve(const std::string& name, std::vector<CurvePoint> points, SignalType type = kTypeUnknown);
 // Points (x0 + i*step, f(i)) for i = 0 .. count-1.
 template <class F>
 std::vector<CurvePoint> sampled(double x0, double step, int count, F f) {
