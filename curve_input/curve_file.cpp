@@ -35,7 +35,8 @@ bool read_recognised_file(const std::string& path, std::vector<Curve>& curves) {
     case kLayoutPamview:
       read_pamview_file(file, path, curves);
       break;
-    default:
+    case kLayoutUnknown:
+    case kLayoutDiadem:
       return false;
   }
   return true;

@@ -77,7 +77,7 @@ void build_peak_corridor(Signal& signal) {
       curves[c].points[0] = {times[c], lo};
       curves[c].points[1] = {times[c], hi};
     }
-    signal.iso_time_window = 1;
+    signal.iso_time_window = true;
     return;
   }
 
@@ -135,7 +135,7 @@ const std::string& mode_name(int mode) {
 
 void build_iso9790_corridor(Signal& signal, const std::string& path) {
   const int count = static_cast<int>(signal.corridor_file_curves.size());
-  const int mode = signal.y_norm_mode;
+  const YNormMode mode = signal.y_norm_mode;
   const bool peak_limit = mode == kYNormPeakLow5 || mode == kYNormPeakLow || mode == kYNormPeakHigh5 ||
                           mode == kYNormPeakHigh;
   if (count == 1 && peak_limit) {

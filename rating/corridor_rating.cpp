@@ -94,7 +94,7 @@ void corridor_from_parameters(const Loadcase& record, std::size_t signal_index, 
     }
   }
 
-  if (has_tests && global_state->parameters->widen_outer_corridor != 0 && signal.b_0 > 1e-5) {
+  if (has_tests && global_state->parameters->widen_outer_corridor && signal.b_0 > 1e-5) {
     for (std::size_t j = 0; j < mean.size(); ++j) {
       for (std::size_t f = 0; f + 1 < file_count; ++f) {
         const std::vector<Curve>& curves = record.data_files[f].curves;

@@ -68,25 +68,25 @@ void resolve_interval(Loadcase& loadcase, std::size_t s, bool resampled) {
   signal.dt = 0.0;
 
   if (signal.t_min < -kUnsetThreshold) {
-    signal.t_min_mode = 1;
+    signal.t_min_mode = kIntervalEndAutomatic;
   } else if (signal.t_min < -kFirstSignalThreshold) {
     if (s == 0) {
       fatal_error(strprintf("Error: Can't use t_min from first signal for first signal: %s, loadcase: %s.\n",
                             name.c_str(), loadcase_name.c_str()));
     }
-    signal.t_min_mode = -1;
+    signal.t_min_mode = kIntervalEndFirstSignal;
     signal.t_min = first.t_min;
   } else if (parameters.t_unit_factor < kUnsetThreshold) {
     signal.t_min = signal.t_min * (parameters.t_unit_factor / output_time_factor);
   }
   if (signal.t_max > kUnsetThreshold) {
-    signal.t_max_mode = 1;
+    signal.t_max_mode = kIntervalEndAutomatic;
   } else if (signal.t_max > kFirstSignalThreshold) {
     if (s == 0) {
       fatal_error(strprintf("Error: Can't use t_max from first signal for first signal: %s, loadcase: %s.\n",
                             name.c_str(), loadcase_name.c_str()));
     }
-    signal.t_max_mode = -1;
+    signal.t_max_mode = kIntervalEndFirstSignal;
     signal.t_max = first.t_max;
   } else if (parameters.t_unit_factor < kUnsetThreshold) {
     signal.t_max = signal.t_max * (parameters.t_unit_factor / output_time_factor);

@@ -44,7 +44,7 @@ std::string unit_factor(const DataFile& data_file, int mode, SignalType type, do
       c = {1 / (t * t * s), "(RA)/(TI*TI)"};
       break;
     case kTypeAC:
-      c = {data_file.acceleration_in_g == 1 ? 9.81 / s : l / (t * t * s), "(DS)/(TI*TI)"};
+      c = {data_file.acceleration_in_g ? 9.81 / s : l / (t * t * s), "(DS)/(TI*TI)"};
       break;
     case kTypeAN: {  // values are never converted, only named after the output unit
       factor = 1.0;
@@ -171,7 +171,7 @@ void convert_signal_curves(Loadcase& loadcase, std::size_t s) {
 
   const SignalType weights_type = loadcase.data_files.front().curves[s].y_type;
   const auto row = static_cast<std::size_t>(weights_type);
-  if (weights_type >= 0 && weights_type < kSignalTypeCount && table.weights_given[row] != 0) {
+  if (weights_type >= 0 && weights_type < kSignalTypeCount && table.weights_given[row]) {
     Signal& weighted = loadcase.signals[s];
     weighted.g_v = table.gv[row];
     weighted.g_g = table.gg[row];

@@ -147,8 +147,8 @@ void emit_results(std::FILE* file, ResultsText& text) {
   emit_results_text(file, text, strprintf("Phase limits               : D_MIN= %f, D_MAX= %f\n", p.d_min, p.d_max));
   emit_results_text(file, text, strprintf("Minimum time interval      : INT_MIN=%f\n", p.int_min));
   emit_results_text(file, text, strprintf("Margin of YNORM to reduce the evaluation end time: %f\n", p.b_delta_end));
-  if (p.ignore_iso_1_2 != 0) emit_results_text(file, text, "ISO name characters 1-2 ignored\n");
-  if (p.ignore_iso_11_12 != 0) emit_results_text(file, text, "ISO name characters 11-12 ignored\n");
+  if (p.ignore_iso_1_2) emit_results_text(file, text, "ISO name characters 1-2 ignored\n");
+  if (p.ignore_iso_11_12) emit_results_text(file, text, "ISO name characters 11-12 ignored\n");
   for (const Loadcase& loadcase : global_state->loadcases) emit_loadcase(file, loadcase, text);
   emit_results_text(file, text, kLongRule);
   emit_results_text(file, text, "Total Result:");

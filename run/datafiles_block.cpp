@@ -88,7 +88,7 @@ void add_data_file(Loadcase& record, const std::string& text, int line_number) {
   DataFile& data_file = record.data_files.emplace_back();
   data_file.path = path;
   data_file.unit_system = units;
-  data_file.acceleration_in_g = contains_letter(g_flag, 'y') ? 1 : 0;
+  data_file.acceleration_in_g = contains_letter(g_flag, 'y');
   data_file.time_shift = number_value(shift);
   read_unit_system(data_file, units);
 }

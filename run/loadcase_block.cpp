@@ -44,7 +44,7 @@ void read_ordinate_factor(const std::string& value, double& field) {
   if (text.find("automatic") == std::string::npos) field = number_value(text);
 }
 
-void read_method(const std::string& value, int& method) {
+void read_method(const std::string& value, RatingMethod& method) {
   const std::string text = skip_white_space(value);
   if (matches_keyword(text, "ZELK"))
     method = kMethodZelk;

@@ -50,7 +50,7 @@ void read_reference_value(const std::string& token, Signal& signal, const Global
     signal.y_norm = kUnsetHigh;
     return;
   }
-  if (const std::optional<int> mode = y_norm_mode_word(token)) {
+  if (const std::optional<YNormMode> mode = y_norm_mode_word(token)) {
     signal.y_norm_mode = *mode;
     return;
   }

@@ -26,13 +26,20 @@ bool user_wants_normalising() {
   return first == 'n' || first == 'N';
 }
 
-// WF_NORM decides, or the user when it was not given (-1).
+// WF_NORM decides, or the user when it was not given.
 bool should_normalise() {
-  const int wf_norm = global_state->parameters->wf_norm;
-  return wf_norm == -1 ? user_wants_normalising() : wf_norm != 0;
+  switch (global_state->parameters->wf_norm) {
+    case kWfNormAsk:
+      return user_wants_normalising();
+    case kWfNormKeep:
+      return false;
+    case kWfNormNormalise:
+      return true;
+  }
+  return false;
 }
 
-bool wf_norm_given() { return global_state->parameters->wf_norm != -1; }
+bool wf_norm_given() { return global_state->parameters->wf_norm != kWfNormAsk; }
 
 bool is_off_one(double sum) { return std::fabs(1.0 - sum) > 0.01; }
 

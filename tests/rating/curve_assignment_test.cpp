@@ -85,8 +85,8 @@ TEST(AssignCurves, MappedNameIsCutAndGivesTheType) {
 
 TEST(AssignCurves, IsoPositionsCanBeIgnored) {
   PrepState run;
-  run.parameters().ignore_iso_1_2 = 1;
-  run.parameters().ignore_iso_11_12 = 1;
+  run.parameters().ignore_iso_1_2 = true;
+  run.parameters().ignore_iso_11_12 = true;
   const Loadcase loadcase = loadcase_with_signals({"11HEAD0000H3ACXA"});
   DataFile file = file_with_curves({"99HEAD0000H3ACYA", "99HEAD0000B1ACXA"});
   assign_curves_to_signals(loadcase, file);
@@ -123,7 +123,7 @@ TEST(AssignCurvesDeathTest, MissingOrSharedCurvesEndTheRun) {
     EXPECT_EXIT(
         {
           PrepState run;
-          run.parameters().ignore_iso_1_2 = c.ignore_1_2 ? 1 : 0;
+          run.parameters().ignore_iso_1_2 = c.ignore_1_2;
           const Loadcase loadcase = loadcase_with_signals(c.signals);
           DataFile file = file_with_curves(c.curves);
           assign_curves_to_signals(loadcase, file);

@@ -19,7 +19,7 @@ Signal rated_signal(double c1, double c2, double g1, double g2, double weight) {
 }
 
 // A record rated by two signals whose C3 are r1 and r2.
-Loadcase record_of(int method, double r1, double w1, double r2, double w2, double weight = 1.0) {
+Loadcase record_of(RatingMethod method, double r1, double w1, double r2, double w2, double weight = 1.0) {
   Loadcase record;
   record.method = method;
   record.weight = weight;
@@ -45,7 +45,7 @@ TEST(TotalRating, SignalRatingCombinesBothRatings) {
 
 struct RecordCase {
   const char* name;
-  int method;
+  RatingMethod method;
   double w1, w2;
   double rating;
 };

@@ -45,7 +45,7 @@ DataFile data_file_in(double length, double mass, double time, double length2, b
   file.mass_factor = mass;
   file.time_factor = time;
   file.length_factor2 = length2;
-  file.acceleration_in_g = in_g ? 1 : 0;
+  file.acceleration_in_g = in_g;
   return file;
 }
 
@@ -252,7 +252,7 @@ TEST(ConvertSignalCurves, CrossPlotAxisGetsItsOwnDimension) {
 
 TEST(ConvertSignalCurves, DimWeightsOfTheTypeReplaceTheSignalWeights) {
   PrepState run;
-  run.types().weights_given[kTypeFO] = 1;
+  run.types().weights_given[kTypeFO] = true;
   run.types().gv[kTypeFO] = 0.5;
   run.types().gg[kTypeFO] = 0.3;
   run.types().gp[kTypeFO] = 0.2;

@@ -62,7 +62,7 @@ void fill_run(GlobalState& state) {
   p.d_max = 0.1;
   p.int_min = 0.8;
   p.b_delta_end = 0.01;
-  p.ignore_iso_11_12 = 1;
+  p.ignore_iso_11_12 = true;
   p.total_rating = 0.7123;
 
   Loadcase frontal;
