@@ -27,13 +27,12 @@
 #include "run/startup_files.h"
 #include "run/text.h"
 #include "run/units.h"
+#include "run/version.h"
 #include "run/weights.h"
 
 extern char** environ;
 
 namespace {
-
-constexpr const char* kVersion = "3.61";
 
 void print_usage() {
   std::fputs(
@@ -159,7 +158,7 @@ int zelk_main(int argc, char** argv) {
   if (install_path == nullptr) fatal_error("Environement variable  'INST_PATH' not defined !");
   state.install_path = install_path;
 
-  std::fprintf(stderr, "*** Zelk %s ***\n", kVersion);
+  std::fprintf(stderr, "*** Zelk %s ***\n", kZelkVersion);
   log_progress("Parsing command line arguments\n");
   if (argc < 2) {
     print_usage();

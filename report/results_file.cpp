@@ -6,10 +6,10 @@
 #include "rating/plot_range_and_format.h"
 #include "report/encrypted_results.h"
 #include "run/messages.h"
+#include "run/version.h"
 
 namespace {
 
-constexpr const char* kVersion = "3.61";
 const std::string kLongRule = std::string(80, '-') + "\n";
 const std::string kShortRule = std::string(38, '-') + "\n";
 
@@ -120,7 +120,7 @@ void emit_results(std::FILE* file, ResultsText& text) {
   static const GlobalParameters kDefaults;
   const GlobalParameters& p = global_state->parameters ? *global_state->parameters : kDefaults;
 
-  emit_results_text(file, text, strprintf("*** Zelk %s ***\n", kVersion));
+  emit_results_text(file, text, strprintf("*** Zelk %s ***\n", kZelkVersion));
   if (global_state->parameters_encrypted || global_state->parameter_file != nullptr) {
     append_text_only(text, "Global parameter:\n");
     append_text_only(text, kLongRule);
