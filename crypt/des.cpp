@@ -148,7 +148,7 @@ void des_permute(unsigned char* bits, const unsigned char* table, int n) {
   for (int i = 0; i < n; ++i) set_bit(bits, i, get_bit(scratch, table[i] - 1));
 }
 
-int des_block(const unsigned char* input, unsigned char* output, const unsigned char* key, int decrypt) {
+void des_block(const unsigned char* input, unsigned char* output, const unsigned char* key, int decrypt) {
   if (key != nullptr) make_round_keys(key);
 
   unsigned char block[8];
@@ -173,13 +173,12 @@ int des_block(const unsigned char* input, unsigned char* output, const unsigned 
   std::memcpy(block + 4, left, 4);
   des_permute(block, kFinalPermutation, 64);
   std::memcpy(output, block, 8);
-  return 0;
 }
 
-int des_encrypt_block(const unsigned char* input, unsigned char* output, const unsigned char* key) {
-  return des_block(input, output, key, 0);
+void des_encrypt_block(const unsigned char* input, unsigned char* output, const unsigned char* key) {
+  des_block(input, output, key, 0);
 }
 
-int des_decrypt_block(const unsigned char* input, unsigned char* output, const unsigned char* key) {
-  return des_block(input, output, key, 1);
+void des_decrypt_block(const unsigned char* input, unsigned char* output, const unsigned char* key) {
+  des_block(input, output, key, 1);
 }

@@ -13,13 +13,13 @@
 extern unsigned char des_round_keys[16][7];
 
 // Enciphers or deciphers the 8 bytes at `input` into the 8 bytes at
-// `output` (separate buffers) under the 8 bytes at `key`. Return 0.
-int des_encrypt_block(const unsigned char* input, unsigned char* output, const unsigned char* key);
-int des_decrypt_block(const unsigned char* input, unsigned char* output, const unsigned char* key);
+// `output` (separate buffers) under the 8 bytes at `key`.
+void des_encrypt_block(const unsigned char* input, unsigned char* output, const unsigned char* key);
+void des_decrypt_block(const unsigned char* input, unsigned char* output, const unsigned char* key);
 
 // Rebuilds des_round_keys from `key` when it is not null, then enciphers
-// (decrypt 0) or deciphers (decrypt 1) one block. Returns 0.
-int des_block(const unsigned char* input, unsigned char* output, const unsigned char* key, int decrypt);
+// (decrypt 0) or deciphers (decrypt 1) one block.
+void des_block(const unsigned char* input, unsigned char* output, const unsigned char* key, int decrypt);
 
 // Bit helpers of the cipher.
 int get_bit(const unsigned char* bits, int n);

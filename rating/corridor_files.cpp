@@ -211,12 +211,11 @@ void prepare_corridor_curves(const Loadcase& record, Signal& signal, const std::
   if (record.method != kMethodIso9790) fit_interval_to_corridor(record, signal, path);
 }
 
-int read_corridor_files(Loadcase& loadcase) {
+void read_corridor_files(Loadcase& loadcase) {
   for (Signal& signal : loadcase.signals) {
     if (!signal.corridor_file) continue;
     const std::string path = *signal.corridor_file;
-    read_curve_file(path, signal.corridor_file_curves);
+    signal.corridor_file_curves = read_curve_file(path);
     prepare_corridor_curves(loadcase, signal, path);
   }
-  return 0;
 }

@@ -5,8 +5,8 @@
 #include "run/model.h"
 
 // Reads the corridor file of every signal of the record that names one and
-// prepares its curves; returns 0. Every error ends the run.
-int read_corridor_files(Loadcase& loadcase);
+// prepares its curves. Every error ends the run.
+void read_corridor_files(Loadcase& loadcase);
 
 // Everything after the reading, on the curves of the file `path` already in
 // Signal::corridor_file_curves: times to the output time unit, the ISO9790

@@ -152,7 +152,7 @@ double corridor_score(const Signal& signal, StartPoints start, int k) {
 
 }  // namespace
 
-int rate_corridor(Loadcase& loadcase) {
+void rate_corridor(Loadcase& loadcase) {
   const int k = global_state->parameters->k;
   for (std::size_t i = 0; i < loadcase.signals.size(); ++i) {
     Signal& signal = loadcase.signals[i];
@@ -171,5 +171,4 @@ int rate_corridor(Loadcase& loadcase) {
     const auto start = find_start_points(signal, loadcase, "corridor rating");
     signal.corridor_rating = start ? corridor_score(signal, *start, k) : 0.0;
   }
-  return 0;
 }

@@ -2,4 +2,4 @@
 
 #include "run/model.h"
 
-int rate_corridor(Loadcase& loadcase);
+void rate_corridor(Loadcase& loadcase);

@@ -2,4 +2,4 @@
 
 #include "run/model.h"
 
-int rate_cross_correlation(Loadcase& loadcase);
+void rate_cross_correlation(Loadcase& loadcase);

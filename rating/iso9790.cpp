@@ -137,7 +137,7 @@ double rate_signal(Signal& signal) {
 
 }  // namespace
 
-int rate_iso9790(Loadcase& loadcase) {
+void rate_iso9790(Loadcase& loadcase) {
   for (Signal& signal : loadcase.signals) {
     log_progress("  signal ");
     log_progress(signal.name.value_or(""));
@@ -156,5 +156,4 @@ int rate_iso9790(Loadcase& loadcase) {
       signal.corridor_rating = rating;
     }
   }
-  return 0;
 }

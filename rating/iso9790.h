@@ -2,4 +2,4 @@
 
 #include "run/model.h"
 
-int rate_iso9790(Loadcase& loadcase);
+void rate_iso9790(Loadcase& loadcase);

@@ -213,7 +213,7 @@ void build_mean_curve(Loadcase& loadcase, std::size_t s) {
   signal.simulation_curve = &grid_curve(loadcase.data_files.back(), s);
 }
 
-int prepare_signals(Loadcase& loadcase) {
+void prepare_signals(Loadcase& loadcase) {
   const bool resampled = resampling_applies(loadcase);
   const std::size_t signal_count = loadcase.signals.size();
 
@@ -230,10 +230,9 @@ int prepare_signals(Loadcase& loadcase) {
 
   log_progress("  Calculating mean experiment curve\n");
   for (std::size_t s = 0; s < signal_count; ++s) build_mean_curve(loadcase, s);
-  if (loadcase.method == kMethodIso9790) return 0;
+  if (loadcase.method == kMethodIso9790) return;
 
   log_progress("  Looking for 'small' signals\n");
   find_small_signals(loadcase);
   settle_evaluation_intervals(loadcase);
-  return 0;
 }

@@ -157,7 +157,7 @@ void emit_results(std::FILE* file, ResultsText& text) {
   emit_results_text(file, text, kLongRule);
 }
 
-int write_results_file() {
+void write_results_file() {
   log_progress("Writing the results file\n");
   const std::string& name = global_state->results_file;
   std::FILE* file = std::fopen(name.c_str(), "w");
@@ -175,5 +175,4 @@ int write_results_file() {
   }
 
   if (global_state->parameters_encrypted) write_encrypted_results(text.text);
-  return 0;
 }

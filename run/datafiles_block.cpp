@@ -95,7 +95,7 @@ void add_data_file(Loadcase& record, const std::string& text, int line_number) {
 
 }  // namespace
 
-int parse_datafiles_block(std::FILE* control_file, Loadcase& record, int& line_number) {
+void parse_datafiles_block(std::FILE* control_file, Loadcase& record, int& line_number) {
   std::string line;
   while (read_control_line(control_file, line)) {
     ++line_number;
@@ -113,5 +113,4 @@ int parse_datafiles_block(std::FILE* control_file, Loadcase& record, int& line_n
     fatal_error(
         strprintf("Error: Loadcase %d has only one datafile. Can't compare curves!\n", current_loadcase_number()));
   }
-  return 0;
 }

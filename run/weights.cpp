@@ -45,7 +45,7 @@ bool is_off_one(double sum) { return std::fabs(1.0 - sum) > 0.01; }
 
 }  // namespace
 
-int check_weight_factors(Loadcase& record) {
+void check_weight_factors(Loadcase& record) {
   const SignalTypeTable& types = *global_state->signal_types;
   const std::string name = record.name.value_or("");
   double sum = 0.0;
@@ -69,18 +69,17 @@ int check_weight_factors(Loadcase& record) {
   if (!(sum >= 1e-5)) {
     fatal_error(strprintf("Error: Sum of weights for (sub)loadcase %s = %f = 0", name.c_str(), sum));
   }
-  if (!is_off_one(sum)) return 0;
+  if (!is_off_one(sum)) return;
   // The user sees the sum before the question; WF_NORM decides silently.
   if (!wf_norm_given())
     print_message(strprintf("Sum of weights for (sub)loadcase %s = %f != 1.0\n", name.c_str(), sum));
-  if (!should_normalise()) return 0;
+  if (!should_normalise()) return;
   const double factor = 1.0 / sum;
   if (!record.signals.empty()) {
     for (Signal& signal : record.signals) signal.weight *= factor;
   } else {
     for (Loadcase& sub : record.subloadcases) sub.weight *= factor;
   }
-  return 0;
 }
 
 void check_loadcase_weights() {

@@ -30,13 +30,13 @@ struct Vector {
 
 Block encrypt(const Block& key, const Block& plain) {
   Block out{};
-  EXPECT_EQ(des_encrypt_block(plain.data(), out.data(), key.data()), 0);
+  des_encrypt_block(plain.data(), out.data(), key.data());
   return out;
 }
 
 Block decrypt(const Block& key, const Block& cipher) {
   Block out{};
-  EXPECT_EQ(des_decrypt_block(cipher.data(), out.data(), key.data()), 0);
+  des_decrypt_block(cipher.data(), out.data(), key.data());
   return out;
 }
 

@@ -28,12 +28,9 @@ TEST(CurveFile, TitleIsTheBaseNameUpToItsFirstDot) {
   EXPECT_EQ(curves[0].title, "run");
 }
 
-TEST(CurveFile, ResultReplacesTheCallersCurves) {
-  std::vector<Curve> curves(3);
-  read_curve_file(fixture("xydata/sections.dat"), curves);
-  EXPECT_EQ(curves.size(), 3u);
-  read_curve_file(fixture("iso/noref/T0100.mme"), curves);
-  EXPECT_TRUE(curves.empty());
+TEST(CurveFile, ResultHoldsTheCurvesOfTheFileOnly) {
+  EXPECT_EQ(read_curve_file(fixture("xydata/sections.dat")).size(), 3u);
+  EXPECT_TRUE(read_curve_file(fixture("iso/noref/T0100.mme")).empty());
 }
 
 TEST(CurveFile, FreeCurveReleasesTextsAndPointsOnly) {

@@ -31,7 +31,7 @@ TEST(SplineResample, MatchesNaturalCubicSplineOnTheGrid) {
     Curve source = make_curve("src", points);
 
     Curve destination;
-    ASSERT_EQ(spline_resample(source, destination, t0, dt), 1);
+    ASSERT_TRUE(spline_resample(source, destination, t0, dt));
     ASSERT_EQ(destination.points.size(), written);
     double scale = 0.0;
     for (std::size_t k = 0; k < written; ++k) scale = std::max(scale, std::fabs(c.number(n + k, 1)));
@@ -77,7 +77,7 @@ TEST(SplineResample, RefusesWhatHasNoSpline) {
   };
   for (const Case& c : cases) {
     Curve destination = make_curve("untouched", {{7, 7}});
-    EXPECT_EQ(spline_resample(make_curve("s", c.points), destination, 0.0, c.dt), kTypeUnknown) << c.name;
+    EXPECT_FALSE(spline_resample(make_curve("s", c.points), destination, 0.0, c.dt)) << c.name;
     EXPECT_EQ(destination.name, "untouched");
     ASSERT_EQ(destination.points.size(), 1u);
     EXPECT_EQ(destination.points[0].x, 7.0);
@@ -92,7 +92,7 @@ TEST(SplineResample, DestinationTakesTheSourceHeader) {
   source.y_min = -1;
   source.y_max = 4;
   Curve destination;
-  ASSERT_EQ(spline_resample(source, destination, 0.0, 0.5), 1);
+  ASSERT_TRUE(spline_resample(source, destination, 0.0, 0.5));
   EXPECT_EQ(destination.y_unit, "kN");
   EXPECT_EQ(destination.mapped_name, "11FEMRLE00H3FOZA");
   EXPECT_EQ(destination.title, "test");

@@ -28,7 +28,7 @@ TEST(PrepareSignals, AutomaticIntervalIsTheCommonRangeOnWholeSteps) {
   PrepState run;
   Loadcase loadcase = make_loadcase(kMethodIso9790, {"S"},
                                     {{ramp(0.0, 0.0005, 401)}, {ramp(0.01, 0.0003, 801)}, {ramp(-0.01, 0.0004, 401)}});
-  EXPECT_EQ(prepare_signals(loadcase), 0);
+  prepare_signals(loadcase);
   const Signal& signal = loadcase.signals[0];
   EXPECT_EQ(signal.t_min_mode, kIntervalEndAutomatic);
   EXPECT_EQ(signal.t_max_mode, kIntervalEndAutomatic);

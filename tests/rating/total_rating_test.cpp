@@ -35,7 +35,7 @@ TEST(TotalRating, SignalRatingCombinesBothRatings) {
   record.signals.push_back(rated_signal(0.8, 0.4, 0.25, 0.75, 1.0));
   record.signals.push_back(rated_signal(0.6, 0.9, 1.0, 0.0, 1.0));  // a small signal: C3 = C1
   rs.state().loadcases.push_back(std::move(record));
-  EXPECT_EQ(rate_total(), 1);
+  rate_total();
   const Loadcase& lc = rs.state().loadcases[0];
   EXPECT_DOUBLE_EQ(lc.signals[0].signal_rating, 0.8 * 0.25 + 0.4 * 0.75);
   EXPECT_DOUBLE_EQ(lc.signals[1].signal_rating, 0.6);

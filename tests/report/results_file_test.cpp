@@ -116,7 +116,7 @@ TEST(ResultsFile, WholeFileForSignalsAndSubloadcases) {
   TempDir dir;
   rs.state().results_file = (dir / "result_zelk.txt").string();
   testing::internal::CaptureStderr();
-  EXPECT_EQ(write_results_file(), 0);
+  write_results_file();
   EXPECT_EQ(testing::internal::GetCapturedStderr(), ".");
   const std::string file = read_file(dir / "result_zelk.txt");
   EXPECT_EQ(file, expected("loadcases.txt"));
