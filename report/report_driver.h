@@ -1,4 +1,5 @@
 #pragma once
 
-// Curve files, HTML pages and images of the run.
+// Placeholder: will write the curve files, HTML pages and images of the run.
+// It writes nothing yet.
 void write_report_outputs();
