@@ -197,9 +197,28 @@ double output_unit_factor(SignalType type, const std::string& text) {
       if (contains(text, "m*m*m")) return 1.0;
       if (contains(text, "mm*mm*mm")) return 1e-9;
       unknown_unit("length unit", text);
-    default:
-      return 1.0;
+    case kTypeUnknown:
+    case kTypeAD:
+    case kTypeCH:
+    case kTypeCU:
+    case kTypeDB:
+    case kTypeEV:
+    case kTypeHU:
+    case kTypeIL:
+    case kTypeLF:
+    case kTypeLI:
+    case kTypeLU:
+    case kTypeRE:
+    case kTypeSA:
+    case kTypeSE:
+    case kTypeSP:
+    case kTypeST:
+    case kTypeTE:
+    case kTypeVO:
+    case kTypeOthers:  // no conversion
+      break;
   }
+  return 1.0;
 }
 
 }  // namespace
