@@ -152,7 +152,7 @@ void des_permute(unsigned char* bits, const unsigned char* table, int n) {
   for (int i = 0; i < n; ++i) set_bit(bits, i, get_bit(scratch, table[i] - 1));
 }
 
-void des_block(const unsigned char* input, unsigned char* output, const unsigned char* key, int decrypt) {
+void des_block(const unsigned char* input, unsigned char* output, const unsigned char* key, bool decrypt) {
   if (key != nullptr) make_round_keys(key);
 
   unsigned char block[8];
@@ -164,7 +164,7 @@ void des_block(const unsigned char* input, unsigned char* output, const unsigned
   std::memcpy(right, block + 4, 4);
 
   for (int round = 0; round < 16; ++round) {
-    const unsigned char* round_key = des_round_keys[decrypt != 0 ? 15 - round : round];
+    const unsigned char* round_key = des_round_keys[decrypt ? 15 - round : round];
     unsigned char mixed[4];
     cipher_function(right, round_key, mixed);
     xor_bits(mixed, left, mixed, 32);
@@ -180,9 +180,9 @@ void des_block(const unsigned char* input, unsigned char* output, const unsigned
 }
 
 void des_encrypt_block(const unsigned char* input, unsigned char* output, const unsigned char* key) {
-  des_block(input, output, key, 0);
+  des_block(input, output, key, false);
 }
 
 void des_decrypt_block(const unsigned char* input, unsigned char* output, const unsigned char* key) {
-  des_block(input, output, key, 1);
+  des_block(input, output, key, true);
 }

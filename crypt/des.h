@@ -18,8 +18,8 @@ void des_encrypt_block(const unsigned char* input, unsigned char* output, const 
 void des_decrypt_block(const unsigned char* input, unsigned char* output, const unsigned char* key);
 
 // Rebuilds des_round_keys from `key` when it is not null, then enciphers
-// (decrypt 0) or deciphers (decrypt 1) one block.
-void des_block(const unsigned char* input, unsigned char* output, const unsigned char* key, int decrypt);
+// (decrypt false) or deciphers (decrypt true) one block.
+void des_block(const unsigned char* input, unsigned char* output, const unsigned char* key, bool decrypt);
 
 // Replaces the first n/8 bytes of `bits` by the n bits whose bit i is the
 // input's bit table[i] - 1. `bits` must hold 8 bytes.
