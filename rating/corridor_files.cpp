@@ -127,7 +127,7 @@ void build_limit_corridor(Signal& signal) {
   }
 }
 
-const std::string& mode_name(int mode) {
+const std::string& mode_name(YNormMode mode) {
   static const std::string unknown;
   if (mode < 0 || mode >= static_cast<int>(global_state->parameters->mode_names.size())) return unknown;
   return global_state->parameters->mode_names[static_cast<std::size_t>(mode)];
