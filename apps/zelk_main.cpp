@@ -30,13 +30,12 @@
 #include "run/startup_files.h"
 #include "run/text.h"
 #include "run/units.h"
+#include "run/version.h"
 #include "run/weights.h"
 
 extern char** environ;
 
 namespace {
-
-constexpr const char* kVersion = "3.61";
 
 void print_usage() {
   std::fputs(
@@ -133,8 +132,7 @@ void check_html_page_name(const std::string& name) {
 
 // The loadcase records a phase works on: a loadcase with signals itself,
 // otherwise each of its subloadcases. Each record is logged after
-// `loadcase_word` (not at all when it is null). Stops at the first non-zero
-// result.
+// `loadcase_word` (not at all when it is null).
 template <class Work>
 void for_each_rated_record(const char* loadcase_word, Work work) {
   const auto log_record = [](const char* word, const Loadcase& record) {
@@ -146,18 +144,25 @@ void for_each_rated_record(const char* loadcase_word, Work work) {
   for (Loadcase& loadcase : global_state->loadcases) {
     log_record(loadcase_word, loadcase);
     if (!loadcase.signals.empty()) {
-      if (work(loadcase) != 0) return;
+      work(loadcase);
       continue;
     }
     for (Loadcase& sub : loadcase.subloadcases) {
       log_record(loadcase_word == nullptr ? nullptr : "Subloadcase ", sub);
-      if (work(sub) != 0) return;
+      work(sub);
     }
   }
 }
 
-int rate_corridor_by_method(Loadcase& record) {
-  return record.method == kMethodIso9790 ? rate_iso9790(record) : rate_corridor(record);
+void rate_corridor_by_method(Loadcase& record) {
+  switch (record.method) {
+    case kMethodIso9790:
+      rate_iso9790(record);
+      break;
+    case kMethodZelk:
+      rate_corridor(record);
+      break;
+  }
 }
 
 // The browser gets the page path as one argument of its own: no shell sees
@@ -222,7 +227,7 @@ int zelk_main(int argc, char** argv) {
   if (install_path == nullptr) fatal_error("Environement variable  'INST_PATH' not defined !");
   state.install_path = install_path;
 
-  std::fprintf(stderr, "*** Zelk %s ***\n", kVersion);
+  std::fprintf(stderr, "*** Zelk %s ***\n", kZelkVersion);
   log_progress("Parsing command line arguments\n");
   if (argc < 2) {
     print_usage();

@@ -9,8 +9,8 @@
 DiademHeader* diadem_header = nullptr;
 std::FILE* diadem_file = nullptr;
 int diadem_channel_slots = 0;
-bool block_warned_list = false;
-bool block_warned_pair = false;
+bool diadem_block_warned_list = false;
+bool diadem_block_warned_pair = false;
 
 namespace {
 
@@ -109,9 +109,9 @@ void diadem_list_channels() {
     if (i == header.time_channel) continue;
     const DiademChannel& channel = header.channels[i];
     if (is_block_stored(channel)) {
-      if (!block_warned_list) {
+      if (!diadem_block_warned_list) {
         diadem_call_warning("Curve in BLOCK-Format are not supported, skipping some curves (1)");
-        block_warned_list = true;
+        diadem_block_warned_list = true;
       }
       continue;
     }
@@ -121,10 +121,10 @@ void diadem_list_channels() {
 
 int diadem_check_curve_pair(const DiademChannel* x, const DiademChannel* y) {
   if (is_block_stored(*x) || is_block_stored(*y)) {
-    if (!block_warned_pair) {
+    if (!diadem_block_warned_pair) {
       diadem_call_warning(is_block_stored(*x) ? "Curve in BLOCK-Format are not supported, skipping some curves (2)"
                                               : "Curve in BLOCK-Format are not supported, skipping some curves (3)");
-      block_warned_pair = true;
+      diadem_block_warned_pair = true;
     }
     return 1;
   }

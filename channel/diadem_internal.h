@@ -19,8 +19,8 @@ extern std::FILE* diadem_file;
 extern int diadem_channel_slots;
 // Set by the first BLOCK warning of a listing and of a pair check; never
 // cleared while the process runs.
-extern bool block_warned_list;
-extern bool block_warned_pair;
+extern bool diadem_block_warned_list;
+extern bool diadem_block_warned_pair;
 
 // The callback slots; an empty slot does nothing.
 int diadem_call_warning(const char* text);

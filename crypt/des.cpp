@@ -75,6 +75,30 @@ constexpr unsigned char kSubstitution[8][4][16] = {
      {7, 11, 4, 1, 9, 12, 14, 2, 0, 6, 10, 13, 15, 3, 5, 8},
      {2, 1, 14, 7, 4, 10, 8, 13, 15, 12, 9, 0, 3, 5, 6, 11}}};
 
+// Bit n of a bit string (0 or 1).
+int get_bit(const unsigned char* bits, int n) { return (bits[n / 8] >> (7 - n % 8)) & 1; }
+
+// Sets bit n of a bit string to `value` (0 or not).
+void set_bit(unsigned char* bits, int n, int value) {
+  const unsigned char mask = static_cast<unsigned char>(0x80u >> (n % 8));
+  if (value != 0) bits[n / 8] = static_cast<unsigned char>(bits[n / 8] | mask);
+  else bits[n / 8] = static_cast<unsigned char>(bits[n / 8] & ~mask);
+}
+
+// out bit i = a bit i XOR b bit i for the first n bits.
+void xor_bits(const unsigned char* a, const unsigned char* b, unsigned char* out, int n) {
+  for (int i = 0; i < n; ++i) set_bit(out, i, get_bit(a, i) ^ get_bit(b, i));
+}
+
+// Rotates the first n bits left by `count` places.
+void rotate_bits_left(unsigned char* bits, int n, int count) {
+  for (int step = 0; step < count; ++step) {
+    const int first = get_bit(bits, 0);
+    for (int i = 0; i < n - 1; ++i) set_bit(bits, i, get_bit(bits, i + 1));
+    set_bit(bits, n - 1, first);
+  }
+}
+
 // Copies `count` bits of `from`, starting at bit `first`, to bits 0.. of `to`.
 void copy_bits(const unsigned char* from, int first, unsigned char* to, int count) {
   for (int i = 0; i < count; ++i) set_bit(to, i, get_bit(from, first + i));
@@ -122,33 +146,13 @@ void cipher_function(const unsigned char* right, const unsigned char* round_key,
 
 }  // namespace
 
-int get_bit(const unsigned char* bits, int n) { return (bits[n / 8] >> (7 - n % 8)) & 1; }
-
-void set_bit(unsigned char* bits, int n, int value) {
-  const unsigned char mask = static_cast<unsigned char>(0x80u >> (n % 8));
-  if (value != 0) bits[n / 8] = static_cast<unsigned char>(bits[n / 8] | mask);
-  else bits[n / 8] = static_cast<unsigned char>(bits[n / 8] & ~mask);
-}
-
-void xor_bits(const unsigned char* a, const unsigned char* b, unsigned char* out, int n) {
-  for (int i = 0; i < n; ++i) set_bit(out, i, get_bit(a, i) ^ get_bit(b, i));
-}
-
-void rotate_bits_left(unsigned char* bits, int n, int count) {
-  for (int step = 0; step < count; ++step) {
-    const int first = get_bit(bits, 0);
-    for (int i = 0; i < n - 1; ++i) set_bit(bits, i, get_bit(bits, i + 1));
-    set_bit(bits, n - 1, first);
-  }
-}
-
 void des_permute(unsigned char* bits, const unsigned char* table, int n) {
   unsigned char scratch[8];
   std::memcpy(scratch, bits, 8);
   for (int i = 0; i < n; ++i) set_bit(bits, i, get_bit(scratch, table[i] - 1));
 }
 
-int des_block(const unsigned char* input, unsigned char* output, const unsigned char* key, int decrypt) {
+void des_block(const unsigned char* input, unsigned char* output, const unsigned char* key, bool decrypt) {
   if (key != nullptr) make_round_keys(key);
 
   unsigned char block[8];
@@ -160,7 +164,7 @@ int des_block(const unsigned char* input, unsigned char* output, const unsigned 
   std::memcpy(right, block + 4, 4);
 
   for (int round = 0; round < 16; ++round) {
-    const unsigned char* round_key = des_round_keys[decrypt != 0 ? 15 - round : round];
+    const unsigned char* round_key = des_round_keys[decrypt ? 15 - round : round];
     unsigned char mixed[4];
     cipher_function(right, round_key, mixed);
     xor_bits(mixed, left, mixed, 32);
@@ -173,13 +177,12 @@ int des_block(const unsigned char* input, unsigned char* output, const unsigned 
   std::memcpy(block + 4, left, 4);
   des_permute(block, kFinalPermutation, 64);
   std::memcpy(output, block, 8);
-  return 0;
 }
 
-int des_encrypt_block(const unsigned char* input, unsigned char* output, const unsigned char* key) {
-  return des_block(input, output, key, 0);
+void des_encrypt_block(const unsigned char* input, unsigned char* output, const unsigned char* key) {
+  des_block(input, output, key, false);
 }
 
-int des_decrypt_block(const unsigned char* input, unsigned char* output, const unsigned char* key) {
-  return des_block(input, output, key, 1);
+void des_decrypt_block(const unsigned char* input, unsigned char* output, const unsigned char* key) {
+  des_block(input, output, key, true);
 }

@@ -13,21 +13,14 @@
 extern unsigned char des_round_keys[16][7];
 
 // Enciphers or deciphers the 8 bytes at `input` into the 8 bytes at
-// `output` (separate buffers) under the 8 bytes at `key`. Return 0.
-int des_encrypt_block(const unsigned char* input, unsigned char* output, const unsigned char* key);
-int des_decrypt_block(const unsigned char* input, unsigned char* output, const unsigned char* key);
+// `output` (separate buffers) under the 8 bytes at `key`.
+void des_encrypt_block(const unsigned char* input, unsigned char* output, const unsigned char* key);
+void des_decrypt_block(const unsigned char* input, unsigned char* output, const unsigned char* key);
 
 // Rebuilds des_round_keys from `key` when it is not null, then enciphers
-// (decrypt 0) or deciphers (decrypt 1) one block. Returns 0.
-int des_block(const unsigned char* input, unsigned char* output, const unsigned char* key, int decrypt);
+// (decrypt false) or deciphers (decrypt true) one block.
+void des_block(const unsigned char* input, unsigned char* output, const unsigned char* key, bool decrypt);
 
-// Bit helpers of the cipher.
-int get_bit(const unsigned char* bits, int n);
-void set_bit(unsigned char* bits, int n, int value);
-// out bit i = a bit i XOR b bit i for the first n bits.
-void xor_bits(const unsigned char* a, const unsigned char* b, unsigned char* out, int n);
-// Rotates the first n bits left by `count` places.
-void rotate_bits_left(unsigned char* bits, int n, int count);
 // Replaces the first n/8 bytes of `bits` by the n bits whose bit i is the
 // input's bit table[i] - 1. `bits` must hold 8 bytes.
 void des_permute(unsigned char* bits, const unsigned char* table, int n);

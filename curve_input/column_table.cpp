@@ -118,8 +118,8 @@ void start_block(Block& block, std::size_t tokens, const std::vector<std::string
 
 }  // namespace
 
-int read_column_table(LineReader& file, const std::string& path, std::vector<Curve>& curves) {
-  curves.clear();
+std::vector<Curve> read_column_table(LineReader& file, const std::string& path) {
+  std::vector<Curve> curves;
   const std::string title = file_title(path);
   std::vector<std::string> legend;
   Block block;
@@ -153,5 +153,5 @@ int read_column_table(LineReader& file, const std::string& path, std::vector<Cur
     }
   }
   end_block(block, curves);
-  return 0;
+  return curves;
 }

@@ -1,5 +1,7 @@
 #include "curve_input/curve_file.h"
 
+#include <optional>
+
 #include "curve_input/column_table.h"
 #include "curve_input/curve_layout.h"
 #include "curve_input/curveplot_file.h"
@@ -12,45 +14,41 @@
 
 namespace {
 
-// Reads a file whose own lines tell its layout; false when none does.
-bool read_recognised_file(const std::string& path, std::vector<Curve>& curves) {
+// Reads a file whose own lines tell its layout; none when no line does.
+std::optional<std::vector<Curve>> read_recognised_file(const std::string& path) {
   LineReader file;
   if (!file.open(path)) fatal_error(strprintf("Error: Can't open file %s.", path.c_str()));
   const CurveLayout layout = detect_curve_layout(file);
-  if (layout == kLayoutUnknown) return false;
+  if (layout == kLayoutUnknown) return std::nullopt;
   file.rewind();
   switch (layout) {
     case kLayoutColumnTable:
-      read_column_table(file, path, curves);
-      break;
+      return read_column_table(file, path);
     case kLayoutXydata:
-      read_xydata_file(file, path, curves);
-      break;
+      return read_xydata_file(file, path);
     case kLayoutIsoMme:
-      read_iso_test_file(file, path, curves);
-      break;
+      return read_iso_test_file(file, path);
     case kLayoutCurveplot:
-      read_curveplot_file(file, path, curves);
-      break;
+      return read_curveplot_file(file, path);
     case kLayoutPamview:
-      read_pamview_file(file, path, curves);
+      return read_pamview_file(file, path);
+    case kLayoutUnknown:
+    case kLayoutDiadem:
       break;
-    default:
-      return false;
   }
-  return true;
+  return std::nullopt;
 }
 
 }  // namespace
 
-int read_curve_file(const std::string& path, std::vector<Curve>& curves) {
-  curves.clear();
-  if (read_recognised_file(path, curves)) return 0;
+std::vector<Curve> read_curve_file(const std::string& path) {
+  if (std::optional<std::vector<Curve>> curves = read_recognised_file(path)) return std::move(*curves);
   // No line decided: the channel library tells whether it is a DIAdem
   // header file.
   if (probe_diadem_file(path) != 0) fatal_error(strprintf("Error: Unknown file format: %s", path.c_str()));
+  std::vector<Curve> curves;
   read_diadem_curves(path, curves);
-  return 0;
+  return curves;
 }
 
 void free_curve(Curve& curve) {

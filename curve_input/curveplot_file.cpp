@@ -29,17 +29,17 @@ void start_curve(std::string_view head, const Text& x_name, const std::string& t
 
 }  // namespace
 
-int read_curveplot_file(LineReader& file, const std::string& path, std::vector<Curve>& curves) {
-  curves.clear();
+std::vector<Curve> read_curveplot_file(LineReader& file, const std::string& path) {
+  std::vector<Curve> curves;
   const std::string title = file_title(path);
   std::string_view line;
   bool found = false;
   while (!found && file.next(line)) found = line.starts_with("Curveplot");
-  if (!found) return 0;
+  if (!found) return curves;
   // The head: an unused line, the abscissa label, two more unused lines.
   Text x_name;
   for (int k = 0; k < 4; ++k) {
-    if (!file.next(line)) return 0;
+    if (!file.next(line)) return curves;
     if (k == 1) x_name = trimmed(line);
   }
   bool in_curve = false;
@@ -59,5 +59,5 @@ int read_curveplot_file(LineReader& file, const std::string& path, std::vector<C
   }
   // A curve that the file leaves unfinished is not returned.
   if (in_curve) curves.pop_back();
-  return 0;
+  return curves;
 }

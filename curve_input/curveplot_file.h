@@ -8,6 +8,5 @@
 #include "curve_input/line_reader.h"
 #include "run/model.h"
 
-// Reads every finished curve of the file from the reader's position into
-// `curves` (replaced). Returns 0.
-int read_curveplot_file(LineReader& file, const std::string& path, std::vector<Curve>& curves);
+// Reads every finished curve of the file from the reader's position.
+std::vector<Curve> read_curveplot_file(LineReader& file, const std::string& path);

@@ -9,8 +9,12 @@
 
 namespace {
 
-// The library's callbacks take plain texts.
-int message_to_program(const char* text) { return print_message(text == nullptr ? "" : text); }
+// The library's callbacks take plain texts; the library ignores what the
+// message callback returns.
+int message_to_program(const char* text) {
+  print_message(text == nullptr ? "" : text);
+  return 1;
+}
 void error_to_program(const char* text) { fatal_error(text == nullptr ? "" : text); }
 
 // Data-file names of the channels delivered by the read in progress.

@@ -107,7 +107,7 @@ std::optional<std::string_view> iso_header_value(std::string_view line, std::str
   return line.substr(colon + 1);
 }
 
-int read_iso_channel(LineReader& file, Curve& curve) {
+void read_iso_channel(LineReader& file, Curve& curve) {
   double interval = kNotGiven;
   double first_time = kNotGiven;
   long long announced = 0;  // NUMBER OF SAMPLES
@@ -151,10 +151,9 @@ int read_iso_channel(LineReader& file, Curve& curve) {
     for (std::size_t j = 0; j < points.size(); ++j) points[j].x = static_cast<double>(j) * interval + first_time;
   }
   curve.x_name = "Time";
-  return 0;
 }
 
-int read_iso_channels(const std::string& test_path, const std::string& test_reference, std::vector<Curve>& curves) {
+std::vector<Curve> read_iso_channels(const std::string& test_path, const std::string& test_reference) {
   std::string directory;
   std::filesystem::directory_iterator listing = open_channel_directory(test_path, directory);
   const std::string prefix = directory + test_reference + ".";
@@ -172,12 +171,11 @@ int read_iso_channels(const std::string& test_path, const std::string& test_refe
       if (contains(line, kChannelKey)) add_channel(line, prefix, title, listed);
     }
   }
-  curves = std::move(listed);
-  return 0;
+  return listed;
 }
 
-int read_iso_test_file(LineReader& file, const std::string& path, std::vector<Curve>& curves) {
-  curves.clear();
+std::vector<Curve> read_iso_test_file(LineReader& file, const std::string& path) {
+  std::vector<Curve> curves;
   const std::string prefix = channel_file_prefix(path);
   Text customer_reference;
   Text laboratory_reference;
@@ -195,8 +193,8 @@ int read_iso_test_file(LineReader& file, const std::string& path, std::vector<Cu
       if (const int code = edition_code(line)) edition = code;
     }
   }
-  if (!curves.empty() && (edition == 10 || edition == 0)) return 0;
+  if (!curves.empty() && (edition == 10 || edition == 0)) return curves;
   const Text& reference = customer_reference ? customer_reference : laboratory_reference;
-  if (reference) read_iso_channels(path, *reference, curves);
-  return 0;
+  if (reference) return read_iso_channels(path, *reference);
+  return curves;
 }

@@ -11,14 +11,13 @@
 #include "run/model.h"
 
 // Reads the test file from the reader's position: one curve per channel
-// that can be read, into `curves` (replaced). Returns 0.
-int read_iso_test_file(LineReader& file, const std::string& path, std::vector<Curve>& curves);
+// that can be read.
+std::vector<Curve> read_iso_test_file(LineReader& file, const std::string& path);
 // Reads the channels that the list files of the CHANNEL directory beside the
-// test file name; they replace `curves`. Returns 0; a missing directory ends
-// the run.
-int read_iso_channels(const std::string& test_path, const std::string& test_reference, std::vector<Curve>& curves);
-// Fills the unit and points of a curve from an open channel file. Returns 0.
-int read_iso_channel(LineReader& file, Curve& curve);
+// test file name; a missing directory ends the run.
+std::vector<Curve> read_iso_channels(const std::string& test_path, const std::string& test_reference);
+// Fills the unit and points of a curve from an open channel file.
+void read_iso_channel(LineReader& file, Curve& curve);
 // The text behind the last ':' of a channel-file header line whose start,
 // in upper case, is `key` (given in upper case); none otherwise.
 std::optional<std::string_view> iso_header_value(std::string_view line, std::string_view key);

@@ -102,8 +102,8 @@ void read_curve(LineReader& file, const std::string& path, std::string_view firs
 
 }  // namespace
 
-int read_pamview_file(LineReader& file, const std::string& path, std::vector<Curve>& curves) {
-  curves.clear();
+std::vector<Curve> read_pamview_file(LineReader& file, const std::string& path) {
+  std::vector<Curve> curves;
   const std::string title = file_title(path);
   std::string_view line;
   while (file.next(line)) {
@@ -112,5 +112,5 @@ int read_pamview_file(LineReader& file, const std::string& path, std::vector<Cur
     const std::string first(line);
     read_curve(file, path, first, title, curves);
   }
-  return 0;
+  return curves;
 }

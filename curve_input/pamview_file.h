@@ -8,6 +8,6 @@
 #include "curve_input/line_reader.h"
 #include "run/model.h"
 
-// Reads every curve of the file from the reader's position into `curves`
-// (replaced). Returns 0; a file that breaks the layout ends the run.
-int read_pamview_file(LineReader& file, const std::string& path, std::vector<Curve>& curves);
+// Reads every curve of the file from the reader's position; a file that
+// breaks the layout ends the run.
+std::vector<Curve> read_pamview_file(LineReader& file, const std::string& path);

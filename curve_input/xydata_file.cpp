@@ -16,8 +16,8 @@ std::string section_name(std::string_view line) {
 
 }  // namespace
 
-int read_xydata_file(LineReader& file, const std::string& path, std::vector<Curve>& curves) {
-  curves.clear();
+std::vector<Curve> read_xydata_file(LineReader& file, const std::string& path) {
+  std::vector<Curve> curves;
   const std::string title = file_title(path);
   bool in_section = false;
   std::string_view line;
@@ -42,5 +42,5 @@ int read_xydata_file(LineReader& file, const std::string& path, std::vector<Curv
   }
   // A section that the file leaves open holds no curve.
   if (in_section) curves.pop_back();
-  return 0;
+  return curves;
 }

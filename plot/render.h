@@ -2,5 +2,6 @@
 
 #include "run/model.h"
 
-// Draws the images of every signal; returns 0.
+// Placeholder: will draw the images of every signal. It draws nothing yet
+// and returns 0.
 int render_all_images(GlobalState& state);

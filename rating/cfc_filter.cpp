@@ -81,7 +81,7 @@ void filter_pass(std::vector<CurvePoint>& p, const CfcCoefficients& c, int paddi
 
 }  // namespace
 
-int cfc_filter(const DataFile& data_file, const Signal& signal, Curve& curve) {
+void cfc_filter(const DataFile& data_file, const Signal& signal, Curve& curve) {
   std::vector<CurvePoint>& p = curve.points;
   const int n = static_cast<int>(p.size());
   const int cfc = signal.cfc_class;
@@ -124,5 +124,4 @@ int cfc_filter(const DataFile& data_file, const Signal& signal, Curve& curve) {
   const int padding = cfc_padding_length(cfc, ts, n);
   filter_pass(p, c, padding, [](int i) { return static_cast<std::size_t>(i); });
   filter_pass(p, c, padding, [n](int i) { return static_cast<std::size_t>(n - 1 - i); });
-  return 1;
 }

@@ -27,5 +27,4 @@ int cfc_padding_length(int cfc_class, double step_seconds, int point_count);
 // irregular time step and a low sampling rate. A curve of fewer than 3
 // points, a time step that is not positive, or a sampling rate at or below
 // 4.155 times the class (where the filter is unstable) ends the run.
-// Returns 1.
-int cfc_filter(const DataFile& data_file, const Signal& signal, Curve& curve);
+void cfc_filter(const DataFile& data_file, const Signal& signal, Curve& curve);

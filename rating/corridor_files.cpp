@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr SignalType kTimeType = 33;  // TI
 constexpr const char* kCorridorNames[4] = {"limit_inn_low", "limit_inn_upp", "limit_out_low", "limit_out_upp"};
 
 void widen_plot_range(Signal& signal, double y) {
@@ -25,7 +24,7 @@ void widen_plot_range(Signal& signal, double y) {
 void convert_to_output_time_unit(Signal& signal) {
   const double t_unit_factor = global_state->parameters->t_unit_factor;
   if (!(t_unit_factor < kUnsetThreshold)) return;
-  const double factor = t_unit_factor / global_state->signal_types->factor[kTimeType];
+  const double factor = t_unit_factor / global_state->signal_types->factor[kTypeTI];
   for (Curve& curve : signal.corridor_file_curves) {
     for (CurvePoint& point : curve.points) point.x *= factor;
   }
@@ -78,7 +77,7 @@ void build_peak_corridor(Signal& signal) {
       curves[c].points[0] = {times[c], lo};
       curves[c].points[1] = {times[c], hi};
     }
-    signal.iso_time_window = 1;
+    signal.iso_time_window = true;
     return;
   }
 
@@ -128,7 +127,7 @@ void build_limit_corridor(Signal& signal) {
   }
 }
 
-const std::string& mode_name(int mode) {
+const std::string& mode_name(YNormMode mode) {
   static const std::string unknown;
   if (mode < 0 || mode >= static_cast<int>(global_state->parameters->mode_names.size())) return unknown;
   return global_state->parameters->mode_names[static_cast<std::size_t>(mode)];
@@ -136,7 +135,7 @@ const std::string& mode_name(int mode) {
 
 void build_iso9790_corridor(Signal& signal, const std::string& path) {
   const int count = static_cast<int>(signal.corridor_file_curves.size());
-  const int mode = signal.y_norm_mode;
+  const YNormMode mode = signal.y_norm_mode;
   const bool peak_limit = mode == kYNormPeakLow5 || mode == kYNormPeakLow || mode == kYNormPeakHigh5 ||
                           mode == kYNormPeakHigh;
   if (count == 1 && peak_limit) {
@@ -215,12 +214,11 @@ void prepare_corridor_curves(const Loadcase& record, Signal& signal, const std::
   if (record.method != kMethodIso9790) fit_interval_to_corridor(record, signal, path);
 }
 
-int read_corridor_files(Loadcase& loadcase) {
+void read_corridor_files(Loadcase& loadcase) {
   for (Signal& signal : loadcase.signals) {
     if (!signal.corridor_file) continue;
     const std::string path = *signal.corridor_file;
-    read_curve_file(path, signal.corridor_file_curves);
+    signal.corridor_file_curves = read_curve_file(path);
     prepare_corridor_curves(loadcase, signal, path);
   }
-  return 0;
 }

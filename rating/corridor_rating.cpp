@@ -95,7 +95,7 @@ void corridor_from_parameters(const Loadcase& record, std::size_t signal_index, 
     }
   }
 
-  if (has_tests && global_state->parameters->widen_outer_corridor != 0 && signal.b_0 > 1e-5) {
+  if (has_tests && global_state->parameters->widen_outer_corridor && signal.b_0 > 1e-5) {
     for (std::size_t j = 0; j < mean.size(); ++j) {
       for (std::size_t f = 0; f + 1 < file_count; ++f) {
         const std::vector<Curve>& curves = record.data_files[f].curves;
@@ -153,7 +153,7 @@ double corridor_score(const Signal& signal, StartPoints start, int k) {
 
 }  // namespace
 
-int rate_corridor(Loadcase& loadcase) {
+void rate_corridor(Loadcase& loadcase) {
   const int k = global_state->parameters->k;
   for (std::size_t i = 0; i < loadcase.signals.size(); ++i) {
     Signal& signal = loadcase.signals[i];
@@ -177,5 +177,4 @@ int rate_corridor(Loadcase& loadcase) {
     signal.corridor_rating = start ? corridor_score(signal, *start, k) : 0.0;
     if (!std::isfinite(signal.corridor_rating)) overflow_error("corridor", signal, loadcase);
   }
-  return 0;
 }

@@ -136,7 +136,7 @@ void rate_signal(Signal& signal, const Loadcase& record, const GlobalParameters&
 
 }  // namespace
 
-int rate_cross_correlation(Loadcase& loadcase) {
+void rate_cross_correlation(Loadcase& loadcase) {
   const GlobalParameters& parameters = *global_state->parameters;
   if (loadcase.data_files.size() <= 1) {
     for (Signal& signal : loadcase.signals) {
@@ -145,7 +145,7 @@ int rate_cross_correlation(Loadcase& loadcase) {
       signal.g_1 = 1.0;
       signal.g_2 = 0.0;
     }
-    return 0;
+    return;
   }
   for (Signal& signal : loadcase.signals) {
     log_progress("  signal ");
@@ -153,5 +153,4 @@ int rate_cross_correlation(Loadcase& loadcase) {
     log_progress("\n");
     rate_signal(signal, loadcase, parameters);
   }
-  return 0;
 }

@@ -30,7 +30,7 @@ void map_curve_name(Curve& curve) {
   const std::size_t full_length = mapped.size();
   if (mapped.size() > kMappedNameLength) mapped.resize(kMappedNameLength);
   // Characters 13 and 14 of an ISO channel name are its signal type.
-  if (curve.y_type == 0 && full_length > 13) curve.y_type = signal_type_code(mapped.substr(12));
+  if (curve.y_type == kTypeUnknown && full_length > 13) curve.y_type = signal_type_code(mapped.substr(12));
   curve.mapped_name = mapped;
   if (!curve.y_name) curve.y_name = dimension_name(curve.y_type);
 }

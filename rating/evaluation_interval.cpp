@@ -159,17 +159,19 @@ void settle_interval(Loadcase& loadcase, std::size_t s, IntervalSearch& search) 
   const Signal& first = loadcase.signals.front();
   const Names names{signal.name.value_or(""), loadcase.name.value_or("")};
 
-  if (signal.t_min_mode == -1) signal.t_min = first.t_min;
-  if (signal.t_max_mode == -1) signal.t_max = first.t_max;
+  if (signal.t_min_mode == kIntervalEndFirstSignal) signal.t_min = first.t_min;
+  if (signal.t_max_mode == kIntervalEndFirstSignal) signal.t_max = first.t_max;
   const Curve& mean = *signal.mean_curve;
   if (is_unset_high(signal.y_norm)) signal.y_norm = extremum_in_interval(mean, signal.t_min, signal.t_max);
   const double y_norm = signal.y_norm;
 
-  if (signal.t_min_mode == 1 || signal.t_max_mode == 1) search_thresholds(mean, y_norm, search, names);
+  if (signal.t_min_mode == kIntervalEndAutomatic || signal.t_max_mode == kIntervalEndAutomatic) {
+    search_thresholds(mean, y_norm, search, names);
+  }
 
   const Curve& simulation = *signal.simulation_curve;
-  if (signal.t_min_mode != 0) {
-    if (signal.t_min_mode == -1) search.start = first.t_min;
+  if (signal.t_min_mode != kIntervalEndGiven) {
+    if (signal.t_min_mode == kIntervalEndFirstSignal) search.start = first.t_min;
     signal.t_min = search.start > mean.points.front().x ? search.start : mean.points.front().x;
     if (simulation.points.front().x > signal.t_min) signal.t_min = simulation.points.front().x;
     if (signal.t_max < signal.t_min) {
@@ -178,10 +180,10 @@ void settle_interval(Loadcase& loadcase, std::size_t s, IntervalSearch& search) 
     }
   }
 
-  if (signal.t_max_mode == -1) {
+  if (signal.t_max_mode == kIntervalEndFirstSignal) {
     signal.t_max = first.t_max;
     if (simulation.points.back().x < signal.t_max) signal.t_max = simulation.points.back().x;
-  } else if (signal.t_max_mode == 1) {
+  } else if (signal.t_max_mode == kIntervalEndAutomatic) {
     signal.t_max = search.end;
     if (signal.t_max < signal.t_min) {
       fatal_error(strprintf("Error: Calculated t_max= %f < t_min= %f, loadcase %s, signal %s", signal.t_max,
@@ -198,7 +200,7 @@ void settle_interval(Loadcase& loadcase, std::size_t s, IntervalSearch& search) 
     if (enlarged < mean.points.back().x) signal.t_max = enlarged;
     if (simulation.points.back().x < signal.t_max) signal.t_max = simulation.points.back().x;
   }
-  if (signal.t_max_mode != 0 && signal.t_max < signal.t_min) {
+  if (signal.t_max_mode != kIntervalEndGiven && signal.t_max < signal.t_min) {
     fatal_error(strprintf("Error: Calculated t_max= %f < t_min= %f, loadcase %s, signal %s", signal.t_max,
                           signal.t_min, names.loadcase.c_str(), names.signal.c_str()));
   }
@@ -214,9 +216,9 @@ void settle_small_signal(Loadcase& loadcase, std::size_t s) {
   if (signal.small_sibling != 0) {
     const Signal& sibling = loadcase.signals[static_cast<std::size_t>(signal.small_sibling - 1)];
     signal.y_norm = signal.small_threshold;
-    if (signal.t_min_mode != 0 || signal.t_max_mode != 0) {
-      if (signal.t_min_mode != 0) signal.t_min = sibling.t_min;
-      if (signal.t_max_mode != 0) signal.t_max = sibling.t_max;
+    if (signal.t_min_mode != kIntervalEndGiven || signal.t_max_mode != kIntervalEndGiven) {
+      if (signal.t_min_mode != kIntervalEndGiven) signal.t_min = sibling.t_min;
+      if (signal.t_max_mode != kIntervalEndGiven) signal.t_max = sibling.t_max;
       regrid(loadcase, s, "Error: Calculated evaluation interval  (%f) < time step (%f), loadcase %s, signal %s",
              names);
     }

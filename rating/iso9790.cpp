@@ -111,7 +111,7 @@ double rate_signal(Signal& signal) {
   if (signal.y_norm_mode == kYNormCorridor) return rate_corridor_mode(signal);
 
   const Curve& limit = corridor_curve(signal, 0);
-  const bool window = signal.y_norm_mode == kYNormPeak && signal.iso_time_window != 0;
+  const bool window = signal.y_norm_mode == kYNormPeak && signal.iso_time_window;
   const auto peak = find_peak(signal, first_y(limit) > 0, window);
   if (!peak) return -1.0;
   const double p = peak->value;
@@ -130,14 +130,15 @@ double rate_signal(Signal& signal) {
     }
     case kYNormPeakHigh:
       return p > last_y(limit) ? 0.0 : 10.0;
-    default:
-      return 10.0;
+    case kYNormCorridor:  // rated above
+      break;
   }
+  return 10.0;
 }
 
 }  // namespace
 
-int rate_iso9790(Loadcase& loadcase) {
+void rate_iso9790(Loadcase& loadcase) {
   for (Signal& signal : loadcase.signals) {
     log_progress("  signal ");
     log_progress(signal.name.value_or(""));
@@ -161,5 +162,4 @@ int rate_iso9790(Loadcase& loadcase) {
       signal.corridor_rating = rating;
     }
   }
-  return 0;
 }

@@ -60,7 +60,10 @@ constexpr StepRow kStepRows[] = {
 
 }  // namespace
 
-void plot_time_range(const Loadcase& record, const Signal& signal, double& xmin, double& xmax) {
+TimeRange plot_time_range(const Loadcase& record, const Signal& signal) {
+  TimeRange range;
+  double& xmin = range.min;
+  double& xmax = range.max;
   const double length = signal.t_max - signal.t_min;
   const double pre = record.pre_t;
   const double post = record.post_t;
@@ -93,9 +96,10 @@ void plot_time_range(const Loadcase& record, const Signal& signal, double& xmin,
 
   make_finite_ascending(xmin, xmax);
   if (xmax - xmin < 1e-10) widen_empty_range(xmin, xmax);
+  return range;
 }
 
-int nice_axis_range(double& min, double& max, int& n) {
+void nice_axis_range(double& min, double& max, int& n) {
   make_finite_ascending(min, max);
   if (!(max - min > 1e-20)) widen_empty_range(min, max);
 
@@ -103,7 +107,7 @@ int nice_axis_range(double& min, double& max, int& n) {
   if (!std::isfinite(range)) {
     // Ends too far apart to be rounded: leave them as they are.
     n = 10;
-    return 1;
+    return;
   }
   int k = static_cast<int>(std::trunc(std::log10(std::fabs(range))));
   if (std::fabs(range) < 1.0) k -= 1;
@@ -148,7 +152,6 @@ int nice_axis_range(double& min, double& max, int& n) {
     count = j - i;
   }
   n = count >= 1.0 && count <= 1e6 ? static_cast<int>(count) : 10;
-  return 1;
 }
 
 std::string format_value8(double x) {

@@ -7,13 +7,17 @@
 
 // Time range of a signal's plot: the evaluation interval widened by the
 // record's PreT / PostT factors within the mean curve, and by the signal's
-// corridor-file curves in corridor mode. Always gives xmin < xmax.
-void plot_time_range(const Loadcase& record, const Signal& signal, double& xmin, double& xmax);
+// corridor-file curves in corridor mode. Always gives min < max.
+struct TimeRange {
+  double min = 0.0;
+  double max = 0.0;
+};
+TimeRange plot_time_range(const Loadcase& record, const Signal& signal);
 
 // Rounds [min, max] outward to a readable step; n receives the number of
 // intervals. Inverted ends are swapped, and empty or non-finite input still
-// gives a usable range. Returns 1.
-int nice_axis_range(double& min, double& max, int& n);
+// gives a usable range.
+void nice_axis_range(double& min, double& max, int& n);
 
 // Buffer size that format_value8 needs.
 inline constexpr int kValue8BufferSize = 13;

@@ -10,7 +10,7 @@
 #include "rating/unit_conversion.h"
 #include "run/messages.h"
 
-int read_loadcase_curves(Loadcase& loadcase) {
+void read_loadcase_curves(Loadcase& loadcase) {
   const std::size_t signal_count = loadcase.signals.size();
   if (loadcase.data_files.empty()) {
     fatal_error(strprintf("Error: No curve file for the signals of (sub)loadcase %s !",
@@ -18,8 +18,7 @@ int read_loadcase_curves(Loadcase& loadcase) {
   }
 
   for (DataFile& data_file : loadcase.data_files) {
-    const int result = read_curve_file(data_file.path.value_or(""), data_file.curves);
-    if (result != 0) return result;
+    data_file.curves = read_curve_file(data_file.path.value_or(""));
     data_file.curve_count = static_cast<int>(data_file.curves.size());
     assign_curves_to_signals(loadcase, data_file);
     for (std::size_t s = 0; s < signal_count; ++s) require_finite_points(data_file, data_file.curves[s]);
@@ -36,5 +35,4 @@ int read_loadcase_curves(Loadcase& loadcase) {
   for (std::size_t s = 0; s < signal_count; ++s) convert_signal_curves(loadcase, s);
 
   prepare_signals(loadcase);
-  return 0;
 }

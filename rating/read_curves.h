@@ -5,7 +5,6 @@
 
 // Reads every data file of `loadcase`, assigns the curves to the signals,
 // filters, shifts and converts them into the output units, applies the
-// per-type weights and prepares the signals for rating. Returns 0, or the
-// non-zero result of a curve-file read (nothing further is done then).
-// Every other failure ends the run.
-int read_loadcase_curves(Loadcase& loadcase);
+// per-type weights and prepares the signals for rating. Every failure ends
+// the run.
+void read_loadcase_curves(Loadcase& loadcase);

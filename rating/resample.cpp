@@ -89,12 +89,12 @@ double Spline::value(std::size_t i, double t) const {
 
 }  // namespace
 
-int spline_resample(const Curve& source, Curve& destination, double t0, double dt) {
+bool spline_resample(const Curve& source, Curve& destination, double t0, double dt) {
   const std::vector<CurvePoint>& p = source.points;
   const std::size_t n = p.size();
   // A spline needs four points, strictly ascending times and a real step;
   // anything else would divide by zero or never advance.
-  if (n <= 3 || !strictly_ascending(p) || !(dt > 0.0)) return 0;
+  if (n <= 3 || !strictly_ascending(p) || !(dt > 0.0)) return false;
   copy_curve_header(destination, source);
   const Spline spline(p);
 
@@ -129,5 +129,5 @@ int spline_resample(const Curve& source, Curve& destination, double t0, double d
     }
   }
   destination.points = std::move(out);
-  return 1;
+  return true;
 }

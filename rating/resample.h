@@ -11,7 +11,7 @@ void copy_curve_header(Curve& destination, const Curve& source);
 
 // Lays a natural cubic spline through `source` and evaluates it on the times
 // t0 + k*dt that lie within the source's x range; `destination` gets the
-// source's header and the new points. Returns 0 and leaves the destination
-// untouched when the source has 3 points or fewer, its x values do not
-// strictly increase, or dt is not positive; 1 otherwise.
-int spline_resample(const Curve& source, Curve& destination, double t0, double dt);
+// source's header and the new points. Returns false and leaves the
+// destination untouched when the source has 3 points or fewer, its x values
+// do not strictly increase, or dt is not positive.
+bool spline_resample(const Curve& source, Curve& destination, double t0, double dt);

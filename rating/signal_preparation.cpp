@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr std::size_t kTimeType = 33;
 constexpr int kSplineMinPoints = 4;
 
 bool resampling_applies(const Loadcase& loadcase) {
@@ -58,7 +57,7 @@ void check_curve_points(const Loadcase& loadcase, const DataFile& data_file, std
 // common time range, the largest sampling step and the y ranges.
 void resolve_interval(Loadcase& loadcase, std::size_t s, bool resampled) {
   const GlobalParameters& parameters = *global_state->parameters;
-  const double output_time_factor = global_state->signal_types->factor[kTimeType];
+  const double output_time_factor = global_state->signal_types->factor[kTypeTI];
   Signal& signal = loadcase.signals[s];
   const Signal& first = loadcase.signals.front();
   const std::string name = signal.name.value_or("");
@@ -69,25 +68,25 @@ void resolve_interval(Loadcase& loadcase, std::size_t s, bool resampled) {
   signal.dt = 0.0;
 
   if (signal.t_min < -kUnsetThreshold) {
-    signal.t_min_mode = 1;
+    signal.t_min_mode = kIntervalEndAutomatic;
   } else if (signal.t_min < -kFirstSignalThreshold) {
     if (s == 0) {
       fatal_error(strprintf("Error: Can't use t_min from first signal for first signal: %s, loadcase: %s.\n",
                             name.c_str(), loadcase_name.c_str()));
     }
-    signal.t_min_mode = -1;
+    signal.t_min_mode = kIntervalEndFirstSignal;
     signal.t_min = first.t_min;
   } else if (parameters.t_unit_factor < kUnsetThreshold) {
     signal.t_min = signal.t_min * (parameters.t_unit_factor / output_time_factor);
   }
   if (signal.t_max > kUnsetThreshold) {
-    signal.t_max_mode = 1;
+    signal.t_max_mode = kIntervalEndAutomatic;
   } else if (signal.t_max > kFirstSignalThreshold) {
     if (s == 0) {
       fatal_error(strprintf("Error: Can't use t_max from first signal for first signal: %s, loadcase: %s.\n",
                             name.c_str(), loadcase_name.c_str()));
     }
-    signal.t_max_mode = -1;
+    signal.t_max_mode = kIntervalEndFirstSignal;
     signal.t_max = first.t_max;
   } else if (parameters.t_unit_factor < kUnsetThreshold) {
     signal.t_max = signal.t_max * (parameters.t_unit_factor / output_time_factor);
@@ -214,7 +213,7 @@ void build_mean_curve(Loadcase& loadcase, std::size_t s) {
   signal.simulation_curve = &grid_curve(loadcase.data_files.back(), s);
 }
 
-int prepare_signals(Loadcase& loadcase) {
+void prepare_signals(Loadcase& loadcase) {
   const bool resampled = resampling_applies(loadcase);
   const std::size_t signal_count = loadcase.signals.size();
 
@@ -231,10 +230,9 @@ int prepare_signals(Loadcase& loadcase) {
 
   log_progress("  Calculating mean experiment curve\n");
   for (std::size_t s = 0; s < signal_count; ++s) build_mean_curve(loadcase, s);
-  if (loadcase.method == kMethodIso9790) return 0;
+  if (loadcase.method == kMethodIso9790) return;
 
   log_progress("  Looking for 'small' signals\n");
   find_small_signals(loadcase);
   settle_evaluation_intervals(loadcase);
-  return 0;
 }

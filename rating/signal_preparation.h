@@ -8,8 +8,8 @@
 
 // Works on the assigned and converted curves of `loadcase`; for the default
 // method it then settles the evaluation intervals and the small signals.
-// Returns 0; every failure ends the run.
-int prepare_signals(Loadcase& loadcase);
+// Every failure ends the run.
+void prepare_signals(Loadcase& loadcase);
 
 // Sets Signal::mean_curve and Signal::std_curve of signal s from the data
 // files' curves on its grid (their mean, or a copy of the first data file's

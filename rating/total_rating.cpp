@@ -45,7 +45,7 @@ double rate_by_subloadcases(Loadcase& loadcase) {
 
 }  // namespace
 
-int rate_total() {
+void rate_total() {
   log_progress("Total correlation\n");
   double total = 0.0;
   double weights = 0.0;
@@ -65,5 +65,4 @@ int rate_total() {
     }
   }
   if (global_state->parameters) global_state->parameters->total_rating = total;
-  return 1;
 }

@@ -1,4 +1,4 @@
 #pragma once
 
-// Signal, (sub)loadcase and total ratings; returns 1, which callers ignore.
-int rate_total();
+// Signal, (sub)loadcase and total ratings.
+void rate_total();

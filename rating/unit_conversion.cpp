@@ -17,13 +17,11 @@ struct Conversion {
   const char* formula;  // null: the output unit text serves as formula too
 };
 
-constexpr SignalType kTimeType = 33;
-
 // The type of a signal: that of the last data file whose curve has one.
 SignalType signal_type_of(const Loadcase& loadcase, std::size_t s) {
-  SignalType type = 0;
+  SignalType type = kTypeUnknown;
   for (const DataFile& data_file : loadcase.data_files) {
-    if (data_file.curves[s].y_type != 0) type = data_file.curves[s].y_type;
+    if (data_file.curves[s].y_type != kTypeUnknown) type = data_file.curves[s].y_type;
   }
   return type;
 }
@@ -32,7 +30,7 @@ SignalType signal_type_of(const Loadcase& loadcase, std::size_t s) {
 
 std::string unit_factor(const DataFile& data_file, int mode, SignalType type, double& factor) {
   const SignalTypeTable& table = *global_state->signal_types;
-  if (type < 0 || type >= kSignalTypeCount) type = 0;
+  if (type < 0 || type >= kSignalTypeCount) type = kTypeUnknown;
   const double l = data_file.length_factor;
   const double m = data_file.mass_factor;
   const double t = data_file.time_factor;
@@ -42,71 +40,82 @@ std::string unit_factor(const DataFile& data_file, int mode, SignalType type, do
 
   Conversion c{1.0, nullptr};
   switch (type) {
-    case 1:  // AA
+    case kTypeAA:
       c = {1 / (t * t * s), "(RA)/(TI*TI)"};
       break;
-    case 2:  // AC
-      c = {data_file.acceleration_in_g == 1 ? 9.81 / s : l / (t * t * s), "(DS)/(TI*TI)"};
+    case kTypeAC:
+      c = {data_file.acceleration_in_g ? 9.81 / s : l / (t * t * s), "(DS)/(TI*TI)"};
       break;
-    case 4: {  // AN: values are never converted, only named after the output unit
+    case kTypeAN: {  // values are never converted, only named after the output unit
       factor = 1.0;
       if (std::fabs(s - kDegree) < 1e-5) return "\xB0";
       if (std::fabs(s - kGrad) < 1e-5) return "grad";
       return "rad";
     }
-    case 5:  // AV
+    case kTypeAV:
       c = {1 / (s * t), "RA/TI"};
       break;
-    case 9:
-    case 10:
-    case 19:  // DC, DS, LE
+    case kTypeDC:
+    case kTypeDS:
+    case kTypeLE:
       c = {l2 / s, "DS"};
       break;
-    case 12:  // EN
-    case 24:  // MO
+    case kTypeEN:
+    case kTypeMO:
       c = {m * l * l / (t * t * s), "(MA*DS*DS)/(TI*TI)"};
       break;
-    case 13:  // EV
+    case kTypeEV:
       factor = 1.0;
       return "-";
-    case 14:  // FO
+    case kTypeFO:
       c = {l * m / (t * t * s), "(MA*DS)/(TI*TI)"};
       break;
-    case 15:  // FR: the table holds the factor of the time unit after the '/'
+    case kTypeFR:  // the table holds the factor of the time unit after the '/'
       c = {s / t, "1/TI"};
       break;
-    case 18:  // IM
+    case kTypeIM:
       c = {l * m / (s * t), "MA*DS/TI"};
       break;
-    case 23:  // MA
+    case kTypeMA:
       c = {m / s, "MA"};
       break;
-    case 25:  // PO
+    case kTypePO:
       c = {m * l * l / (t * t * t * s), "(MA*DS*DS)/(TI*TI*TI)"};
       break;
-    case 26:  // PR
+    case kTypePR:
       c = {m / (t * t * l * s), "(MA)/(DS*TI*TI)"};
       break;
-    case 33:  // TI
+    case kTypeTI:
       c = {t / s, "TI"};
       break;
-    case 34:
-    case 35:
-    case 36:  // VA, VD, VE
+    case kTypeVA:
+    case kTypeVD:
+    case kTypeVE:
       c = {l / (t * s), "DS/TI"};
       break;
-    case 38:  // VU
+    case kTypeVU:
       c = {l2 * l2 * l2 / s, "DS*DS*DS"};
       break;
-    case 0:
-    case 11:
-    case 17:
-    case 20:
-    case 21:
-    case 22:
-    case 28:  // unknown, DV, IL, LF, LI, LU, SA: unit text, no conversion
+    case kTypeUnknown:
+    case kTypeDV:
+    case kTypeIL:
+    case kTypeLF:
+    case kTypeLI:
+    case kTypeLU:
+    case kTypeSA:  // unit text, no conversion
       break;
-    default:  // AD, CH, CU, DB, HU, RE, SE, SP, ST, TE, VO, 00: no unit at all
+    case kTypeAD:
+    case kTypeCH:
+    case kTypeCU:
+    case kTypeDB:
+    case kTypeHU:
+    case kTypeRE:
+    case kTypeSE:
+    case kTypeSP:
+    case kTypeST:
+    case kTypeTE:
+    case kTypeVO:
+    case kTypeOthers:  // no unit at all
       factor = 1.0;
       return "";
   }
@@ -130,19 +139,19 @@ void convert_signal_curves(Loadcase& loadcase, std::size_t s) {
   const SignalTypeTable& table = *global_state->signal_types;
   const Signal& signal = loadcase.signals[s];
   const SignalType type = signal_type_of(loadcase, s);
-  const std::string dimension = type != 0 ? dimension_name(type) : std::string();
+  const std::string dimension = type != kTypeUnknown ? dimension_name(type) : std::string();
 
   for (DataFile& data_file : loadcase.data_files) {
     Curve& curve = data_file.curves[s];
     curve.y_type = type;
-    if (type != 0) curve.y_name = dimension;
+    if (type != kTypeUnknown) curve.y_name = dimension;
     for (CurvePoint& p : curve.points) p.x += data_file.time_shift;
 
     double x_factor = 1.0;
     if (!signal.x_dimension) {
-      curve.x_unit = table.unit_text[kTimeType];
+      curve.x_unit = table.unit_text[kTypeTI];
       curve.x_formula = "TI";
-      x_factor = data_file.time_factor / table.factor[kTimeType];
+      x_factor = data_file.time_factor / table.factor[kTypeTI];
     } else {
       // Cross plots: the x axis has a dimension of its own.
       const SignalType x_type = signal_type_code(*signal.x_dimension);
@@ -162,7 +171,7 @@ void convert_signal_curves(Loadcase& loadcase, std::size_t s) {
 
   const SignalType weights_type = loadcase.data_files.front().curves[s].y_type;
   const auto row = static_cast<std::size_t>(weights_type);
-  if (weights_type >= 0 && weights_type < kSignalTypeCount && table.weights_given[row] != 0) {
+  if (weights_type >= 0 && weights_type < kSignalTypeCount && table.weights_given[row]) {
     Signal& weighted = loadcase.signals[s];
     weighted.g_v = table.gv[row];
     weighted.g_g = table.gg[row];

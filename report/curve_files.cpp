@@ -52,7 +52,7 @@ void write_pamview(OutputFile& file, const Curve& curve, const std::string& titl
 }
 
 // One record under `title` (the curve's own, or the name the file gives it).
-void write_record(OutputFile& file, const Curve& curve, const std::string& title, int format, bool header,
+void write_record(OutputFile& file, const Curve& curve, const std::string& title, CurveFormat format, bool header,
                   double x_offset) {
   switch (format) {
     case kCurveFormatHypergraph:
@@ -64,7 +64,8 @@ void write_record(OutputFile& file, const Curve& curve, const std::string& title
     case kCurveFormatPamview:
       write_pamview(file, curve, title, x_offset);
       break;
-    default:
+    case kCurveFormatUnset:
+    case kCurveFormatNone:
       break;
   }
 }
@@ -87,7 +88,7 @@ Curve interval_end_curve(const Curve& mean, const Signal& signal, double t, cons
 // header, so a Curveplot file has exactly one, before its first record.
 class CurveFileWriter {
  public:
-  CurveFileWriter(const std::string& path, int format) : file_(path), format_(format) {}
+  CurveFileWriter(const std::string& path, CurveFormat format) : file_(path), format_(format) {}
 
   void add(const Curve& curve) { add_titled(curve, safe_curve_title(curve.title), 0.0); }
   // A curve the record may lack (absent when its rating step did not run).
@@ -102,7 +103,7 @@ class CurveFileWriter {
 
  private:
   OutputFile file_;
-  int format_;
+  CurveFormat format_;
   bool header_written_ = false;
 };
 
@@ -129,7 +130,8 @@ const Curve* data_file_curve(const Loadcase& record, std::size_t file, std::size
   return n < curves.size() ? &curves[n] : nullptr;
 }
 
-void write_iso9790_files(const Signal& signal, const SignalPlace& place, int format, const std::string& extension) {
+void write_iso9790_files(const Signal& signal, const SignalPlace& place, CurveFormat format,
+                         const std::string& extension) {
   CurveFileWriter exp(curve_file_path(place, SignalView::kExperiment, extension), format);
   exp.add(signal.mean_curve.get());
   for (const Curve& limit : signal.corridor_file_curves) exp.add(limit);
@@ -137,7 +139,7 @@ void write_iso9790_files(const Signal& signal, const SignalPlace& place, int for
   exp.close();
 }
 
-void write_default_files(const Loadcase& record, std::size_t n, const SignalPlace& place, int format,
+void write_default_files(const Loadcase& record, std::size_t n, const SignalPlace& place, CurveFormat format,
                          const std::string& extension) {
   const Signal& signal = record.signals[n];
   const std::size_t files = record.data_files.size();
@@ -159,14 +161,14 @@ void write_default_files(const Loadcase& record, std::size_t n, const SignalPlac
 
 }  // namespace
 
-void write_curve(OutputFile& file, const Curve& curve, int format, bool header, double x_offset) {
+void write_curve(OutputFile& file, const Curve& curve, CurveFormat format, bool header, double x_offset) {
   write_record(file, curve, safe_curve_title(curve.title), format, header, x_offset);
 }
 
 void write_signal_curve_files(const Loadcase& record, int loadcase, int subloadcase) {
   if (!global_state->parameters) return;
   const GlobalParameters& p = *global_state->parameters;
-  const int format = p.curve_format;
+  const CurveFormat format = p.curve_format;
   if (p.curve_extension == nullptr ||
       (format != kCurveFormatHypergraph && format != kCurveFormatLspost && format != kCurveFormatPamview)) {
     return;

@@ -12,7 +12,7 @@
 // written with `x_offset` added. Absent texts print as empty; texts are made
 // safe for one line. A Pamview curve of more points than its five-column
 // count can show ends the run.
-void write_curve(OutputFile& file, const Curve& curve, int format, bool header, double x_offset);
+void write_curve(OutputFile& file, const Curve& curve, CurveFormat format, bool header, double x_offset);
 
 // Writes the curve files of every signal of `record` (a loadcase, or a
 // subloadcase when `subloadcase` is not 0) under "curves/", in the format and

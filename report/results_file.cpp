@@ -5,10 +5,10 @@
 #include "rating/plot_range_and_format.h"
 #include "report/encrypted_results.h"
 #include "run/messages.h"
+#include "run/version.h"
 
 namespace {
 
-constexpr const char* kVersion = "3.61";
 const std::string kLongRule = std::string(80, '-') + "\n";
 const std::string kShortRule = std::string(38, '-') + "\n";
 
@@ -119,7 +119,7 @@ void emit_results(OutputFile* file, ResultsText& text) {
   static const GlobalParameters kDefaults;
   const GlobalParameters& p = global_state->parameters ? *global_state->parameters : kDefaults;
 
-  emit_results_text(file, text, strprintf("*** Zelk %s ***\n", kVersion));
+  emit_results_text(file, text, strprintf("*** Zelk %s ***\n", kZelkVersion));
   if (global_state->parameters_encrypted || global_state->parameter_file != nullptr) {
     append_text_only(text, "Global parameter:\n");
     append_text_only(text, kLongRule);
@@ -146,8 +146,8 @@ void emit_results(OutputFile* file, ResultsText& text) {
   emit_results_text(file, text, strprintf("Phase limits               : D_MIN= %f, D_MAX= %f\n", p.d_min, p.d_max));
   emit_results_text(file, text, strprintf("Minimum time interval      : INT_MIN=%f\n", p.int_min));
   emit_results_text(file, text, strprintf("Margin of YNORM to reduce the evaluation end time: %f\n", p.b_delta_end));
-  if (p.ignore_iso_1_2 != 0) emit_results_text(file, text, "ISO name characters 1-2 ignored\n");
-  if (p.ignore_iso_11_12 != 0) emit_results_text(file, text, "ISO name characters 11-12 ignored\n");
+  if (p.ignore_iso_1_2) emit_results_text(file, text, "ISO name characters 1-2 ignored\n");
+  if (p.ignore_iso_11_12) emit_results_text(file, text, "ISO name characters 11-12 ignored\n");
   for (const Loadcase& loadcase : global_state->loadcases) emit_loadcase(file, loadcase, text);
   emit_results_text(file, text, kLongRule);
   emit_results_text(file, text, "Total Result:");
@@ -156,7 +156,7 @@ void emit_results(OutputFile* file, ResultsText& text) {
   emit_results_text(file, text, kLongRule);
 }
 
-int write_results_file() {
+void write_results_file() {
   log_progress("Writing the results file\n");
   OutputFile file(global_state->results_file, CreateFailure::kCantWriteResultsFile);
   ResultsText text;
@@ -164,5 +164,4 @@ int write_results_file() {
   file.close();
 
   if (global_state->parameters_encrypted) write_encrypted_results(text.text);
-  return 0;
 }

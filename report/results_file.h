@@ -15,9 +15,9 @@ struct ResultsText {
   std::string text;
 };
 
-// Writes the results file named by GlobalState::results_file; returns 0.
-// A file that cannot be opened or written ends the run.
-int write_results_file();
+// Writes the results file named by GlobalState::results_file. A file that
+// cannot be opened or written ends the run.
+void write_results_file();
 
 // Everything that follows the opening of the file: the lines go to `file`
 // (when given) and to `text`.

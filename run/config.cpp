@@ -101,14 +101,14 @@ void replace_colors_by_curve_colors(ColorConfig& colors, std::string_view value)
                     &colors.outer, &colors.interval, &colors.reference}) {
     if (*role >= count) *role = -1;
   }
-  global_state->postprocessor_configured = 1;
+  global_state->postprocessor_configured = true;
 }
 
 void set_program(Text& program, std::string_view value) {
   const std::string_view text = trimmed_view(value);
   if (text.empty()) return;
   program = std::string(text);
-  global_state->postprocessor_configured = 1;
+  global_state->postprocessor_configured = true;
 }
 
 struct RoleKey {

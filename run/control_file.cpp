@@ -27,7 +27,7 @@ void begin_loadcase(std::FILE* file, int& line_number) {
 
 }  // namespace
 
-int parse_control_file() {
+void parse_control_file() {
   GlobalState& state = *global_state;
   FilePtr file = open_file(state.control_file);
   if (!file) fatal_error(strprintf("Error: Can't open control file %s", state.control_file.c_str()));
@@ -53,5 +53,4 @@ int parse_control_file() {
   }
   file.reset();
   state.current_input_file.reset();
-  return 0;
 }

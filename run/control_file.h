@@ -3,5 +3,5 @@
 #pragma once
 
 // Parses global_state->control_file into the run records; every error in it
-// ends the run. Returns 0.
-int parse_control_file();
+// ends the run.
+void parse_control_file();

@@ -56,10 +56,10 @@ bool contains_letter(const std::string& text, char lower_case_letter) {
   return text.find(lower_case_letter) != std::string::npos || text.find(upper) != std::string::npos;
 }
 
-std::optional<int> y_norm_mode_word(const std::string& text) {
+std::optional<YNormMode> y_norm_mode_word(const std::string& text) {
   struct ModeWord {
     const char* word;
-    int mode;
+    YNormMode mode;
   };
   // Longer words before the words they begin with.
   static constexpr std::array<ModeWord, 6> kModes = {{{"corridor", kYNormCorridor},

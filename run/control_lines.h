@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "run/model.h"
+
 // Reads the next control-file line (at most 4095 characters, with its
 // newline); false at the end of the file.
 bool read_control_line(std::FILE* file, std::string& line);
@@ -51,7 +53,7 @@ int integer_value(const std::string& text);
 // The Y_NORM mode named by the first mode word found anywhere in the text
 // ("peak_high_5" is looked for before "peak_high", and "peak" last); none
 // when the text names no mode.
-std::optional<int> y_norm_mode_word(const std::string& text);
+std::optional<YNormMode> y_norm_mode_word(const std::string& text);
 
 // Case-insensitive search for `word` in `text`.
 bool contains_ignoring_case(const std::string& text, const std::string& word);

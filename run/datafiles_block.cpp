@@ -89,7 +89,7 @@ void add_data_file(Loadcase& record, const std::string& text, int line_number) {
   DataFile& data_file = record.data_files.emplace_back();
   data_file.path = path;
   data_file.unit_system = units;
-  data_file.acceleration_in_g = contains_letter(g_flag, 'y') ? 1 : 0;
+  data_file.acceleration_in_g = contains_letter(g_flag, 'y');
   data_file.time_shift = number_value(shift);
   if (!std::isfinite(data_file.time_shift)) {
     fatal_error(strprintf("Error: Time shift %f is not a finite number in curve file definition line %d",
@@ -100,7 +100,7 @@ void add_data_file(Loadcase& record, const std::string& text, int line_number) {
 
 }  // namespace
 
-int parse_datafiles_block(std::FILE* control_file, Loadcase& record, int& line_number) {
+void parse_datafiles_block(std::FILE* control_file, Loadcase& record, int& line_number) {
   std::string line;
   while (read_control_line(control_file, line)) {
     ++line_number;
@@ -118,5 +118,4 @@ int parse_datafiles_block(std::FILE* control_file, Loadcase& record, int& line_n
     fatal_error(
         strprintf("Error: Loadcase %d has only one datafile. Can't compare curves!\n", current_loadcase_number()));
   }
-  return 0;
 }

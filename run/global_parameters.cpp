@@ -101,7 +101,7 @@ void read_y_norm(const std::string& value, ParameterBlock& block) {
     p.y_norm = kUnsetHigh;
     return;
   }
-  if (const std::optional<int> mode = y_norm_mode_word(text)) {
+  if (const std::optional<YNormMode> mode = y_norm_mode_word(text)) {
     p.y_norm_mode = *mode;
     return;
   }
@@ -112,10 +112,10 @@ void read_y_norm(const std::string& value, ParameterBlock& block) {
 void read_iso_names(const std::string& value, ParameterBlock& block) {
   GlobalParameters& p = *block.parameters;
   std::size_t at = skip_white_space_at(value, 0);
-  if (at < value.size() && (value[at] == 'N' || value[at] == 'n')) p.ignore_iso_1_2 = 1;
+  if (at < value.size() && (value[at] == 'N' || value[at] == 'n')) p.ignore_iso_1_2 = true;
   while (!is_word_end(value, at)) ++at;
   at = skip_white_space_at(value, at);
-  if (at < value.size() && (value[at] == 'N' || value[at] == 'n')) p.ignore_iso_11_12 = 1;
+  if (at < value.size() && (value[at] == 'N' || value[at] == 'n')) p.ignore_iso_11_12 = true;
 }
 
 void read_b_delta_end(const std::string& value, ParameterBlock& block) {
@@ -145,7 +145,7 @@ void read_des_glo(const std::string& value, ParameterBlock& block) {
 }
 
 void read_wf_norm(const std::string& value, ParameterBlock& block) {
-  block.parameters->wf_norm = contains_letter(value, 'y') ? 1 : 0;
+  block.parameters->wf_norm = contains_letter(value, 'y') ? kWfNormNormalise : kWfNormKeep;
 }
 
 void read_dim_weights(const std::string& value, ParameterBlock& block) {
@@ -187,7 +187,7 @@ void read_dim_weights(const std::string& value, ParameterBlock& block) {
   table.g1[type] = g1;
   table.g2[type] = g2;
   if (count == 6) table.signal_weight[type] = weight;
-  table.weights_given[type] = 1;
+  table.weights_given[type] = true;
 }
 
 // PARAM_FILE must be the block's first keyword line; the block's lines then
@@ -251,7 +251,7 @@ const ParameterKeyword kParameterKeywords[] = {
 
 // ---- closing the block ----------------------------------------------------
 
-const char* extension_of(std::uint8_t format) {
+const char* extension_of(CurveFormat format) {
   switch (format) {
     case kCurveFormatHypergraph:
       return ".dat";
@@ -259,9 +259,11 @@ const char* extension_of(std::uint8_t format) {
       return ".cur";
     case kCurveFormatPamview:
       return ".pv";
-    default:
+    case kCurveFormatUnset:
+    case kCurveFormatNone:
       return nullptr;
   }
+  return nullptr;
 }
 
 void apply_time_unit(ParameterBlock& block) {
@@ -305,7 +307,7 @@ void read_rest_of_encrypted_block(std::FILE* control_file, int& line_number) {
 
 }  // namespace
 
-std::uint8_t curve_format_from_text(const std::string& text) {
+CurveFormat curve_format_from_text(const std::string& text) {
   for (const char c : text) {
     switch (c) {
       case 'e':

@@ -1,7 +1,6 @@
 // The GLOBAL_PARAMETERS block of the control file.
 #pragma once
 
-#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -21,7 +20,7 @@ struct ParameterBlock {
 // The CurveFormat of a post-processor word: its first e, h, l or p in either
 // case decides. A text without one gives 1, a notice on standard error, and
 // switches the report outputs off.
-std::uint8_t curve_format_from_text(const std::string& text);
+CurveFormat curve_format_from_text(const std::string& text);
 
 // Reads a block from the line after "BEGIN GLOBAL_PARAMETERS" to its END line
 // (or the end of the file) into a new GlobalParameters record, asks for what

@@ -48,7 +48,7 @@ void read_ordinate_factor(const std::string& value, double& field) {
 }
 
 
-void read_method(const std::string& value, int& method) {
+void read_method(const std::string& value, RatingMethod& method) {
   const std::string text = skip_white_space(value);
   if (matches_keyword(text, "ZELK"))
     method = kMethodZelk;
@@ -139,10 +139,9 @@ void parse_block(std::FILE* file, Loadcase& record, int& line_number, const Bloc
 
 int current_loadcase_number() { return static_cast<int>(global_state->loadcases.size()); }
 
-int parse_loadcase_block(std::FILE* control_file, Loadcase& loadcase, int& line_number) {
+void parse_loadcase_block(std::FILE* control_file, Loadcase& loadcase, int& line_number) {
   loadcase.pre_t = global_state->parameters->pre_t;
   loadcase.post_t = global_state->parameters->post_t;
   parse_block(control_file, loadcase, line_number, kLoadcaseLevel);
   ask_missing(loadcase, strprintf("loadcase %d", current_loadcase_number()), kLoadcaseLevel.weight);
-  return 0;
 }

@@ -9,8 +9,8 @@
 // line or the end of the file, into `loadcase` (the last record of
 // global_state->loadcases), with its SUBLOADCASE, DATAFILES and SIGNALS
 // blocks; then asks for the weight, name and description it leaves out.
-// `line_number` is the control file's counter. Returns 0.
-int parse_loadcase_block(std::FILE* control_file, Loadcase& loadcase, int& line_number);
+// `line_number` is the control file's counter.
+void parse_loadcase_block(std::FILE* control_file, Loadcase& loadcase, int& line_number);
 
 // The number, counted from 1, of the LOADCASE block being read (also inside
 // its subloadcases).

@@ -1,6 +1,12 @@
 // The program's allocation helpers: every failure ends the run with a message,
 // so no caller tests for it. Memory from these helpers is released only by
 // FreeMemo / RealloMemo, never by the channel library's allocator.
+//
+// The run keeps its records in std containers, and no part of the program
+// calls GetMemo, RealloMemo, StringMemo or FreeMemo today: they are the
+// helpers for a raw, zero-filled block (a buffer handed to C code) that must
+// fail like the rest of the run when memory runs out. What every run does
+// use is install_out_of_memory_handler.
 #pragma once
 
 #include <cstddef>

@@ -30,13 +30,12 @@ void fatal_error_bare(const std::string& text) {
   std::exit(1);
 }
 
-int print_message(const std::string& text) {
+void print_message(const std::string& text) {
   if (global_state != nullptr && global_state->message_file != nullptr) {
     std::fputs(text.c_str(), global_state->message_file);
     std::fflush(global_state->message_file);
   }
   std::fputs(text.c_str(), stderr);
-  return 1;
 }
 
 void log_progress(const std::string& text) {

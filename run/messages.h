@@ -16,8 +16,8 @@
 using FatalExitHandler = void (*)();
 void set_fatal_exit_handler(FatalExitHandler handler);
 
-// Text unchanged to "zelk.msg" (when open) and standard error; returns 1.
-int print_message(const std::string& text);
+// Text unchanged to "zelk.msg" (when open) and standard error.
+void print_message(const std::string& text);
 // One '.' on standard error; the text to "zelk.log" (when open), flushed.
 void log_progress(const std::string& text);
 

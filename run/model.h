@@ -55,6 +55,20 @@ enum RatingMethod : int {
   kMethodIso9790 = 1,  // 10/5/0 rating of the mean of all data files
 };
 
+// How Signal.t_min or Signal.t_max was found.
+enum IntervalEndMode : int {
+  kIntervalEndFirstSignal = -1,  // taken from the first signal of the (sub)loadcase
+  kIntervalEndGiven = 0,
+  kIntervalEndAutomatic = 1,  // searched on the mean curve
+};
+
+// WF_NORM: what to do with weights that do not sum to 1.
+enum WfNormChoice : int {
+  kWfNormAsk = -1,  // WF_NORM not given: ask on the terminal
+  kWfNormKeep = 0,
+  kWfNormNormalise = 1,
+};
+
 // Post-processor and curve-file layout chosen by OUTPUT_FORMAT; the same
 // numbers name the layouts where curve files are recognised and written.
 enum CurveFormat : std::uint8_t {
@@ -65,8 +79,50 @@ enum CurveFormat : std::uint8_t {
   kCurveFormatPamview = 5,     // Pamview, ".pv"
 };
 
-// Physical dimension of a signal: 0 unknown, 1..39 the two-letter codes.
-using SignalType = int;
+// Physical dimension of a signal or curve: the two letters of characters 13-14
+// of an ISO channel name (the dimension names are in run/units.cpp).
+enum SignalType : int {
+  kTypeUnknown = 0,
+  kTypeAA = 1,
+  kTypeAC = 2,
+  kTypeAD = 3,
+  kTypeAN = 4,
+  kTypeAV = 5,
+  kTypeCH = 6,
+  kTypeCU = 7,
+  kTypeDB = 8,
+  kTypeDC = 9,
+  kTypeDS = 10,
+  kTypeDV = 11,
+  kTypeEN = 12,
+  kTypeEV = 13,
+  kTypeFO = 14,
+  kTypeFR = 15,
+  kTypeHU = 16,
+  kTypeIL = 17,
+  kTypeIM = 18,
+  kTypeLE = 19,
+  kTypeLF = 20,
+  kTypeLI = 21,
+  kTypeLU = 22,
+  kTypeMA = 23,
+  kTypeMO = 24,
+  kTypePO = 25,
+  kTypePR = 26,
+  kTypeRE = 27,
+  kTypeSA = 28,
+  kTypeSE = 29,
+  kTypeSP = 30,
+  kTypeST = 31,
+  kTypeTE = 32,
+  kTypeTI = 33,
+  kTypeVA = 34,
+  kTypeVD = 35,
+  kTypeVE = 36,
+  kTypeVO = 37,
+  kTypeVU = 38,
+  kTypeOthers = 39,  // "00"
+};
 inline constexpr int kSignalTypeCount = 40;
 
 struct CurvePoint {
@@ -84,7 +140,7 @@ struct Curve {
   Text name;         // curve or channel name
   Text mapped_name;  // name after name mapping, at most 16 characters
   Text title;        // base name of the source file, test reference, or data file name
-  SignalType y_type = 0;
+  SignalType y_type = kTypeUnknown;
   int signal_index = kNoSignal;
   std::vector<CurvePoint> points;  // point_count is points.size()
   double y_min = 0.0;
@@ -96,7 +152,7 @@ struct DataFile {
   double time_shift = 0.0;  // added to every x value of the file's curves
   Text path;
   Text unit_system;         // as written on the DATAFILES line
-  int acceleration_in_g = 0;
+  bool acceleration_in_g = false;
   // Number of curves read from the file; not reduced when the curves that no
   // signal uses are released.
   int curve_count = 0;
@@ -116,8 +172,8 @@ struct Signal {
   double y_norm = 0.0;  // 1e41: extremum
   double t_min = 0.0;
   double t_max = 0.0;
-  int t_min_mode = 0;  // 1 automatic, -1 from the first signal, 0 given
-  int t_max_mode = 0;
+  IntervalEndMode t_min_mode = kIntervalEndGiven;
+  IntervalEndMode t_max_mode = kIntervalEndGiven;
   double g_v = 0.0;
   double g_g = 0.0;
   double g_p = 0.0;
@@ -135,8 +191,8 @@ struct Signal {
   std::unique_ptr<Curve> std_curve;         // released by the corridor rating
   std::vector<Curve> corridor_file_curves;
   std::vector<Curve> corridor;  // empty, or: inner lower, inner upper, outer lower, outer upper
-  int y_norm_mode = kYNormCorridor;
-  int iso_time_window = 0;
+  YNormMode y_norm_mode = kYNormCorridor;
+  bool iso_time_window = false;  // the ISO9790 peak corridor is a time window
   double plot_y_min = 0.0;
   double plot_y_max = 0.0;
   double corridor_rating = 0.0;  // C1
@@ -158,7 +214,7 @@ struct Signal {
 struct Loadcase {
   Text name;
   Text description;
-  int method = kMethodZelk;
+  RatingMethod method = kMethodZelk;
   std::vector<DataFile> data_files;
   std::vector<Signal> signals;
   std::vector<Loadcase> subloadcases;
@@ -188,7 +244,7 @@ struct GlobalParameters {
   double b_thres = 0.0;
   double a_eval = 0.0;
   double min_norm = 0.0;
-  std::uint8_t curve_format = kCurveFormatUnset;
+  CurveFormat curve_format = kCurveFormatUnset;
   double a_0 = 1.0;
   double b_0 = 1.0;
   double a_sigma = 0.0;
@@ -203,23 +259,23 @@ struct GlobalParameters {
   Text des_mod;
   Text des_glo;
   const char* curve_extension = nullptr;  // ".dat", ".cur", ".pv" or null
-  int ignore_iso_1_2 = 0;
-  int ignore_iso_11_12 = 0;
-  int wf_norm = -1;  // -1 ask, 0 keep, 1 normalise
-  int y_norm_mode = kYNormCorridor;
+  bool ignore_iso_1_2 = false;
+  bool ignore_iso_11_12 = false;
+  WfNormChoice wf_norm = kWfNormAsk;
+  YNormMode y_norm_mode = kYNormCorridor;
   std::array<std::string, 6> mode_names = {"corridor", "peak", "peak low with 5 points", "peak low",
                                            "peak high with 5 points", "peak high"};
   double total_rating = 0.0;
   std::string font_small_text = "small";
   std::string font_large_text = "medium";
-  int widen_outer_corridor = 1;
+  bool widen_outer_corridor = true;
 };
 
 // 40 rows indexed by SignalType.
 struct SignalTypeTable {
   std::array<std::string, kSignalTypeCount> unit_text{};
   std::array<double, kSignalTypeCount> factor{};
-  std::array<int, kSignalTypeCount> weights_given{};
+  std::array<bool, kSignalTypeCount> weights_given{};
   std::array<double, kSignalTypeCount> gv{};
   std::array<double, kSignalTypeCount> gg{};
   std::array<double, kSignalTypeCount> gp{};
@@ -270,7 +326,7 @@ struct GlobalState {
   Text hypergraph_program;
   Text lspost_program;
   Text pamview_program;
-  int postprocessor_configured = 0;
+  bool postprocessor_configured = false;
   std::string results_file;
   std::string date_text;
   bool no_report = false;

@@ -91,9 +91,9 @@ void ask_number(const char* question, const char* name, double& field) {
 }
 
 // An answer containing y or Y sets the flag; any other keeps it.
-void ask_yes(const char* question, int& flag) {
+void ask_yes(const char* question, bool& flag) {
   ask_line(question);
-  if (const Text word = read_answer_word(kWordLength); word && contains_letter(*word, 'y')) flag = 1;
+  if (const Text word = read_answer_word(kWordLength); word && contains_letter(*word, 'y')) flag = true;
 }
 
 void ask_text(const char* question, std::string& field) {
@@ -153,9 +153,9 @@ void ask_missing_global_parameters(GlobalParameters& p, int prompt_mask, int que
     ask_line("WF_NORM not defined. Should all weighting factors be normalized (y/n) ?");
     if (const Text word = read_answer_word(kWordLength)) {
       if (contains_letter(*word, 'y'))
-        p.wf_norm = 1;
+        p.wf_norm = kWfNormNormalise;
       else if (contains_letter(*word, 'n'))
-        p.wf_norm = 0;
+        p.wf_norm = kWfNormKeep;
     }
   }
 }

@@ -51,7 +51,7 @@ void read_reference_value(const std::string& token, Signal& signal, const Global
     signal.y_norm = kUnsetHigh;
     return;
   }
-  if (const std::optional<int> mode = y_norm_mode_word(token)) {
+  if (const std::optional<YNormMode> mode = y_norm_mode_word(token)) {
     signal.y_norm_mode = *mode;
     return;
   }
@@ -194,7 +194,7 @@ void add_signal(Loadcase& record, const std::string& line, int line_number) {
 
 }  // namespace
 
-int parse_signals_block(std::FILE* control_file, Loadcase& record, int& line_number) {
+void parse_signals_block(std::FILE* control_file, Loadcase& record, int& line_number) {
   std::string line;
   while (read_control_line(control_file, line)) {
     ++line_number;
@@ -205,10 +205,9 @@ int parse_signals_block(std::FILE* control_file, Loadcase& record, int& line_num
         fatal_error(strprintf("Error: No signals for loadcase %i up to line %d found !", current_loadcase_number(),
                               line_number));
       }
-      return 0;
+      return;
     }
     if (is_empty_line(text)) continue;
     add_signal(record, text, line_number);
   }
-  return 0;
 }

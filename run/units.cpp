@@ -56,12 +56,6 @@ constexpr std::array<TypeName, kSignalTypeCount> kTypes = {{
     {"00", "Others"},
 }};
 
-enum : SignalType {
-  kAA = 1, kAC = 2, kAN = 4, kAV = 5, kDC = 9, kDS = 10, kDV = 11, kEN = 12, kFO = 14, kFR = 15,
-  kIM = 18, kLE = 19, kMA = 23, kMO = 24, kPO = 25, kPR = 26, kTI = 33, kVA = 34, kVD = 35, kVE = 36,
-  kVU = 38,
-};
-
 bool contains(const std::string& text, const char* form) { return text.find(form) != std::string::npos; }
 
 // A pair of spellings of one unit product ("kg*mm" or "mm*kg") and its factor.
@@ -157,66 +151,85 @@ double moment_factor(const std::string& text) {
 double output_unit_factor(SignalType type, const std::string& text) {
   const Fraction f = split_at_slash(text);
   switch (type) {
-    case kAA:
+    case kTypeAA:
       return f.split ? ratio(f, angle_unit_factor, time_squared_factor) : 1.0;
-    case kAC:
+    case kTypeAC:
       if (f.split) return ratio(f, length_unit_factor, time_squared_factor);
       return text == "g" ? 9.81 : 1.0;
-    case kAN:
+    case kTypeAN:
       return angle_unit_factor(text);
-    case kAV:
+    case kTypeAV:
       return f.split ? ratio(f, angle_unit_factor, time_unit_factor) : 1.0;
-    case kDC:
-    case kDS:
-    case kDV:
-    case kLE:
+    case kTypeDC:
+    case kTypeDS:
+    case kTypeDV:
+    case kTypeLE:
       return length_unit_factor(text);
-    case kEN:
+    case kTypeEN:
       if (f.split) return ratio(f, mass_area_unit_factor, time_squared_factor);
       return whole_text_factor(text, {{"kJ", 1000.0}, {"MJ", 1e6}, {"mJ", 0.001}, {"J", 1.0}}, "energy unit");
-    case kFO:
+    case kTypeFO:
       if (f.split) return ratio(f, mass_length_unit_factor, time_squared_factor);
       return whole_text_factor(text, {{"kN", 1000.0}, {"mN", 0.001}, {"N", 1.0}}, "force unit");
-    case kFR:
+    case kTypeFR:
       // Frequencies are multiplied by the factor of the time unit after '/'.
       return f.split ? time_unit_factor(f.suffix) : 1.0;
-    case kIM:
+    case kTypeIM:
       return f.split ? ratio(f, mass_length_unit_factor, time_unit_factor) : 1.0;
-    case kMA:
+    case kTypeMA:
       return mass_unit_factor(text);
-    case kMO:
+    case kTypeMO:
       if (f.split) return ratio(f, mass_area_unit_factor, time_squared_factor);
       return moment_factor(text);
-    case kPO:
+    case kTypePO:
       if (f.split) return ratio(f, mass_area_unit_factor, time_cubed_factor);
       return whole_text_factor(text, {{"W", 1.0}, {"mW", 0.001}, {"kW", 1000.0}}, "power unit");
-    case kPR:
+    case kTypePR:
       if (f.split) return ratio(f, mass_unit_factor, pressure_divisor);
       return whole_text_factor(text, {{"Pa", 1.0}, {"mPa", 0.001}, {"kPa", 1000.0}}, "pressure unit");
-    case kTI:
+    case kTypeTI:
       return time_unit_factor(text);
-    case kVA:
-    case kVD:
-    case kVE:
+    case kTypeVA:
+    case kTypeVD:
+    case kTypeVE:
       return f.split ? ratio(f, length_unit_factor, time_unit_factor) : 1.0;
-    case kVU:
+    case kTypeVU:
       if (contains(text, "m*m*m")) return 1.0;
       if (contains(text, "mm*mm*mm")) return 1e-9;
       unknown_unit("length unit", text);
-    default:
-      return 1.0;
+    case kTypeUnknown:
+    case kTypeAD:
+    case kTypeCH:
+    case kTypeCU:
+    case kTypeDB:
+    case kTypeEV:
+    case kTypeHU:
+    case kTypeIL:
+    case kTypeLF:
+    case kTypeLI:
+    case kTypeLU:
+    case kTypeRE:
+    case kTypeSA:
+    case kTypeSE:
+    case kTypeSP:
+    case kTypeST:
+    case kTypeTE:
+    case kTypeVO:
+    case kTypeOthers:  // no conversion
+      break;
   }
+  return 1.0;
 }
 
 }  // namespace
 
 SignalType signal_type_code(const std::string& text) {
-  if (text.size() < 2) return 0;
-  for (SignalType code = 1; code < kSignalTypeCount; ++code) {
-    if (text[0] == kTypes[code].letters[0] && text[1] == kTypes[code].letters[1]) return code;
+  if (text.size() < 2) return kTypeUnknown;
+  for (int code = 1; code < kSignalTypeCount; ++code) {
+    if (text[0] == kTypes[code].letters[0] && text[1] == kTypes[code].letters[1]) return static_cast<SignalType>(code);
   }
   print_message(strprintf("Signal type in: '%s' unknown\n", text.c_str()));
-  return 0;
+  return kTypeUnknown;
 }
 
 std::string dimension_name(SignalType code) {
@@ -278,8 +291,8 @@ double mass_area_unit_factor(const std::string& text) {
 void compute_output_unit_factors() {
   SignalTypeTable& table = *global_state->signal_types;
   table.factor.fill(1.0);
-  for (SignalType type = 1; type < kSignalTypeCount; ++type) {
+  for (int type = 1; type < kSignalTypeCount; ++type) {
     const std::string& text = table.unit_text[type];
-    if (!text.empty()) table.factor[type] = output_unit_factor(type, text);
+    if (!text.empty()) table.factor[type] = output_unit_factor(static_cast<SignalType>(type), text);
   }
 }

@@ -12,7 +12,7 @@ namespace {
 
 // Signal types stand in characters 13-14 of ISO channel names.
 SignalType type_of_signal_name(const std::string& name) {
-  return name.size() > 12 ? signal_type_code(name.substr(12)) : 0;
+  return name.size() > 12 ? signal_type_code(name.substr(12)) : kTypeUnknown;
 }
 
 // "[A]bort, [N]ormalise or [K]eep ?": A ends the run with exit code 0; the
@@ -26,19 +26,26 @@ bool user_wants_normalising() {
   return first == 'n' || first == 'N';
 }
 
-// WF_NORM decides, or the user when it was not given (-1).
+// WF_NORM decides, or the user when it was not given.
 bool should_normalise() {
-  const int wf_norm = global_state->parameters->wf_norm;
-  return wf_norm == -1 ? user_wants_normalising() : wf_norm != 0;
+  switch (global_state->parameters->wf_norm) {
+    case kWfNormAsk:
+      return user_wants_normalising();
+    case kWfNormKeep:
+      return false;
+    case kWfNormNormalise:
+      return true;
+  }
+  return false;
 }
 
-bool wf_norm_given() { return global_state->parameters->wf_norm != -1; }
+bool wf_norm_given() { return global_state->parameters->wf_norm != kWfNormAsk; }
 
 bool is_off_one(double sum) { return std::fabs(1.0 - sum) > 0.01; }
 
 }  // namespace
 
-int check_weight_factors(Loadcase& record) {
+void check_weight_factors(Loadcase& record) {
   const SignalTypeTable& types = *global_state->signal_types;
   const std::string name = record.name.value_or("");
   double sum = 0.0;
@@ -62,18 +69,17 @@ int check_weight_factors(Loadcase& record) {
   if (!(sum >= 1e-5)) {
     fatal_error(strprintf("Error: Sum of weights for (sub)loadcase %s = %f = 0", name.c_str(), sum));
   }
-  if (!is_off_one(sum)) return 0;
+  if (!is_off_one(sum)) return;
   // The user sees the sum before the question; WF_NORM decides silently.
   if (!wf_norm_given())
     print_message(strprintf("Sum of weights for (sub)loadcase %s = %f != 1.0\n", name.c_str(), sum));
-  if (!should_normalise()) return 0;
+  if (!should_normalise()) return;
   const double factor = 1.0 / sum;
   if (!record.signals.empty()) {
     for (Signal& signal : record.signals) signal.weight *= factor;
   } else {
     for (Loadcase& sub : record.subloadcases) sub.weight *= factor;
   }
-  return 0;
 }
 
 void check_loadcase_weights() {

@@ -3,8 +3,8 @@
 
 #include "run/model.h"
 
-// Checks the signal or subloadcase weights of one loadcase; returns 0.
-int check_weight_factors(Loadcase& loadcase);
+// Checks the signal or subloadcase weights of one loadcase.
+void check_weight_factors(Loadcase& loadcase);
 // Checks the sum of the loadcase weights (after check_weight_factors has run
 // for every loadcase).
 void check_loadcase_weights();

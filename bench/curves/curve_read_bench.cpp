@@ -135,10 +135,9 @@ void read_and_measure(benchmark::State& state, const std::string& path, std::uin
   std::size_t points = 0;
   long long peak = 0;
   for (auto _ : state) {
-    std::vector<Curve> curves;
     const long long before = live_bytes.load();
     peak_bytes = before;
-    read_curve_file(path, curves);
+    const std::vector<Curve> curves = read_curve_file(path);
     peak = std::max(peak, peak_bytes.load() - before);
     points = 0;
     for (const Curve& curve : curves) points += curve.points.size();

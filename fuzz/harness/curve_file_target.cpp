@@ -11,10 +11,7 @@ namespace fuzz {
 int curve_file_input(const std::uint8_t* data, std::size_t size) {
   const std::vector<InputFile> files = split_files(as_text(data, size));
   const std::string path = files.front().name;
-  run_in_work_directory(files, [&path] {
-    std::vector<Curve> curves;
-    read_curve_file(path, curves);
-  });
+  run_in_work_directory(files, [&path] { read_curve_file(path); });
   return 0;
 }
 

@@ -105,8 +105,8 @@ void reset_channel_library() {
     diadem_file = nullptr;
   }
   diadem_release();
-  block_warned_list = false;
-  block_warned_pair = false;
+  diadem_block_warned_list = false;
+  diadem_block_warned_pair = false;
 }
 
 }  // namespace

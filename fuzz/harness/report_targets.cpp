@@ -109,7 +109,7 @@ int template_fill_input(const std::uint8_t* data, std::size_t size) {
   iso.data_files.resize(1);
   iso.data_files[0].curves.resize(1, titled);
   iso.signals.resize(1);
-  iso.signals[0].y_norm_mode = iso_mode;
+  iso.signals[0].y_norm_mode = static_cast<YNormMode>(iso_mode);
   state.loadcases.push_back(std::move(parent));
 
   const std::string page_template = parts[0];

@@ -34,9 +34,8 @@ const char* method_name(const Loadcase& record, const Signal& signal) {
     case kYNormPeakHigh5:
     case kYNormPeakHigh:
       return "Peak upper limit";
-    default:
-      return "";
   }
+  return "";
 }
 
 std::string corridor_file_name(const Signal& signal) {

@@ -110,9 +110,7 @@ void write_hypergraph_curve(OutputFile& file, const std::string& name, const std
 void write_hypergraph_page(OutputFile& file, int page, const Loadcase& record, std::size_t signal_index,
                            SignalView view, bool legend, int plot_file) {
   const Signal& signal = record.signals[signal_index];
-  double xmin = 0.0;
-  double xmax = 0.0;
-  plot_time_range(record, signal, xmin, xmax);
+  const auto [xmin, xmax] = plot_time_range(record, signal);
   const bool automatic_y = is_unset_low(record.min_ord) || is_unset_high(record.max_ord);
   const double ymin = automatic_y ? signal.plot_y_min : record.min_ord * signal.plot_y_min;
   const double ymax = automatic_y ? signal.plot_y_max : record.max_ord * signal.plot_y_max;

@@ -76,9 +76,7 @@ std::string lspost_curve_style(int position, const std::string& color, int width
 
 void write_lspost_signal_commands(const Loadcase& record, const SignalPlace& place, std::size_t signal_index,
                                   OutputFile& master, OutputFile& loadcase_file) {
-  double xmin = 0.0;
-  double xmax = 0.0;
-  plot_time_range(record, record.signals[signal_index], xmin, xmax);
+  const auto [xmin, xmax] = plot_time_range(record, record.signals[signal_index]);
   OutputFile signal_file("lspost/" + signal_stem(place) + ".cfile");
   std::string commands = view_block(record, place, signal_index, SignalView::kExperiment, xmin, xmax);
   if (record.method == kMethodZelk) {

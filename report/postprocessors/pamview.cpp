@@ -15,11 +15,6 @@ namespace {
 
 constexpr const char* kPvCustom = "PV.custom";
 
-// Rows of the signal-type table that give the unit system.
-constexpr SignalType kDisplacement = 10;  // DS
-constexpr SignalType kMass = 23;          // MA
-constexpr SignalType kTime = 33;          // TI
-
 bool within(double factor, double low, double high) { return low < factor && factor < high; }
 
 std::string curve_color(const CurveRecord& curve) {
@@ -75,9 +70,7 @@ void write_print_block(OutputFile& file, const std::string& image, const char* c
 void write_command_file(const Loadcase& record, const SignalPlace& place, std::size_t signal_index, SignalView view) {
   const Signal& signal = record.signals[signal_index];
   OutputFile file("pamview/" + signal_view_name(place, view) + ".cmdf");
-  double xmin = 0.0;
-  double xmax = 0.0;
-  plot_time_range(record, signal, xmin, xmax);
+  const auto [xmin, xmax] = plot_time_range(record, signal);
   const Curve no_curve;
   const Curve& labels = signal.simulation_curve != nullptr ? *signal.simulation_curve : no_curve;
   const std::string curve_file = signal_view_name(place, curve_file_view(record, view)) + ".pv";
@@ -148,13 +141,13 @@ void move_pv_custom() {
 
 std::string pamview_unit_line(const SignalTypeTable& types) {
   std::string line = "UNITNAME: ";
-  const double length = types.factor[kDisplacement];
+  const double length = types.factor[kTypeDS];
   if (within(length, 0.0009, 0.0011)) line += "MM.";
   if (within(length, 0.9, 1.1)) line += "M.";
-  const double mass = types.factor[kMass];
+  const double mass = types.factor[kTypeMA];
   if (within(mass, 999.0, 1001.0)) line += "T.";
   if (within(mass, 0.9, 1.1)) line += "K.";
-  const double time = types.factor[kTime];
+  const double time = types.factor[kTypeTI];
   if (within(time, 0.0009, 0.0011)) line += "MS";
   if (within(time, 0.9, 1.1)) line += "S";
   return line + " system\n";

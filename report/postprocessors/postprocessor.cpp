@@ -29,9 +29,11 @@ bool create_postprocessor_directory() {
     case kCurveFormatPamview:
       create_directory("pamview");
       return create_pv_custom();
-    default:
-      return false;
+    case kCurveFormatUnset:
+    case kCurveFormatNone:
+      break;
   }
+  return false;
 }
 
 void write_and_run_postprocessor(bool pv_custom_created) {
@@ -58,7 +60,8 @@ void write_and_run_postprocessor(bool pv_custom_created) {
       if (pv_custom_created) move_pv_custom();
       images = pamview_images();
       break;
-    default:
+    case kCurveFormatUnset:
+    case kCurveFormatNone:
       return;
   }
   warn_about_missing_images(images);

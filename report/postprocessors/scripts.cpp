@@ -105,7 +105,7 @@ void write_one_script(const std::string& program, const std::string& directory, 
   script.write("#\n");
   write_program_call(script, program, path_prefix + directory + "/" + name + "." + extension, extra_argument);
   script.write("#\n");
-  const std::uint8_t format = global_state->parameters->curve_format;
+  const CurveFormat format = global_state->parameters->curve_format;
   if (format == kCurveFormatLspost) write_lspost_conversions(script, loadcase);
   if (format == kCurveFormatHypergraph) write_hypergraph_conversions(script, loadcase);
   write_browser_lines(script);

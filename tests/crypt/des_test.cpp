@@ -30,13 +30,13 @@ struct Vector {
 
 Block encrypt(const Block& key, const Block& plain) {
   Block out{};
-  EXPECT_EQ(des_encrypt_block(plain.data(), out.data(), key.data()), 0);
+  des_encrypt_block(plain.data(), out.data(), key.data());
   return out;
 }
 
 Block decrypt(const Block& key, const Block& cipher) {
   Block out{};
-  EXPECT_EQ(des_decrypt_block(cipher.data(), out.data(), key.data()), 0);
+  des_decrypt_block(cipher.data(), out.data(), key.data());
   return out;
 }
 
@@ -96,9 +96,9 @@ TEST(Des, RoundKeysFollowTheKeyOfEachCall) {
   const Block key = from_hex(table[7].key);
   const Block plain = from_hex(table[7].plain);
   Block out{};
-  des_block(plain.data(), out.data(), key.data(), 0);
+  des_block(plain.data(), out.data(), key.data(), false);
   const Block plain2 = from_hex(table[8].plain);
-  des_block(plain2.data(), out.data(), nullptr, 0);
+  des_block(plain2.data(), out.data(), nullptr, false);
   EXPECT_EQ(out, encrypt(key, plain2));
 }
 

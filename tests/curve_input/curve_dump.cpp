@@ -17,8 +17,7 @@ int main(int argc, char** argv) {
   GlobalState state;
   global_state = &state;
   state.message_file = std::fopen("zelk.msg", "w");
-  std::vector<Curve> curves;
-  read_curve_file(argv[1], curves);
+  const std::vector<Curve> curves = read_curve_file(argv[1]);
   std::printf("%zu curves\n", curves.size());
   for (const Curve& curve : curves) {
     std::printf("%s: %zu points\n", curve.name ? curve.name->c_str() : "(no name)", curve.points.size());

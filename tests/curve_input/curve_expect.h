@@ -14,11 +14,7 @@ namespace curve_test {
 
 inline std::string fixture(const std::string& name) { return (test_support::test_data_dir() / "curves" / name).string(); }
 
-inline std::vector<Curve> read_curves(const std::string& path) {
-  std::vector<Curve> curves;
-  EXPECT_EQ(read_curve_file(path, curves), 0);
-  return curves;
-}
+inline std::vector<Curve> read_curves(const std::string& path) { return read_curve_file(path); }
 
 // Points are compared exactly: both sides come from the same decimal text.
 inline void expect_points(const Curve& curve, const std::vector<CurvePoint>& expected) {

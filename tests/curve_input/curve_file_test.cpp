@@ -28,12 +28,9 @@ TEST(CurveFile, TitleIsTheBaseNameUpToItsFirstDot) {
   EXPECT_EQ(curves[0].title, "run");
 }
 
-TEST(CurveFile, ResultReplacesTheCallersCurves) {
-  std::vector<Curve> curves(3);
-  read_curve_file(fixture("xydata/sections.dat"), curves);
-  EXPECT_EQ(curves.size(), 3u);
-  read_curve_file(fixture("iso/noref/T0100.mme"), curves);
-  EXPECT_TRUE(curves.empty());
+TEST(CurveFile, ResultHoldsTheCurvesOfTheFileOnly) {
+  EXPECT_EQ(read_curve_file(fixture("xydata/sections.dat")).size(), 3u);
+  EXPECT_TRUE(read_curve_file(fixture("iso/noref/T0100.mme")).empty());
 }
 
 TEST(CurveFile, FreeCurveReleasesTextsAndPointsOnly) {
@@ -45,7 +42,7 @@ TEST(CurveFile, FreeCurveReleasesTextsAndPointsOnly) {
   curve.y_formula = "TI";
   curve.points = {{1.0, 2.0}};
   curve.signal_index = 3;
-  curve.y_type = 14;
+  curve.y_type = kTypeFO;
   curve.y_max = 5.0;
   free_curve(curve);
   for (const Text* text : {&curve.x_name, &curve.x_unit, &curve.x_formula, &curve.y_name, &curve.y_unit,
@@ -55,7 +52,7 @@ TEST(CurveFile, FreeCurveReleasesTextsAndPointsOnly) {
   EXPECT_TRUE(curve.points.empty());
   EXPECT_EQ(curve.points.capacity(), 0u);
   EXPECT_EQ(curve.signal_index, 3);
-  EXPECT_EQ(curve.y_type, 14);
+  EXPECT_EQ(curve.y_type, kTypeFO);
   EXPECT_EQ(curve.y_max, 5.0);
 }
 

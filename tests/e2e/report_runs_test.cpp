@@ -144,8 +144,7 @@ bool within_printed_precision(double read, double expected) {
 
 void expect_records(const std::string& path, const std::vector<Record>& expected) {
   SCOPED_TRACE(path);
-  std::vector<Curve> curves;
-  read_curve_file(path, curves);
+  const std::vector<Curve> curves = read_curve_file(path);
   ASSERT_EQ(curves.size(), expected.size());
   for (std::size_t r = 0; r < expected.size(); ++r) {
     SCOPED_TRACE(expected[r].title);

@@ -13,7 +13,7 @@ using rating_test::RatingState;
 
 // A record of the given method with one signal whose mean curve lies on the
 // grid 0, 1, ..., 20 and whose interval is [t_min, t_max].
-Loadcase corridor_record(int method, double t_min, double t_max, std::vector<Curve> file_curves) {
+Loadcase corridor_record(RatingMethod method, double t_min, double t_max, std::vector<Curve> file_curves) {
   Loadcase record;
   record.name = "LC";
   record.method = method;
@@ -197,7 +197,7 @@ TEST(CorridorFiles, IsoPeakBand) {
   EXPECT_EQ(signal.small_threshold, 10);
   EXPECT_EQ(signal.plot_y_min, -1);
   EXPECT_EQ(signal.plot_y_max, 30);
-  EXPECT_EQ(signal.iso_time_window, 0);
+  EXPECT_FALSE(signal.iso_time_window);
 }
 
 TEST(CorridorFiles, IsoPeakTimeWindow) {
@@ -222,7 +222,7 @@ TEST(CorridorFiles, IsoPeakTimeWindow) {
       EXPECT_DOUBLE_EQ(points[1].y, c.hi);
     }
     EXPECT_EQ(signal.small_threshold, 3);
-    EXPECT_EQ(signal.iso_time_window, 1);
+    EXPECT_TRUE(signal.iso_time_window);
     EXPECT_EQ(signal.plot_y_min, c.plot_min);
     EXPECT_EQ(signal.plot_y_max, c.plot_max);
   }
@@ -256,7 +256,7 @@ TEST(CorridorFiles, IsoCorridorOuterLimitsAreTheWidestDistanceAway) {
 TEST(CorridorFilesDeathTest, IsoCurveCountMustMatchTheMode) {
   RatingState rs;
   struct Case {
-    int mode;
+    YNormMode mode;
     std::size_t count;
     const char* message;
   };

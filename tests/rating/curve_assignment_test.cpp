@@ -21,7 +21,7 @@ Loadcase loadcase_with_signals(const std::vector<std::string>& names) {
 
 DataFile file_with_curves(const std::vector<std::string>& names) {
   DataFile file = make_data_file("tests/run1.dat");
-  for (const std::string& name : names) file.curves.push_back(make_curve(name, {{0, 1}}, 2));
+  for (const std::string& name : names) file.curves.push_back(make_curve(name, {{0, 1}}, kTypeAC));
   file.curve_count = static_cast<int>(file.curves.size());
   return file;
 }
@@ -72,21 +72,21 @@ TEST(AssignCurves, MappedNameIsCutAndGivesTheType) {
   file.path = "f.dat";
   file.curves.push_back(make_curve("11FEMRLE00H3FOZAEXTRA", {{0, 1}}));  // 21 characters
   file.curves.push_back(make_curve("ABCDEFGHIJKLM", {{0, 1}}));          // 13: no type from the name
-  file.curves.push_back(make_curve("11FEMRLE00H3ACZA", {{0, 1}}, 23));   // the reader's type stays
+  file.curves.push_back(make_curve("11FEMRLE00H3ACZA", {{0, 1}}, kTypeMA));   // the reader's type stays
   file.curve_count = 3;
   assign_curves_to_signals(loadcase, file);
   EXPECT_EQ(file.curves[0].mapped_name, "11FEMRLE00H3FOZA");
-  EXPECT_EQ(file.curves[0].y_type, 14);
+  EXPECT_EQ(file.curves[0].y_type, kTypeFO);
   EXPECT_EQ(file.curves[0].y_name, "Force");
-  EXPECT_EQ(file.curves[1].y_type, 0);
+  EXPECT_EQ(file.curves[1].y_type, kTypeUnknown);
   EXPECT_EQ(file.curves[1].y_name, "unknown");
-  EXPECT_EQ(file.curves[2].y_type, 23);
+  EXPECT_EQ(file.curves[2].y_type, kTypeMA);
 }
 
 TEST(AssignCurves, IsoPositionsCanBeIgnored) {
   PrepState run;
-  run.parameters().ignore_iso_1_2 = 1;
-  run.parameters().ignore_iso_11_12 = 1;
+  run.parameters().ignore_iso_1_2 = true;
+  run.parameters().ignore_iso_11_12 = true;
   const Loadcase loadcase = loadcase_with_signals({"11HEAD0000H3ACXA"});
   DataFile file = file_with_curves({"99HEAD0000H3ACYA", "99HEAD0000B1ACXA"});
   assign_curves_to_signals(loadcase, file);
@@ -123,7 +123,7 @@ TEST(AssignCurvesDeathTest, MissingOrSharedCurvesEndTheRun) {
     EXPECT_EXIT(
         {
           PrepState run;
-          run.parameters().ignore_iso_1_2 = c.ignore_1_2 ? 1 : 0;
+          run.parameters().ignore_iso_1_2 = c.ignore_1_2;
           const Loadcase loadcase = loadcase_with_signals(c.signals);
           DataFile file = file_with_curves(c.curves);
           assign_curves_to_signals(loadcase, file);

@@ -134,7 +134,7 @@ TEST(EvaluationInterval, EndFromTheFirstSignalIsOnlyLoweredToTheSimulation) {
     prepare_signals(loadcase);
     testing::internal::GetCapturedStderr();
     const Signal& b = loadcase.signals[1];
-    EXPECT_EQ(b.t_max_mode, -1);
+    EXPECT_EQ(b.t_max_mode, kIntervalEndFirstSignal);
     if (simulation_end == 100) {
       EXPECT_EQ(b.t_max, loadcase.signals[0].t_max);
     } else {

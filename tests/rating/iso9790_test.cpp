@@ -13,7 +13,7 @@ using rating_test::RatingState;
 
 // One ISO9790 signal whose mean curve has the value `peak` at time 5 and
 // half of it elsewhere on the grid 0 .. 10, interval [0, 10].
-Loadcase iso_record(int mode, double peak, std::vector<Curve> corridor) {
+Loadcase iso_record(YNormMode mode, double peak, std::vector<Curve> corridor) {
   Loadcase record;
   record.name = "LC";
   record.method = kMethodIso9790;
@@ -33,7 +33,7 @@ Loadcase iso_record(int mode, double peak, std::vector<Curve> corridor) {
 Curve level(double y) { return curve_of({{-1, y}, {11, y}}); }
 
 struct PeakCase {
-  int mode;
+  YNormMode mode;
   std::vector<double> limits;  // one level per corridor curve
   double peak;
   double rating;
@@ -94,7 +94,7 @@ Loadcase window_record(double peak_time, std::vector<double> extra = {}) {
   Signal signal;
   signal.name = "SIG";
   signal.y_norm_mode = kYNormPeak;
-  signal.iso_time_window = 1;
+  signal.iso_time_window = true;
   // A positive pulse of height 9 at peak_time on the grid 0, 1, ..., 100.
   std::vector<double> ys(101, 0.0);
   ys[static_cast<std::size_t>(peak_time)] = 9.0;

@@ -67,7 +67,7 @@ TEST(MeanExperimentCurve, SimulationTakesNoPartAndHeaderComesFromFirstTest) {
   Curve& first = loadcase.data_files[0].resampled[0];
   first.y_unit = "g";
   first.mapped_name = "11HEAD0000H3ACXA";
-  first.y_type = 2;
+  first.y_type = kTypeAC;
   first.y_min = 1;
   first.y_max = 1;
   mean_experiment_curve(loadcase, 0, 1);
@@ -78,11 +78,11 @@ TEST(MeanExperimentCurve, SimulationTakesNoPartAndHeaderComesFromFirstTest) {
   EXPECT_EQ(signal.mean_curve->title, "SIG");
   EXPECT_EQ(signal.mean_curve->y_unit, "g");
   EXPECT_EQ(signal.mean_curve->mapped_name, "11HEAD0000H3ACXA");
-  EXPECT_EQ(signal.mean_curve->y_type, 2);
+  EXPECT_EQ(signal.mean_curve->y_type, kTypeAC);
   EXPECT_EQ(signal.mean_curve->signal_index, first.signal_index);
   EXPECT_FALSE(signal.std_curve->title.has_value());
   EXPECT_FALSE(signal.std_curve->y_unit.has_value());
-  EXPECT_EQ(signal.std_curve->y_type, 0);
+  EXPECT_EQ(signal.std_curve->y_type, kTypeUnknown);
   EXPECT_EQ(signal.std_curve->signal_index, 0);
 }
 

@@ -89,7 +89,7 @@ TEST(NiceAxisRange, RoundsOutwardToReadableSteps) {
     double min = c.min;
     double max = c.max;
     int n = 0;
-    EXPECT_EQ(nice_axis_range(min, max, n), 1);
+    nice_axis_range(min, max, n);
     EXPECT_NEAR(min, c.want_min, 1e-12) << c.min << " " << c.max;
     EXPECT_NEAR(max, c.want_max, 1e-12) << c.min << " " << c.max;
     EXPECT_EQ(n, c.want_n) << c.min << " " << c.max;
@@ -138,10 +138,9 @@ TEST(PlotTimeRange, FactorsAndMeanCurveLimits) {
   for (const Case& c : cases) {
     record.pre_t = c.pre;
     record.post_t = c.post;
-    double xmin = 0, xmax = 0;
-    plot_time_range(record, signal, xmin, xmax);
-    EXPECT_DOUBLE_EQ(xmin, c.xmin) << c.pre << " " << c.post;
-    EXPECT_DOUBLE_EQ(xmax, c.xmax) << c.pre << " " << c.post;
+    const TimeRange range = plot_time_range(record, signal);
+    EXPECT_DOUBLE_EQ(range.min, c.xmin) << c.pre << " " << c.post;
+    EXPECT_DOUBLE_EQ(range.max, c.xmax) << c.pre << " " << c.post;
   }
 }
 
@@ -152,15 +151,14 @@ TEST(PlotTimeRange, CorridorFileCurvesWidenOnlyInCorridorMode) {
   signal.t_max = 110;
   signal.mean_curve = owned(grid_curve(0, 10, std::vector<double>(16, 1.0)));
   signal.corridor_file_curves = {grid_curve(-5, 205, {0, 0}), grid_curve(0, 100, {0, 0})};
-  double xmin = 0, xmax = 0;
-  plot_time_range(record, signal, xmin, xmax);
-  EXPECT_DOUBLE_EQ(xmin, -5);
-  EXPECT_DOUBLE_EQ(xmax, 200);
+  TimeRange range = plot_time_range(record, signal);
+  EXPECT_DOUBLE_EQ(range.min, -5);
+  EXPECT_DOUBLE_EQ(range.max, 200);
 
   signal.y_norm_mode = kYNormPeak;
-  plot_time_range(record, signal, xmin, xmax);
-  EXPECT_DOUBLE_EQ(xmin, 10);
-  EXPECT_DOUBLE_EQ(xmax, 110);
+  range = plot_time_range(record, signal);
+  EXPECT_DOUBLE_EQ(range.min, 10);
+  EXPECT_DOUBLE_EQ(range.max, 110);
 }
 
 TEST(PlotTimeRange, EmptyAndInvertedRanges) {
@@ -168,30 +166,30 @@ TEST(PlotTimeRange, EmptyAndInvertedRanges) {
   record.pre_t = -1;
   record.post_t = -1;
   Signal signal;
-  double xmin = 0, xmax = 0;
+  TimeRange range;
 
   signal.mean_curve = owned(grid_curve(5, 1, {1.0}));
-  plot_time_range(record, signal, xmin, xmax);
-  EXPECT_DOUBLE_EQ(xmin, 4.5);
-  EXPECT_DOUBLE_EQ(xmax, 5.5);
+  range = plot_time_range(record, signal);
+  EXPECT_DOUBLE_EQ(range.min, 4.5);
+  EXPECT_DOUBLE_EQ(range.max, 5.5);
 
   signal.mean_curve = owned(grid_curve(-5, 1, {1.0}));
-  plot_time_range(record, signal, xmin, xmax);
-  EXPECT_DOUBLE_EQ(xmin, -5.5);
-  EXPECT_DOUBLE_EQ(xmax, -4.5);
+  range = plot_time_range(record, signal);
+  EXPECT_DOUBLE_EQ(range.min, -5.5);
+  EXPECT_DOUBLE_EQ(range.max, -4.5);
 
   signal.mean_curve = owned(grid_curve(0, 1, {1.0}));
-  plot_time_range(record, signal, xmin, xmax);
-  EXPECT_DOUBLE_EQ(xmin, -0.5);
-  EXPECT_DOUBLE_EQ(xmax, 0.5);
+  range = plot_time_range(record, signal);
+  EXPECT_DOUBLE_EQ(range.min, -0.5);
+  EXPECT_DOUBLE_EQ(range.max, 0.5);
 
   // No mean curve: the interval itself; inverted ends are swapped.
   signal.mean_curve.reset();
   signal.t_min = 8;
   signal.t_max = 2;
-  plot_time_range(record, signal, xmin, xmax);
-  EXPECT_DOUBLE_EQ(xmin, 2);
-  EXPECT_DOUBLE_EQ(xmax, 8);
+  range = plot_time_range(record, signal);
+  EXPECT_DOUBLE_EQ(range.min, 2);
+  EXPECT_DOUBLE_EQ(range.max, 8);
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ Signal make_signal(const std::string& name) {
   return signal;
 }
 
-Loadcase make_loadcase(int method, const std::vector<std::string>& signals,
+Loadcase make_loadcase(RatingMethod method, const std::vector<std::string>& signals,
                        const std::vector<std::vector<std::vector<CurvePoint>>>& curves) {
   Loadcase loadcase;
   loadcase.name = "LC";

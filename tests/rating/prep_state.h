@@ -20,7 +20,7 @@ struct PrepState {
   GlobalParameters& parameters() { return *state.parameters; }
 };
 
-Curve make_curve(const std::string& name, std::vector<CurvePoint> points, SignalType type = 0);
+Curve make_curve(const std::string& name, std::vector<CurvePoint> points, SignalType type = kTypeUnknown);
 // Points (x0 + i*step, f(i)) for i = 0 .. count-1.
 template <class F>
 std::vector<CurvePoint> sampled(double x0, double step, int count, F f) {
@@ -36,7 +36,7 @@ Signal make_signal(const std::string& name);
 // A loadcase named "LC" of `method` with one signal per name (automatic
 // interval, Y_norm extremum) and one data file per entry of `curves`, whose
 // entry s is the converted curve of signal s (mapped name = signal name).
-Loadcase make_loadcase(int method, const std::vector<std::string>& signals,
+Loadcase make_loadcase(RatingMethod method, const std::vector<std::string>& signals,
                        const std::vector<std::vector<std::vector<CurvePoint>>>& curves);
 
 // The text with every character that a regular expression reads specially

@@ -31,7 +31,7 @@ TEST(SplineResample, MatchesNaturalCubicSplineOnTheGrid) {
     Curve source = make_curve("src", points);
 
     Curve destination;
-    ASSERT_EQ(spline_resample(source, destination, t0, dt), 1);
+    ASSERT_TRUE(spline_resample(source, destination, t0, dt));
     ASSERT_EQ(destination.points.size(), written);
     double scale = 0.0;
     for (std::size_t k = 0; k < written; ++k) scale = std::max(scale, std::fabs(c.number(n + k, 1)));
@@ -77,7 +77,7 @@ TEST(SplineResample, RefusesWhatHasNoSpline) {
   };
   for (const Case& c : cases) {
     Curve destination = make_curve("untouched", {{7, 7}});
-    EXPECT_EQ(spline_resample(make_curve("s", c.points), destination, 0.0, c.dt), 0) << c.name;
+    EXPECT_FALSE(spline_resample(make_curve("s", c.points), destination, 0.0, c.dt)) << c.name;
     EXPECT_EQ(destination.name, "untouched");
     ASSERT_EQ(destination.points.size(), 1u);
     EXPECT_EQ(destination.points[0].x, 7.0);
@@ -85,18 +85,18 @@ TEST(SplineResample, RefusesWhatHasNoSpline) {
 }
 
 TEST(SplineResample, DestinationTakesTheSourceHeader) {
-  Curve source = make_curve("channel", sampled(0.0, 1.0, 5, [](int i) { return i; }), 14);
+  Curve source = make_curve("channel", sampled(0.0, 1.0, 5, [](int i) { return i; }), kTypeFO);
   source.y_unit = "kN";
   source.mapped_name = "11FEMRLE00H3FOZA";
   source.signal_index = 2;
   source.y_min = -1;
   source.y_max = 4;
   Curve destination;
-  ASSERT_EQ(spline_resample(source, destination, 0.0, 0.5), 1);
+  ASSERT_TRUE(spline_resample(source, destination, 0.0, 0.5));
   EXPECT_EQ(destination.y_unit, "kN");
   EXPECT_EQ(destination.mapped_name, "11FEMRLE00H3FOZA");
   EXPECT_EQ(destination.title, "test");
-  EXPECT_EQ(destination.y_type, 14);
+  EXPECT_EQ(destination.y_type, kTypeFO);
   EXPECT_EQ(destination.signal_index, 2);
   EXPECT_EQ(destination.y_max, 4);
   EXPECT_FALSE(destination.name.has_value());
@@ -109,7 +109,7 @@ TEST(CopyCurveHeader, CopiesTextsThatAreSetAndTheValues) {
   source.y_formula = "(DS)/(TI*TI)";
   source.name = "not copied";
   source.title = "run1";
-  source.y_type = 2;
+  source.y_type = kTypeAC;
   source.signal_index = 4;
   source.y_min = -3;
   source.y_max = 9;
@@ -123,7 +123,7 @@ TEST(CopyCurveHeader, CopiesTextsThatAreSetAndTheValues) {
   EXPECT_EQ(destination.y_formula, "(DS)/(TI*TI)");
   EXPECT_EQ(destination.title, "run1");
   EXPECT_FALSE(destination.name.has_value());
-  EXPECT_EQ(destination.y_type, 2);
+  EXPECT_EQ(destination.y_type, kTypeAC);
   EXPECT_EQ(destination.signal_index, 4);
   EXPECT_EQ(destination.y_min, -3);
   EXPECT_EQ(destination.y_max, 9);

@@ -28,10 +28,10 @@ TEST(PrepareSignals, AutomaticIntervalIsTheCommonRangeOnWholeSteps) {
   PrepState run;
   Loadcase loadcase = make_loadcase(kMethodIso9790, {"S"},
                                     {{ramp(0.0, 0.0005, 401)}, {ramp(0.01, 0.0003, 801)}, {ramp(-0.01, 0.0004, 401)}});
-  EXPECT_EQ(prepare_signals(loadcase), 0);
+  prepare_signals(loadcase);
   const Signal& signal = loadcase.signals[0];
-  EXPECT_EQ(signal.t_min_mode, 1);
-  EXPECT_EQ(signal.t_max_mode, 1);
+  EXPECT_EQ(signal.t_min_mode, kIntervalEndAutomatic);
+  EXPECT_EQ(signal.t_max_mode, kIntervalEndAutomatic);
   EXPECT_DOUBLE_EQ(signal.t_min, 0.01);
   EXPECT_DOUBLE_EQ(signal.t_max, -0.01 + 400 * 0.0004);  // 0.15
   // The largest step 0.0005 fits 280 times into 0.14.
@@ -61,8 +61,8 @@ TEST(PrepareSignals, GivenIntervalIsConvertedFromTheTimeUnitAndClamped) {
   loadcase.signals[0].t_max = 500;
   prepare_signals(loadcase);
   const Signal& signal = loadcase.signals[0];
-  EXPECT_EQ(signal.t_min_mode, 0);
-  EXPECT_EQ(signal.t_max_mode, 0);
+  EXPECT_EQ(signal.t_min_mode, kIntervalEndGiven);
+  EXPECT_EQ(signal.t_max_mode, kIntervalEndGiven);
   EXPECT_DOUBLE_EQ(signal.t_min, 0.005);
   EXPECT_DOUBLE_EQ(signal.t_max, 0.1);  // 0.5 s clamped to the curves
 }

@@ -19,7 +19,7 @@ Signal rated_signal(double c1, double c2, double g1, double g2, double weight) {
 }
 
 // A record rated by two signals whose C3 are r1 and r2.
-Loadcase record_of(int method, double r1, double w1, double r2, double w2, double weight = 1.0) {
+Loadcase record_of(RatingMethod method, double r1, double w1, double r2, double w2, double weight = 1.0) {
   Loadcase record;
   record.method = method;
   record.weight = weight;
@@ -35,7 +35,7 @@ TEST(TotalRating, SignalRatingCombinesBothRatings) {
   record.signals.push_back(rated_signal(0.8, 0.4, 0.25, 0.75, 1.0));
   record.signals.push_back(rated_signal(0.6, 0.9, 1.0, 0.0, 1.0));  // a small signal: C3 = C1
   rs.state().loadcases.push_back(std::move(record));
-  EXPECT_EQ(rate_total(), 1);
+  rate_total();
   const Loadcase& lc = rs.state().loadcases[0];
   EXPECT_DOUBLE_EQ(lc.signals[0].signal_rating, 0.8 * 0.25 + 0.4 * 0.75);
   EXPECT_DOUBLE_EQ(lc.signals[1].signal_rating, 0.6);
@@ -45,7 +45,7 @@ TEST(TotalRating, SignalRatingCombinesBothRatings) {
 
 struct RecordCase {
   const char* name;
-  int method;
+  RatingMethod method;
   double w1, w2;
   double rating;
 };

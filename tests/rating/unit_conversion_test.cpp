@@ -20,16 +20,18 @@ constexpr double kDeg = 0.017453292519943295;
 // the factors their texts stand for.
 void set_output_units(SignalTypeTable& types) {
   struct Unit {
-    int type;
+    SignalType type;
     const char* text;
     double factor;
   };
   const Unit units[] = {
-      {1, "deg/ms*ms", kDeg / 1e-6}, {2, "g", 9.81}, {4, "deg", kDeg}, {5, "deg/ms", kDeg / 0.001},
-      {9, "mm", 0.001}, {10, "mm", 0.001}, {11, "mm", 0.001}, {12, "J", 1.0}, {13, "-", 1.0},
-      {14, "kN", 1000.0}, {15, "1/ms", 0.001}, {18, "kg*m/s", 1.0}, {19, "mm", 0.001}, {23, "kg", 1.0},
-      {24, "N*m", 1.0}, {25, "W", 1.0}, {26, "kPa", 1000.0}, {32, "degC", 1.0}, {33, "ms", 0.001},
-      {34, "m/s", 1.0}, {36, "m/s", 1.0}, {38, "mm*mm*mm", 1e-9}, {37, "V", 1.0}, {28, "sr", 1.0},
+      {kTypeAA, "deg/ms*ms", kDeg / 1e-6}, {kTypeAC, "g", 9.81}, {kTypeAN, "deg", kDeg},
+      {kTypeAV, "deg/ms", kDeg / 0.001}, {kTypeDC, "mm", 0.001}, {kTypeDS, "mm", 0.001}, {kTypeDV, "mm", 0.001},
+      {kTypeEN, "J", 1.0}, {kTypeEV, "-", 1.0}, {kTypeFO, "kN", 1000.0}, {kTypeFR, "1/ms", 0.001},
+      {kTypeIM, "kg*m/s", 1.0}, {kTypeLE, "mm", 0.001}, {kTypeMA, "kg", 1.0}, {kTypeMO, "N*m", 1.0},
+      {kTypePO, "W", 1.0}, {kTypePR, "kPa", 1000.0}, {kTypeTE, "degC", 1.0}, {kTypeTI, "ms", 0.001},
+      {kTypeVA, "m/s", 1.0}, {kTypeVE, "m/s", 1.0}, {kTypeVU, "mm*mm*mm", 1e-9}, {kTypeVO, "V", 1.0},
+      {kTypeSA, "sr", 1.0},
   };
   for (const Unit& u : units) {
     types.unit_text[static_cast<std::size_t>(u.type)] = u.text;
@@ -43,7 +45,7 @@ DataFile data_file_in(double length, double mass, double time, double length2, b
   file.mass_factor = mass;
   file.time_factor = time;
   file.length_factor2 = length2;
-  file.acceleration_in_g = in_g ? 1 : 0;
+  file.acceleration_in_g = in_g;
   return file;
 }
 
@@ -56,33 +58,33 @@ TEST(UnitFactor, HandCheckedFactorsOfThreeUnitSystems) {
   const DataFile m_kg_s = data_file_in(1.0, 1.0, 1.0, 1.0);
   const DataFile mm_t_s = data_file_in(0.001, 1000.0, 1.0, 0.001);
   struct Case {
-    int type;
+    SignalType type;
     double mm_kg_ms;
     double m_kg_s;
     double mm_t_s;
   };
   const double to_deg = 180 / M_PI;
   const Case cases[] = {
-      {1, to_deg, 1e-6 * to_deg, 1e-6 * to_deg},         // AA: rad/T^2 to deg/ms^2
-      {2, 1000 / 9.81, 1 / 9.81, 0.001 / 9.81},           // AC: L/T^2 to g
-      {4, 1, 1, 1},                                       // AN: never converted
-      {5, to_deg, 0.001 * to_deg, 0.001 * to_deg},        // AV: rad/T to deg/ms
-      {10, 1, 1000, 1},                                   // DS: to mm
-      {12, 1, 1, 0.001},                                  // EN: M*L^2/T^2 to J
-      {13, 1, 1, 1},                                      // EV
-      {14, 1, 0.001, 0.001},                              // FO: to kN
-      {15, 1, 0.001, 0.001},                              // FR: 1/T to 1/ms
-      {18, 1, 1, 1},                                      // IM: to kg*m/s
-      {23, 1, 1, 1000},                                   // MA: to kg
-      {24, 1, 1, 0.001},                                  // MO: to N*m
-      {25, 1000, 1, 0.001},                               // PO: to W
-      {26, 1e6, 0.001, 1000},                             // PR: to kPa
-      {33, 1, 1000, 1000},                                // TI: to ms
-      {34, 1, 1, 0.001},                                  // VA: to m/s
-      {36, 1, 1, 0.001},                                  // VE: to m/s
-      {38, 1, 1e9, 1},                                    // VU: to mm^3
-      {37, 1, 1, 1},                                      // VO: no unit
-      {0, 1, 1, 1},                                       // unknown
+      {kTypeAA, to_deg, 1e-6 * to_deg, 1e-6 * to_deg},         // AA: rad/T^2 to deg/ms^2
+      {kTypeAC, 1000 / 9.81, 1 / 9.81, 0.001 / 9.81},           // AC: L/T^2 to g
+      {kTypeAN, 1, 1, 1},                                       // AN: never converted
+      {kTypeAV, to_deg, 0.001 * to_deg, 0.001 * to_deg},        // AV: rad/T to deg/ms
+      {kTypeDS, 1, 1000, 1},                                   // DS: to mm
+      {kTypeEN, 1, 1, 0.001},                                  // EN: M*L^2/T^2 to J
+      {kTypeEV, 1, 1, 1},                                      // EV
+      {kTypeFO, 1, 0.001, 0.001},                              // FO: to kN
+      {kTypeFR, 1, 0.001, 0.001},                              // FR: 1/T to 1/ms
+      {kTypeIM, 1, 1, 1},                                      // IM: to kg*m/s
+      {kTypeMA, 1, 1, 1000},                                   // MA: to kg
+      {kTypeMO, 1, 1, 0.001},                                  // MO: to N*m
+      {kTypePO, 1000, 1, 0.001},                               // PO: to W
+      {kTypePR, 1e6, 0.001, 1000},                             // PR: to kPa
+      {kTypeTI, 1, 1000, 1000},                                // TI: to ms
+      {kTypeVA, 1, 1, 0.001},                                  // VA: to m/s
+      {kTypeVE, 1, 1, 0.001},                                  // VE: to m/s
+      {kTypeVU, 1, 1e9, 1},                                    // VU: to mm^3
+      {kTypeVO, 1, 1, 1},                                      // VO: no unit
+      {kTypeUnknown, 1, 1, 1},                                       // unknown
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "type " << c.type);
@@ -98,15 +100,15 @@ TEST(UnitFactor, HandCheckedFactorsOfThreeUnitSystems) {
 
 TEST(UnitFactor, AccelerationInGIsNineEightyOneWhateverTheSystem) {
   PrepState run;
-  run.types().factor[2] = 1.0;  // output in m/s^2
+  run.types().factor[kTypeAC] = 1.0;  // output in m/s^2
   for (const DataFile& file : {data_file_in(0.001, 1.0, 0.001, 0.001, true), data_file_in(1, 1, 1, 1, true)}) {
     double factor = 0.0;
-    unit_factor(file, 0, 2, factor);
+    unit_factor(file, 0, kTypeAC, factor);
     EXPECT_EQ(factor, 9.81);
   }
-  run.types().factor[2] = 9.81;  // output in g: values in g stay
+  run.types().factor[kTypeAC] = 9.81;  // output in g: values in g stay
   double factor = 0.0;
-  unit_factor(data_file_in(0.001, 1.0, 0.001, 0.001, true), 0, 2, factor);
+  unit_factor(data_file_in(0.001, 1.0, 0.001, 0.001, true), 0, kTypeAC, factor);
   EXPECT_EQ(factor, 1.0);
 }
 
@@ -115,13 +117,13 @@ TEST(UnitFactor, LengthsAndVolumesUseTheSecondLengthUnit) {
   set_output_units(run.types());
   const DataFile m_mm_t_s = data_file_in(0.001, 1000.0, 1.0, 1.0);  // lengths in m, the rest in mm
   double factor = 0.0;
-  for (int type : {9, 10, 19}) {
+  for (SignalType type : {kTypeDC, kTypeDS, kTypeLE}) {
     unit_factor(m_mm_t_s, 0, type, factor);
     EXPECT_EQ(factor, 1000.0) << type;
   }
-  unit_factor(m_mm_t_s, 0, 38, factor);
+  unit_factor(m_mm_t_s, 0, kTypeVU, factor);
   EXPECT_DOUBLE_EQ(factor, 1e9);
-  unit_factor(m_mm_t_s, 0, 34, factor);  // velocities use the first length unit
+  unit_factor(m_mm_t_s, 0, kTypeVA, factor);  // velocities use the first length unit
   EXPECT_DOUBLE_EQ(factor, 0.001);
 }
 
@@ -130,18 +132,18 @@ TEST(UnitFactor, TextsForUnitAndFormula) {
   set_output_units(run.types());
   const DataFile file = data_file_in(0.001, 1.0, 0.001, 0.001);
   struct Case {
-    int type;
+    SignalType type;
     const char* unit;
     const char* formula;
   };
   const Case cases[] = {
-      {1, "deg/ms*ms", "(RA)/(TI*TI)"}, {2, "g", "(DS)/(TI*TI)"}, {5, "deg/ms", "RA/TI"},
-      {9, "mm", "DS"}, {12, "J", "(MA*DS*DS)/(TI*TI)"}, {13, "-", "-"},
-      {14, "kN", "(MA*DS)/(TI*TI)"}, {15, "1/ms", "1/TI"}, {18, "kg*m/s", "MA*DS/TI"},
-      {23, "kg", "MA"}, {24, "N*m", "(MA*DS*DS)/(TI*TI)"}, {25, "W", "(MA*DS*DS)/(TI*TI*TI)"},
-      {26, "kPa", "(MA)/(DS*TI*TI)"}, {33, "ms", "TI"}, {35, "", "DS/TI"},
-      {38, "mm*mm*mm", "DS*DS*DS"}, {28, "sr", "sr"}, {0, "", ""},
-      {32, "", ""}, {37, "", ""}, {39, "", ""},
+      {kTypeAA, "deg/ms*ms", "(RA)/(TI*TI)"}, {kTypeAC, "g", "(DS)/(TI*TI)"}, {kTypeAV, "deg/ms", "RA/TI"},
+      {kTypeDC, "mm", "DS"}, {kTypeEN, "J", "(MA*DS*DS)/(TI*TI)"}, {kTypeEV, "-", "-"},
+      {kTypeFO, "kN", "(MA*DS)/(TI*TI)"}, {kTypeFR, "1/ms", "1/TI"}, {kTypeIM, "kg*m/s", "MA*DS/TI"},
+      {kTypeMA, "kg", "MA"}, {kTypeMO, "N*m", "(MA*DS*DS)/(TI*TI)"}, {kTypePO, "W", "(MA*DS*DS)/(TI*TI*TI)"},
+      {kTypePR, "kPa", "(MA)/(DS*TI*TI)"}, {kTypeTI, "ms", "TI"}, {kTypeVD, "", "DS/TI"},
+      {kTypeVU, "mm*mm*mm", "DS*DS*DS"}, {kTypeSA, "sr", "sr"}, {kTypeUnknown, "", ""},
+      {kTypeTE, "", ""}, {kTypeVO, "", ""}, {kTypeOthers, "", ""},
   };
   for (const Case& c : cases) {
     double factor = 0.0;
@@ -159,11 +161,11 @@ TEST(UnitFactor, AngleTextFollowsTheOutputFactor) {
   };
   const Case cases[] = {{kDeg, "\xB0"}, {kDeg + 5e-6, "\xB0"}, {0.015707963267948967, "grad"}, {1.0, "rad"}};
   for (const Case& c : cases) {
-    run.types().factor[4] = c.factor;
-    run.types().unit_text[4] = "deg";
+    run.types().factor[kTypeAN] = c.factor;
+    run.types().unit_text[kTypeAN] = "deg";
     double factor = 0.0;
-    EXPECT_EQ(unit_factor(file, 0, 4, factor), c.text);
-    EXPECT_EQ(unit_factor(file, 5, 4, factor), c.text);
+    EXPECT_EQ(unit_factor(file, 0, kTypeAN, factor), c.text);
+    EXPECT_EQ(unit_factor(file, 5, kTypeAN, factor), c.text);
     EXPECT_EQ(factor, 1.0);
   }
 }
@@ -183,11 +185,11 @@ Loadcase loadcase_of(std::vector<DataFile> files, std::vector<Curve> curves, Sig
 
 TEST(ConvertSignalCurves, ShiftsInTheFileTimeUnitThenConverts) {
   PrepState run;
-  run.types().factor[33] = 1.0;  // output time in s
-  run.types().unit_text[33] = "s";
+  run.types().factor[kTypeTI] = 1.0;  // output time in s
+  run.types().unit_text[kTypeTI] = "s";
   DataFile file = data_file_in(0.001, 1.0, 0.001, 0.001);
   file.time_shift = 10;
-  Loadcase loadcase = loadcase_of({file}, {make_curve("c", {{5, 1}, {6, 2}}, 14)}, make_signal("S"));
+  Loadcase loadcase = loadcase_of({file}, {make_curve("c", {{5, 1}, {6, 2}}, kTypeFO)}, make_signal("S"));
   convert_signal_curves(loadcase, 0);
   const Curve& curve = loadcase.data_files[0].curves[0];
   EXPECT_DOUBLE_EQ(curve.points[0].x, 0.015);
@@ -200,16 +202,17 @@ TEST(ConvertSignalCurves, ShiftsInTheFileTimeUnitThenConverts) {
 
 TEST(ConvertSignalCurves, SignalTypeComesFromTheLastFileThatHasOne) {
   PrepState run;
-  run.types().factor[2] = 1.0;
-  run.types().unit_text[2] = "m/s*s";
+  run.types().factor[kTypeAC] = 1.0;
+  run.types().unit_text[kTypeAC] = "m/s*s";
   Loadcase loadcase = loadcase_of(
       {data_file_in(1, 1, 1, 1, true), data_file_in(1, 1, 1, 1, true), data_file_in(0.001, 1, 0.001, 0.001)},
-      {make_curve("t1", {{0, 1}}, 2), make_curve("t2", {{0, 1}}, 2), make_curve("sim", {{0, 1}}, 0)},
+      {make_curve("t1", {{0, 1}}, kTypeAC), make_curve("t2", {{0, 1}}, kTypeAC),
+       make_curve("sim", {{0, 1}}, kTypeUnknown)},
       make_signal("S"));
   loadcase.data_files[2].curves[0].y_name = "from the reader";
   convert_signal_curves(loadcase, 0);
   for (const DataFile& file : loadcase.data_files) {
-    EXPECT_EQ(file.curves[0].y_type, 2);
+    EXPECT_EQ(file.curves[0].y_type, kTypeAC);
     EXPECT_EQ(file.curves[0].y_name, "Acceleration");
     EXPECT_EQ(file.curves[0].y_unit, "m/s*s");
   }
@@ -219,13 +222,13 @@ TEST(ConvertSignalCurves, SignalTypeComesFromTheLastFileThatHasOne) {
 
 TEST(ConvertSignalCurves, UnknownTypeKeepsItsNamesAndValues) {
   PrepState run;
-  run.types().unit_text[0] = "?";
-  Loadcase loadcase = loadcase_of({data_file_in(0.001, 1, 0.001, 0.001)}, {make_curve("c", {{0, 7}}, 0)},
+  run.types().unit_text[kTypeUnknown] = "?";
+  Loadcase loadcase = loadcase_of({data_file_in(0.001, 1, 0.001, 0.001)}, {make_curve("c", {{0, 7}}, kTypeUnknown)},
                                   make_signal("S"));
   loadcase.data_files[0].curves[0].y_name = "raw";
   convert_signal_curves(loadcase, 0);
   const Curve& curve = loadcase.data_files[0].curves[0];
-  EXPECT_EQ(curve.y_type, 0);
+  EXPECT_EQ(curve.y_type, kTypeUnknown);
   EXPECT_EQ(curve.y_name, "raw");
   EXPECT_EQ(curve.y_unit, "?");
   EXPECT_EQ(curve.points[0].y, 7.0);
@@ -236,7 +239,8 @@ TEST(ConvertSignalCurves, CrossPlotAxisGetsItsOwnDimension) {
   set_output_units(run.types());
   Signal signal = make_signal("S");
   signal.x_dimension = "DS";
-  Loadcase loadcase = loadcase_of({data_file_in(1, 1, 1, 1)}, {make_curve("c", {{0.02, 500}}, 14)}, std::move(signal));
+  Loadcase loadcase =
+      loadcase_of({data_file_in(1, 1, 1, 1)}, {make_curve("c", {{0.02, 500}}, kTypeFO)}, std::move(signal));
   convert_signal_curves(loadcase, 0);
   const Curve& curve = loadcase.data_files[0].curves[0];
   EXPECT_EQ(curve.x_name, "Displacement");
@@ -248,16 +252,17 @@ TEST(ConvertSignalCurves, CrossPlotAxisGetsItsOwnDimension) {
 
 TEST(ConvertSignalCurves, DimWeightsOfTheTypeReplaceTheSignalWeights) {
   PrepState run;
-  run.types().weights_given[14] = 1;
-  run.types().gv[14] = 0.5;
-  run.types().gg[14] = 0.3;
-  run.types().gp[14] = 0.2;
-  run.types().g1[14] = 0.9;
-  run.types().g2[14] = 0.1;
-  Loadcase loadcase = loadcase_of({data_file_in(1, 1, 1, 1), data_file_in(1, 1, 1, 1)},
-                                  {make_curve("a", {{0, 1}}, 14), make_curve("b", {{0, 1}}, 14)}, make_signal("S"));
+  run.types().weights_given[kTypeFO] = true;
+  run.types().gv[kTypeFO] = 0.5;
+  run.types().gg[kTypeFO] = 0.3;
+  run.types().gp[kTypeFO] = 0.2;
+  run.types().g1[kTypeFO] = 0.9;
+  run.types().g2[kTypeFO] = 0.1;
+  Loadcase loadcase =
+      loadcase_of({data_file_in(1, 1, 1, 1), data_file_in(1, 1, 1, 1)},
+                  {make_curve("a", {{0, 1}}, kTypeFO), make_curve("b", {{0, 1}}, kTypeFO)}, make_signal("S"));
   loadcase.signals.push_back(make_signal("T"));
-  for (DataFile& file : loadcase.data_files) file.curves.push_back(make_curve("c", {{0, 1}}, 2));
+  for (DataFile& file : loadcase.data_files) file.curves.push_back(make_curve("c", {{0, 1}}, kTypeAC));
   convert_signal_curves(loadcase, 0);
   convert_signal_curves(loadcase, 1);
   const Signal& weighted = loadcase.signals[0];
@@ -273,8 +278,8 @@ TEST(ConvertSignalCurvesDeathTest, ValueThatIsNoFiniteNumberEndsTheRun) {
   EXPECT_EXIT(
       {
         PrepState run;
-        run.types().factor[14] = 1e-3;
-        Curve curve = make_curve("c", sampled(0, 1, 5, [](int i) { return i == 3 ? 1e306 : 1.0; }), 14);
+        run.types().factor[kTypeFO] = 1e-3;
+        Curve curve = make_curve("c", sampled(0, 1, 5, [](int i) { return i == 3 ? 1e306 : 1.0; }), kTypeFO);
         curve.mapped_name = "11FEMRLE00H3FOZA";
         Loadcase loadcase = loadcase_of({data_file_in(1, 1000, 0.001, 1)}, {curve}, make_signal("S"));
         convert_signal_curves(loadcase, 0);

@@ -52,7 +52,7 @@ Curve bare_curve() {
   return curve;
 }
 
-std::string written(const Curve& curve, int format, bool header, double x_offset) {
+std::string written(const Curve& curve, CurveFormat format, bool header, double x_offset) {
   TempDir dir;
   const fs::path path = dir / "curve";
   OutputFile file(path.string());
@@ -69,7 +69,7 @@ TEST(WriteCurve, RecordOfEachLayout) {
   struct Case {
     const char* what;
     Curve curve;
-    int format;
+    CurveFormat format;
     bool header;
     double x_offset;
     std::string expected;
@@ -92,7 +92,7 @@ TEST(WriteCurve, RecordOfEachLayout) {
        "    2            " "    6\n\n\n\nTitle \nAbs_unit \nOrd_unit \n" + points20},
       {"no curve files in format E", labelled_curve(), kCurveFormatNone, true, 0.0, ""},
       {"nor without a format", labelled_curve(), kCurveFormatUnset, true, 0.0, ""},
-      {"nor in an unknown one", labelled_curve(), 3, true, 0.0, ""},
+      {"nor in an unknown one", labelled_curve(), static_cast<CurveFormat>(3), true, 0.0, ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(written(c.curve, c.format, c.header, c.x_offset), c.expected) << c.what;
@@ -156,7 +156,7 @@ Curve titled(const std::string& title, double t0, double y0) {
 
 // `files` data files (the last the simulation), one signal; a corridor
 // built around the mean, and corridor-file curves when asked for.
-Loadcase record_of(int method, std::size_t files, bool corridor_file) {
+Loadcase record_of(RatingMethod method, std::size_t files, bool corridor_file) {
   Loadcase record;
   record.method = method;
   for (std::size_t f = 0; f < files; ++f) {
@@ -187,10 +187,8 @@ Loadcase record_of(int method, std::size_t files, bool corridor_file) {
 }
 
 std::vector<std::string> names_in(const std::string& path) {
-  std::vector<Curve> curves;
-  read_curve_file(path, curves);
   std::vector<std::string> names;
-  for (const Curve& curve : curves) names.push_back(curve.name.value_or("<none>"));
+  for (const Curve& curve : read_curve_file(path)) names.push_back(curve.name.value_or("<none>"));
   return names;
 }
 
@@ -205,7 +203,7 @@ std::vector<std::string> joined(std::vector<std::string> head, const std::vector
 TEST(SignalCurveFiles, RecordsInOrderForEachMethodAndDataFileCount) {
   struct Case {
     const char* what;
-    int method;
+    RatingMethod method;
     std::size_t files;
     bool corridor_file;
     std::vector<std::string> exp;
@@ -225,14 +223,14 @@ TEST(SignalCurveFiles, RecordsInOrderForEachMethodAndDataFileCount) {
       {"ISO9790 without limit curves", kMethodIso9790, 2, false, {"mean", "t_min", "t_max"}, {}},
   };
   const struct {
-    int format;
+    CurveFormat format;
     const char* extension;
   } formats[] = {{kCurveFormatHypergraph, ".dat"}, {kCurveFormatLspost, ".cur"}, {kCurveFormatPamview, ".pv"}};
   for (const auto& format : formats) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.what) + format.extension);
       RatingState rs;
-      rs.parameters().curve_format = static_cast<std::uint8_t>(format.format);
+      rs.parameters().curve_format = format.format;
       rs.parameters().curve_extension = format.extension;
       TempDir dir;
       InDirectory in(dir.path());
@@ -276,8 +274,7 @@ TEST(SignalCurveFiles, ReferenceShiftAndIntervalEnds) {
   record.signals[0].t_max = -2.0;  // the second x slightly smaller
   write_signal_curve_files(record, 1, 0);
 
-  std::vector<Curve> curves;
-  read_curve_file("curves/lc1_sig1_exp.dat", curves);
+  const std::vector<Curve> curves = read_curve_file("curves/lc1_sig1_exp.dat");
   ASSERT_EQ(curves.size(), 9u);
   const Curve& mean = *record.signals[0].mean_curve;
   const Curve& reference = curves[2];
@@ -320,7 +317,7 @@ TEST(SignalCurveFiles, SubloadcaseNamesAndEveryCurveOfTheRecord) {
 }
 
 TEST(SignalCurveFiles, FormatsWithoutCurveFilesWriteNone) {
-  for (const std::uint8_t format : {kCurveFormatNone, kCurveFormatUnset}) {
+  for (const CurveFormat format : {kCurveFormatNone, kCurveFormatUnset}) {
     RatingState rs;
     rs.parameters().curve_format = format;
     TempDir dir;

@@ -87,7 +87,7 @@ class ReportRun {
 
   // A record of `signals` signals and `files` data files whose curve titles
   // are "test<n>" and, for the last file, "sim".
-  static Loadcase record(const std::string& name, int signals, int files, int method) {
+  static Loadcase record(const std::string& name, int signals, int files, RatingMethod method) {
     Loadcase r;
     r.name = name;
     r.description = name + " description";

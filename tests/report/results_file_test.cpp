@@ -62,7 +62,7 @@ void fill_run(GlobalState& state) {
   p.d_max = 0.1;
   p.int_min = 0.8;
   p.b_delta_end = 0.01;
-  p.ignore_iso_11_12 = 1;
+  p.ignore_iso_11_12 = true;
   p.total_rating = 0.7123;
 
   Loadcase frontal;
@@ -116,7 +116,7 @@ TEST(ResultsFile, WholeFileForSignalsAndSubloadcases) {
   TempDir dir;
   rs.state().results_file = (dir / "result_zelk.txt").string();
   testing::internal::CaptureStderr();
-  EXPECT_EQ(write_results_file(), 0);
+  write_results_file();
   EXPECT_EQ(testing::internal::GetCapturedStderr(), ".");
   const std::string file = read_file(dir / "result_zelk.txt");
   EXPECT_EQ(file, expected("loadcases.txt"));

@@ -152,7 +152,7 @@ TEST(SignalPage, OfASubloadcaseSignalNamesTheExperimentAndLinksBothLevels) {
 TEST(SignalPage, MethodNamesFollowTheRecordAndTheNormMode) {
   ReportRun run;
   Loadcase& iso = run.state().loadcases[1].subloadcases[1];
-  const std::pair<int, const char*> modes[] = {
+  const std::pair<YNormMode, const char*> modes[] = {
       {kYNormCorridor, "Corridor"},          {kYNormPeak, "Peak"},
       {kYNormPeakLow5, "Peak lower limit"},  {kYNormPeakLow, "Peak lower limit"},
       {kYNormPeakHigh5, "Peak upper limit"}, {kYNormPeakHigh, "Peak upper limit"},

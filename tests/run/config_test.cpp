@@ -57,7 +57,7 @@ TEST_F(Config, ColorsAreClampedAndShortLinesIgnored) {
   EXPECT_EQ(c.linewidth_large, 2);
   EXPECT_EQ(c.pointsize_small, 4);
   EXPECT_EQ(c.pointsize_large, 8);
-  EXPECT_EQ(state_.postprocessor_configured, 0);
+  EXPECT_FALSE(state_.postprocessor_configured);
   EXPECT_FALSE(state_.browser.has_value());
 }
 
@@ -77,7 +77,7 @@ TEST_F(Config, BrowserLinesWinWhereverTheWordStands) {
   read("color white 0 0 0 1\ncurvecolor white\nHYPERGRAPH /opt/BROWSER/bin/hg\n" + std::string(kRoles));
   EXPECT_EQ(state_.browser, "/bin/hg");
   EXPECT_FALSE(state_.hypergraph_program.has_value());
-  EXPECT_EQ(state_.postprocessor_configured, 0);
+  EXPECT_FALSE(state_.postprocessor_configured);
 }
 
 TEST_F(Config, ProgramsConfigureAPostProcessor) {
@@ -86,7 +86,7 @@ TEST_F(Config, ProgramsConfigureAPostProcessor) {
   EXPECT_EQ(state_.lspost_program, "lspp");
   EXPECT_EQ(state_.pamview_program, "pv");
   EXPECT_EQ(state_.browser, "fire fox");
-  EXPECT_EQ(state_.postprocessor_configured, 1);
+  EXPECT_TRUE(state_.postprocessor_configured);
 }
 
 TEST_F(Config, BrowserFromEnvironmentOnlyWhenTheFileNamesNone) {
@@ -109,7 +109,7 @@ TEST_F(Config, CurveColorsReplaceTheTable) {
   EXPECT_EQ(c.entries[1].pp_color, "1");
   EXPECT_EQ(c.entries[1].r, 0.0f);
   EXPECT_EQ(c.curve_colors, (std::vector<int>{1, 0}));
-  EXPECT_EQ(state_.postprocessor_configured, 1);
+  EXPECT_TRUE(state_.postprocessor_configured);
   // A role index beyond the new table is no colour any more.
   EXPECT_EQ(c.background, -1);
   EXPECT_EQ(c.foreground, 0);
@@ -145,7 +145,7 @@ TEST_F(Config, ErrorsEndTheRun) {
 
 TEST_F(Config, OnlyCurveColorsIsEnough) {
   read("CURVE_COLORS 1=red\n");
-  EXPECT_EQ(state_.postprocessor_configured, 1);
+  EXPECT_TRUE(state_.postprocessor_configured);
 }
 
 TEST_F(Config, LongLinesAndNamesAreHandledSafely) {

@@ -47,16 +47,16 @@ TEST_F(GlobalParametersTest, BaseFileGivesEveryParameter) {
   EXPECT_EQ(p.y_norm_mode, kYNormCorridor);
   EXPECT_EQ(p.pre_t, 0.1);
   EXPECT_EQ(p.post_t, 0.2);
-  EXPECT_EQ(p.ignore_iso_1_2, 1);
-  EXPECT_EQ(p.ignore_iso_11_12, 1);
+  EXPECT_TRUE(p.ignore_iso_1_2);
+  EXPECT_TRUE(p.ignore_iso_11_12);
   EXPECT_EQ(p.b_delta_end, 0.05);
   EXPECT_EQ(p.font_small_text, "10pt\n");  // the line end before ';' or a blank stays
   EXPECT_EQ(p.font_large_text, "14pt\n");
   EXPECT_EQ(p.des_mod, "Model v1");
   EXPECT_EQ(p.des_glo, "Sled tests");
-  EXPECT_EQ(p.wf_norm, 1);
+  EXPECT_EQ(p.wf_norm, kWfNormNormalise);
   EXPECT_EQ(p.t_unit_factor, 0.001);
-  EXPECT_EQ(p.widen_outer_corridor, 1);
+  EXPECT_TRUE(p.widen_outer_corridor);
   EXPECT_FALSE(state_.no_report);
   EXPECT_FALSE(state_.current_input_file);
   for (double weight : state_.signal_types->signal_weight) EXPECT_EQ(weight, -1.0);
@@ -120,8 +120,8 @@ const std::vector<KeywordCase> kKeywordCases = {
      [](auto& s) { EXPECT_EQ(params(s).y_norm_mode, kYNormPeakLow); }},
     {"WfNormYInComment",
      {{"WF_NORM yes", "WF_NORM no ; ask every time"}},
-     [](auto& s) { EXPECT_EQ(params(s).wf_norm, 1); }},
-    {"WfNormNo", {{"WF_NORM yes", "WF_NORM no"}}, [](auto& s) { EXPECT_EQ(params(s).wf_norm, 0); }},
+     [](auto& s) { EXPECT_EQ(params(s).wf_norm, kWfNormNormalise); }},
+    {"WfNormNo", {{"WF_NORM yes", "WF_NORM no"}}, [](auto& s) { EXPECT_EQ(params(s).wf_norm, kWfNormKeep); }},
     {"OutputFormatPamview",
      {{"OUTPUT_FORMAT hypergraph", "OUTPUT_FORMAT pamview"}},
      [](auto& s) {
@@ -153,14 +153,14 @@ const std::vector<KeywordCase> kKeywordCases = {
     {"IsoNamesSecondWord",
      {{"ISONAME_1-2/11-12 no no", "ISONAME_1-2/11-12 yes No"}},
      [](auto& s) {
-       EXPECT_EQ(params(s).ignore_iso_1_2, 0);
-       EXPECT_EQ(params(s).ignore_iso_11_12, 1);
+       EXPECT_FALSE(params(s).ignore_iso_1_2);
+       EXPECT_TRUE(params(s).ignore_iso_11_12);
      }},
     {"IsoNamesOneWord",
      {{"ISONAME_1-2/11-12 no no", "ISONAME_1-2/11-12 n"}},
      [](auto& s) {
-       EXPECT_EQ(params(s).ignore_iso_1_2, 1);
-       EXPECT_EQ(params(s).ignore_iso_11_12, 0);
+       EXPECT_TRUE(params(s).ignore_iso_1_2);
+       EXPECT_FALSE(params(s).ignore_iso_11_12);
      }},
     {"FontCutAtSemicolonAndBlank",
      {{"FONT_SMALL 10pt", "FONT_SMALL   12px;x"}, {"FONT_LARGE 14pt", "FONT_LARGE 1 2"}},
@@ -201,19 +201,18 @@ const std::vector<KeywordCase> kKeywordCases = {
      {{"T_UNIT ms\n", "T_UNIT ms\nDIM_WEIGHTS FO 2 1 1 3 1 0.5\n"}},
      [](auto& s) {
        const SignalTypeTable& t = *s.signal_types;
-       constexpr int kFO = 14;
-       EXPECT_EQ(t.weights_given[kFO], 1);
-       EXPECT_EQ(t.gv[kFO], 0.5);
-       EXPECT_EQ(t.gg[kFO], 0.25);
-       EXPECT_EQ(t.gp[kFO], 0.25);
-       EXPECT_EQ(t.g1[kFO], 0.75);
-       EXPECT_EQ(t.g2[kFO], 0.25);
-       EXPECT_EQ(t.signal_weight[kFO], 0.5);
+       EXPECT_TRUE(t.weights_given[kTypeFO]);
+       EXPECT_EQ(t.gv[kTypeFO], 0.5);
+       EXPECT_EQ(t.gg[kTypeFO], 0.25);
+       EXPECT_EQ(t.gp[kTypeFO], 0.25);
+       EXPECT_EQ(t.g1[kTypeFO], 0.75);
+       EXPECT_EQ(t.g2[kTypeFO], 0.25);
+       EXPECT_EQ(t.signal_weight[kTypeFO], 0.5);
      }},
     {"DimWeightsFiveNumbersKeepTheSignalWeight",
      {{"T_UNIT ms\n", "T_UNIT ms\nDIM_WEIGHTS AC 1 1 1 1 1\n"}},
      [](auto& s) {
-       EXPECT_EQ(s.signal_types->weights_given[2], 1);
+       EXPECT_TRUE(s.signal_types->weights_given[kTypeAC]);
        EXPECT_EQ(s.signal_types->g1[2], 0.5);
        EXPECT_EQ(s.signal_types->signal_weight[2], -1.0);
      }},
@@ -227,7 +226,7 @@ const std::vector<KeywordCase> kKeywordCases = {
     {"DimWeightsUnknownTypeOrNoNumberPassedOver",
      {{"T_UNIT ms\n", "T_UNIT ms\nDIM_WEIGHTS QQ 1 1 1 1 1\nDIM_WEIGHTS FO none\nDIM_WEIGHTS\n"}},
      [](auto& s) {
-       for (int given : s.signal_types->weights_given) EXPECT_EQ(given, 0);
+       for (bool given : s.signal_types->weights_given) EXPECT_FALSE(given);
      }},
 };
 
@@ -267,13 +266,13 @@ TEST_F(GlobalParametersTest, SecondBlockReplacesTheFirst) {
   const GlobalParameters& p = parameters();
   EXPECT_EQ(p.k, 5);
   EXPECT_EQ(p.g_p, 0.5);
-  EXPECT_EQ(p.ignore_iso_1_2, 0);
+  EXPECT_FALSE(p.ignore_iso_1_2);
   EXPECT_EQ(p.des_mod, "two");
   EXPECT_EQ(p.curve_format, kCurveFormatLspost);
   EXPECT_EQ(p.pre_t, 0.7);
   EXPECT_EQ(state_.signal_types->signal_weight[14], -1.0);
   EXPECT_EQ(state_.signal_types->gv[14], 0.5);
-  EXPECT_EQ(state_.signal_types->weights_given[14], 1);
+  EXPECT_TRUE(state_.signal_types->weights_given[14]);
   ASSERT_EQ(state_.loadcases.size(), 2u);
   EXPECT_EQ(loadcase(0).pre_t, 0.1);
   EXPECT_EQ(loadcase(0).post_t, 0.2);

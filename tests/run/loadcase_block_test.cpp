@@ -30,7 +30,7 @@ TEST_F(LoadcaseBlockTest, BaseFileRecords) {
   const DataFile& sim = frontal.data_files[2];
   EXPECT_EQ(sim.path, "data/sim.dat");
   EXPECT_EQ(sim.unit_system, "mm-kg-ms");
-  EXPECT_EQ(sim.acceleration_in_g, 0);
+  EXPECT_FALSE(sim.acceleration_in_g);
   EXPECT_EQ(sim.time_shift, 0.0);
   EXPECT_EQ(sim.length_factor, 0.001);
   EXPECT_EQ(sim.length_factor2, 0.001);
@@ -174,7 +174,7 @@ const std::vector<RecordCase> kLoadcaseCases = {
        const DataFile& d = frontal(s).data_files[2];
        EXPECT_EQ(d.path, "data/sim.dat");
        EXPECT_EQ(d.unit_system, "MM-KG-MS");
-       EXPECT_EQ(d.acceleration_in_g, 1);
+       EXPECT_TRUE(d.acceleration_in_g);
        EXPECT_EQ(d.time_shift, -0.002);
        EXPECT_EQ(d.length_factor, 0.001);
      }},
@@ -213,7 +213,7 @@ TEST_F(LoadcaseBlockTest, DataFilePathWithBlanks) {
   const DataFile& d = loadcase(0).data_files[0];
   EXPECT_EQ(d.path, "run 1/test.dat");
   EXPECT_EQ(d.unit_system, "mm-kg-ms");
-  EXPECT_EQ(d.acceleration_in_g, 0);
+  EXPECT_FALSE(d.acceleration_in_g);
 }
 
 // ---- SIGNALS lines ----------------------------------------------------------

@@ -40,14 +40,14 @@ TEST_F(MessagesTest, PrintMessageWritesToMessageFileAndStderr) {
   test_support::TempDir dir;
   state_.message_file = std::fopen((dir / "zelk.msg").c_str(), "w");
   testing::internal::CaptureStderr();
-  EXPECT_EQ(print_message("warn 1"), 1);
+  print_message("warn 1");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "warn 1");
   std::fclose(state_.message_file);
   state_.message_file = nullptr;
   EXPECT_EQ(test_support::read_file(dir / "zelk.msg"), "warn 1");
 
   testing::internal::CaptureStderr();
-  EXPECT_EQ(print_message("only stderr\n"), 1);
+  print_message("only stderr\n");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "only stderr\n");
 }
 

@@ -113,8 +113,8 @@ const std::vector<AnswerCase> kAnswerCases = {
      {removed("ISONAME_1-2/11-12 no no\n")},
      "yes no\n",
      [](auto& s) {
-       EXPECT_EQ(params(s).ignore_iso_1_2, 1);
-       EXPECT_EQ(params(s).ignore_iso_11_12, 0);
+       EXPECT_TRUE(params(s).ignore_iso_1_2);
+       EXPECT_FALSE(params(s).ignore_iso_11_12);
      }},
     {"DeltaEndStoredAlways",
      {removed("B_DELTA_END 0.05\n")},
@@ -127,9 +127,15 @@ const std::vector<AnswerCase> kAnswerCases = {
        EXPECT_EQ(params(s).font_small_text, "8pt");
        EXPECT_EQ(params(s).font_large_text, "12pt");
      }},
-    {"WfNormNeitherYesNorNo", {removed("WF_NORM yes\n")}, "ok\n", [](auto& s) { EXPECT_EQ(params(s).wf_norm, -1); }},
-    {"WfNormNo", {removed("WF_NORM yes\n")}, "No\n", [](auto& s) { EXPECT_EQ(params(s).wf_norm, 0); }},
-    {"WfNormYInWord", {removed("WF_NORM yes\n")}, "anyway\n", [](auto& s) { EXPECT_EQ(params(s).wf_norm, 1); }},
+    {"WfNormNeitherYesNorNo",
+     {removed("WF_NORM yes\n")},
+     "ok\n",
+     [](auto& s) { EXPECT_EQ(params(s).wf_norm, kWfNormAsk); }},
+    {"WfNormNo", {removed("WF_NORM yes\n")}, "No\n", [](auto& s) { EXPECT_EQ(params(s).wf_norm, kWfNormKeep); }},
+    {"WfNormYInWord",
+     {removed("WF_NORM yes\n")},
+     "anyway\n",
+     [](auto& s) { EXPECT_EQ(params(s).wf_norm, kWfNormNormalise); }},
     {"AnswersAreCheckedLikeTheFile",
      {removed("G_V 2\n"), removed("MIN_NORM 0.05\n")},
      "6\n0.5\n",
@@ -147,7 +153,7 @@ const std::vector<AnswerCase> kAnswerCases = {
        EXPECT_EQ(params(s).t_min, kUnsetLow);
        EXPECT_EQ(params(s).t_max, kUnsetHigh);
        EXPECT_EQ(params(s).font_small_text, "small");
-       EXPECT_EQ(params(s).wf_norm, -1);
+       EXPECT_EQ(params(s).wf_norm, kWfNormAsk);
        EXPECT_EQ(params(s).des_mod, "");
        EXPECT_EQ(params(s).des_glo, "");
      }},

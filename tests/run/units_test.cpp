@@ -25,27 +25,27 @@ class Units : public testing::Test {
 };
 
 TEST_F(Units, SignalTypeCodes) {
-  EXPECT_EQ(signal_type_code("FO"), 14);
-  EXPECT_EQ(signal_type_code("FOXX"), 14);
-  EXPECT_EQ(signal_type_code("AA"), 1);
-  EXPECT_EQ(signal_type_code("00"), 39);
+  EXPECT_EQ(signal_type_code("FO"), kTypeFO);
+  EXPECT_EQ(signal_type_code("FOXX"), kTypeFO);
+  EXPECT_EQ(signal_type_code("AA"), kTypeAA);
+  EXPECT_EQ(signal_type_code("00"), kTypeOthers);
   testing::internal::CaptureStderr();
-  EXPECT_EQ(signal_type_code("F"), 0);
-  EXPECT_EQ(signal_type_code(""), 0);
+  EXPECT_EQ(signal_type_code("F"), kTypeUnknown);
+  EXPECT_EQ(signal_type_code(""), kTypeUnknown);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   testing::internal::CaptureStderr();
-  EXPECT_EQ(signal_type_code("fo"), 0);
+  EXPECT_EQ(signal_type_code("fo"), kTypeUnknown);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Signal type in: 'fo' unknown\n");
 }
 
 TEST_F(Units, DimensionNames) {
-  EXPECT_EQ(dimension_name(11), "Displacement");
-  EXPECT_EQ(dimension_name(36), "Velocity");
-  EXPECT_EQ(dimension_name(20), "luminous flux");
-  EXPECT_EQ(dimension_name(39), "Others");
-  EXPECT_EQ(dimension_name(0), "unknown");
-  EXPECT_EQ(dimension_name(40), "unknown");
-  EXPECT_EQ(dimension_name(-3), "unknown");
+  EXPECT_EQ(dimension_name(kTypeDV), "Displacement");
+  EXPECT_EQ(dimension_name(kTypeVE), "Velocity");
+  EXPECT_EQ(dimension_name(kTypeLF), "luminous flux");
+  EXPECT_EQ(dimension_name(kTypeOthers), "Others");
+  EXPECT_EQ(dimension_name(kTypeUnknown), "unknown");
+  EXPECT_EQ(dimension_name(static_cast<SignalType>(40)), "unknown");
+  EXPECT_EQ(dimension_name(static_cast<SignalType>(-3)), "unknown");
 }
 
 TEST_F(Units, AngleUnitsIgnoreCase) {
@@ -64,20 +64,18 @@ struct FactorCase {
 
 TEST_F(Units, OutputUnitFactors) {
   const FactorCase cases[] = {
-      {2, "mm/s*s", 0.001},     {2, "m/ms*ms", 1e6},     {2, "g", 9.81},         {2, "km", 1.0},
-      {1, "deg/ms*ms", 0.017453292519943295 / 1e-6},   {1, "deg", 1.0},
-      {4, "deg", 0.017453292519943295},                  {5, "deg", 1.0},        {5, "rad/ms", 1000.0},
-      {10, "mm", 0.001},        {19, "m", 1.0},          {23, "t", 1000.0},      {33, "ms", 0.001},
-      {12, "kJ", 1000.0},       {12, "kg*mm*mm/ms*ms", 1e-6 / 1e-6},            {12, "mJ", 0.001},
-      {14, "kN", 1000.0},       {14, "kg*mm/s*s", 0.001}, {14, "N", 1.0},       {14, "t*mm/s*s", 1.0},
-      {24, "kN*m", 1000.0},     {24, "N*mm", 0.001},     {24, "kN*mm", 1.0},     {24, "m*N", 1.0},
-      {25, "kW", 1000.0},       {25, "kg*m*m/s*s*s", 1.0},
-      {26, "kg/mm*s*s", 1000.0}, {26, "kPa", 1000.0},    {26, "t/mm*ms*ms", 1000.0 / 1e-9},
-      {38, "mm*mm*mm", 1e-9},   {38, "m*m*m", 1.0},
-      {15, "1/ms", 0.001},      {15, "Hz", 1.0},         {15, "kHz", 1.0},
-      {34, "m/s", 1.0},         {35, "mm/ms", 1.0},      {36, "km", 1.0},
-      {18, "kg*m/s", 1.0},      {18, "N", 1.0},
-      {14, "", 1.0},            {37, "V", 1.0},          {0, "whatever", 1.0},
+      {kTypeAC, "mm/s*s", 0.001}, {kTypeAC, "m/ms*ms", 1e6}, {kTypeAC, "g", 9.81}, {kTypeAC, "km", 1.0},
+      {kTypeAA, "deg/ms*ms", 0.017453292519943295 / 1e-6}, {kTypeAA, "deg", 1.0},
+      {kTypeAN, "deg", 0.017453292519943295}, {kTypeAV, "deg", 1.0}, {kTypeAV, "rad/ms", 1000.0},
+      {kTypeDS, "mm", 0.001}, {kTypeLE, "m", 1.0}, {kTypeMA, "t", 1000.0}, {kTypeTI, "ms", 0.001},
+      {kTypeEN, "kJ", 1000.0}, {kTypeEN, "kg*mm*mm/ms*ms", 1e-6 / 1e-6}, {kTypeEN, "mJ", 0.001},
+      {kTypeFO, "kN", 1000.0}, {kTypeFO, "kg*mm/s*s", 0.001}, {kTypeFO, "N", 1.0}, {kTypeFO, "t*mm/s*s", 1.0},
+      {kTypeMO, "kN*m", 1000.0}, {kTypeMO, "N*mm", 0.001}, {kTypeMO, "kN*mm", 1.0}, {kTypeMO, "m*N", 1.0},
+      {kTypePO, "kW", 1000.0}, {kTypePO, "kg*m*m/s*s*s", 1.0}, {kTypePR, "kg/mm*s*s", 1000.0},
+      {kTypePR, "kPa", 1000.0}, {kTypePR, "t/mm*ms*ms", 1000.0 / 1e-9}, {kTypeVU, "mm*mm*mm", 1e-9},
+      {kTypeVU, "m*m*m", 1.0}, {kTypeFR, "1/ms", 0.001}, {kTypeFR, "Hz", 1.0}, {kTypeFR, "kHz", 1.0},
+      {kTypeVA, "m/s", 1.0}, {kTypeVD, "mm/ms", 1.0}, {kTypeVE, "km", 1.0}, {kTypeIM, "kg*m/s", 1.0},
+      {kTypeIM, "N", 1.0}, {kTypeFO, "", 1.0}, {kTypeVO, "V", 1.0}, {kTypeUnknown, "whatever", 1.0},
   };
   for (const FactorCase& c : cases) {
     EXPECT_DOUBLE_EQ(factor_of(c.type, c.unit), c.factor) << c.type << " " << c.unit;
@@ -93,18 +91,18 @@ struct FailingUnit {
 
 TEST_F(Units, UnreadableOutputUnitsEndTheRun) {
   const FailingUnit cases[] = {
-      {2, "mm/s^2", "Error: unknown time unit: s^2"},
-      {26, "MPa", "Error: unknown pressure unit: MPa"},
-      {26, "kg/mm*h*h", "Error: unknown unit: mm*h*h"},
-      {12, "kcal", "Error: unknown energy unit: kcal"},
-      {14, "lbf", "Error: unknown force unit: lbf"},
-      {24, "lbf*ft", "Error: unknown moment unit: lbf*ft"},
-      {25, "PS", "Error: unknown power unit: PS"},
-      {25, "kg*m*m/s*s", "Error: unknown time unit: s*s"},
-      {38, "l", "Error: unknown length unit: l"},
-      {33, "h", "Error: unknown time unit: h"},
-      {23, "g", "Error: unknown mass unit: g"},
-      {14, "lb*ft/s*s", "Error: unknown unit: lb*ft"},
+      {kTypeAC, "mm/s^2", "Error: unknown time unit: s^2"},
+      {kTypePR, "MPa", "Error: unknown pressure unit: MPa"},
+      {kTypePR, "kg/mm*h*h", "Error: unknown unit: mm*h*h"},
+      {kTypeEN, "kcal", "Error: unknown energy unit: kcal"},
+      {kTypeFO, "lbf", "Error: unknown force unit: lbf"},
+      {kTypeMO, "lbf*ft", "Error: unknown moment unit: lbf*ft"},
+      {kTypePO, "PS", "Error: unknown power unit: PS"},
+      {kTypePO, "kg*m*m/s*s", "Error: unknown time unit: s*s"},
+      {kTypeVU, "l", "Error: unknown length unit: l"},
+      {kTypeTI, "h", "Error: unknown time unit: h"},
+      {kTypeMA, "g", "Error: unknown mass unit: g"},
+      {kTypeFO, "lb*ft/s*s", "Error: unknown unit: lb*ft"},
   };
   for (const FailingUnit& c : cases) {
     EXPECT_EXIT(factor_of(c.type, c.unit), testing::ExitedWithCode(1), testing::StrEq(std::string(c.message) + "\n"))
@@ -113,8 +111,8 @@ TEST_F(Units, UnreadableOutputUnitsEndTheRun) {
 }
 
 TEST_F(Units, FirstFailingTypeInTableOrderIsReported) {
-  state_.signal_types->unit_text[33] = "h";
-  state_.signal_types->unit_text[14] = "lbf";
+  state_.signal_types->unit_text[kTypeTI] = "h";
+  state_.signal_types->unit_text[kTypeFO] = "lbf";
   EXPECT_EXIT(compute_output_unit_factors(), testing::ExitedWithCode(1), "^Error: unknown force unit: lbf\n$");
 }
 

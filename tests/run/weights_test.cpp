@@ -27,7 +27,7 @@ class WeightsTest : public testing::Test {
     test_support::write_file(dir_ / "answers.txt", text);
     if (std::freopen((dir_ / "answers.txt").c_str(), "r", stdin) == nullptr) ADD_FAILURE() << "no stdin";
   }
-  void set_wf_norm(int value) { state_.parameters->wf_norm = value; }
+  void set_wf_norm(WfNormChoice value) { state_.parameters->wf_norm = value; }
 
   static Loadcase record(const std::string& name, const std::vector<std::pair<std::string, double>>& signals) {
     Loadcase lc;
@@ -47,7 +47,7 @@ class WeightsTest : public testing::Test {
   // check_weight_factors with its standard error.
   std::string check(Loadcase& lc) {
     testing::internal::CaptureStderr();
-    EXPECT_EQ(check_weight_factors(lc), 0);
+    check_weight_factors(lc);
     return testing::internal::GetCapturedStderr();
   }
   std::string check_loadcases() {
@@ -69,14 +69,14 @@ TEST_F(WeightsTest, SumWithinOnePercentPassesSilently) {
 }
 
 TEST_F(WeightsTest, WfNormDecidesWithoutMessage) {
-  set_wf_norm(1);
+  set_wf_norm(kWfNormNormalise);
   Loadcase normalised = record("LC", {{"A", 0.5}, {"B", 0.52}});
   EXPECT_EQ(check(normalised), "");
   EXPECT_EQ(normalised.signals[0].weight, 0.5 * (1.0 / 1.02));
   EXPECT_NEAR(normalised.signals[0].weight, 0.4902, 5e-5);
   EXPECT_NEAR(normalised.signals[1].weight, 0.5098, 5e-5);
 
-  set_wf_norm(0);
+  set_wf_norm(kWfNormKeep);
   Loadcase kept = record("LC", {{"A", 1.0}, {"B", 1.0}});
   EXPECT_EQ(check(kept), "");
   EXPECT_EQ(kept.signals[0].weight, 1.0);
@@ -131,7 +131,7 @@ TEST_F(WeightsTest, UnknownTypeInLongNameIsReported) {
 // Each subloadcase is checked (and normalised) before the loadcase sums
 // their weights.
 TEST_F(WeightsTest, SubloadcasesFirst) {
-  set_wf_norm(1);
+  set_wf_norm(kWfNormNormalise);
   Loadcase lc;
   lc.name = "Side";
   lc.subloadcases.push_back(with_weight(record("Driver", {{"A", 2.0}, {"B", 2.0}}), 0.3));
@@ -143,7 +143,7 @@ TEST_F(WeightsTest, SubloadcasesFirst) {
 }
 
 TEST_F(WeightsTest, SignalsWinOverSubloadcases) {
-  set_wf_norm(1);
+  set_wf_norm(kWfNormNormalise);
   Loadcase lc = record("Both", {{"A", 1.0}});
   lc.subloadcases.push_back(with_weight(record("Sub", {{"B", 3.0}}), 5.0));
   EXPECT_EQ(check(lc), "");
@@ -166,11 +166,11 @@ TEST_F(WeightsTest, LoadcaseLevel) {
   state_.loadcases.push_back(with_weight(Loadcase(), 1.5));
   state_.loadcases.push_back(with_weight(Loadcase(), 0.5));
 
-  set_wf_norm(0);
+  set_wf_norm(kWfNormKeep);
   EXPECT_EQ(check_loadcases(), "Sum of the loadcase weights = 2.000000\n");
   EXPECT_EQ(state_.loadcases[0].weight, 1.5);
 
-  set_wf_norm(-1);
+  set_wf_norm(kWfNormAsk);
   answer("n\n");
   EXPECT_EQ(check_loadcases(), "Sum of the loadcase weights = 2.000000\n" + kQuestion);
   EXPECT_EQ(state_.loadcases[0].weight, 0.75);
