@@ -113,8 +113,8 @@ TEST_F(Units, UnreadableOutputUnitsEndTheRun) {
 }
 
 TEST_F(Units, FirstFailingTypeInTableOrderIsReported) {
-  state_.signal_types->unit_text[33] = "h";
-  state_.signal_types->unit_text[14] = "lbf";
+  state_.signal_types->unit_text[33] = std::string("h");  // not = "h": GCC 12 warns falsely (-Wrestrict) at -O3
+  state_.signal_types->unit_text[14] = std::string("lbf");
   EXPECT_EXIT(compute_output_unit_factors(), testing::ExitedWithCode(1), "^Error: unknown force unit: lbf\n$");
 }
 
