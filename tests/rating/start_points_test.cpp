@@ -13,9 +13,8 @@
 namespace {
 
 using rating_test::curve_of;
-using rating_test::owned;
-using rating_test::record_with_signal;
 using rating_test::RatingState;
+using rating_test::record_with_signal;
 
 struct StartCase {
   const char* name;
