@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libosmesa6-dev libpng-dev zlib1g-dev
   tcsh openssl
+  chromium
   python3-numpy python3-scipy python3-pycryptodome
   clang libclang-rt-14-dev
 )
