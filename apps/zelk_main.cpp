@@ -19,6 +19,7 @@
 #include "report/output_directories.h"
 #include "report/report_driver.h"
 #include "report/results_file.h"
+#include "report/run_inputs.h"
 #include "run/config.h"
 #include "run/control_file.h"
 #include "run/memory.h"
@@ -205,7 +206,16 @@ int zelk_main(int argc, char** argv) {
   static GlobalState state;
   global_state = &state;
   install_out_of_memory_handler();
-  state.log_file = open_log_file("zelk.log");
+  // One run per working directory: a second one stops before it touches
+  // any file of the first.
+  const LogFileOpening log = open_log_file("zelk.log");
+  if (log.in_use) {
+    std::error_code error;
+    const std::string directory = std::filesystem::current_path(error).string();
+    fatal_error(strprintf("Error: Another zelk run is working in the directory %s (its zelk.log is locked)",
+                          directory.c_str()));
+  }
+  state.log_file = log.file;
   state.message_file = std::fopen("zelk.msg", "w");
 
   const char* install_path = std::getenv("INST_PATH");
@@ -231,6 +241,7 @@ int zelk_main(int argc, char** argv) {
   check_html_page_name(state.html_main_page);
 
   read_and_rate_run();
+  check_outputs_spare_inputs();
   remove_output_directories();
   write_results_file();
   if (!state.no_report) write_report_outputs();

@@ -96,6 +96,14 @@ void diadem_set_second_before_list_callback(DiademBeforeListCallback callback);
 void diadem_set_channel_callback(DiademChannelCallback callback);
 void diadem_set_curve_callback(DiademCurveCallback callback);
 
+// The most values an implicit (generated) channel may have: a header that
+// asks for more is refused through the error callback, naming file, channel
+// and count, before anything is allocated.
+inline constexpr int kDiademImplicitValueLimit = 50000000;
+// Lowers (or restores) that limit; returns the limit before. Fuzzing sets a
+// small one, so that its inputs stay within its memory bounds.
+int diadem_set_implicit_value_limit(int limit);
+
 // Parses the header file and lists its channels; 0, or the error code 101-109.
 int diadem_scan_file(const char* path);
 // Parses the header, reads every channel's values and delivers the selected

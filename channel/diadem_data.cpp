@@ -92,12 +92,19 @@ double* allocate_values(const DiademChannel& channel) {
   return static_cast<double*>(GetMemory(sizeof(double), static_cast<std::uint32_t>(channel.value_count), nullptr, 0));
 }
 
-// Values start at `offset` and grow by `factor` (a running sum). A generated
-// channel is an axis of measured data: it is never longer than the longest
-// explicit channel of its header that holds values (`longest`), so a count
-// that no data backs costs no memory.
-void generate_implicit(DiademChannel& channel, int longest) {
-  if (channel.value_count > longest) channel.value_count = longest;
+int implicit_value_limit = kDiademImplicitValueLimit;
+
+// Values start at `offset` and grow by `factor` (a running sum), as many as
+// the header says; a count above the limit is refused before it costs memory.
+void generate_implicit(DiademChannel& channel, const char* header_path) {
+  if (channel.value_count > implicit_value_limit) {
+    ScopedDynString message(dstr_new_format("Implicit channel \"%s\" of file %s holds %d values, more than %d",
+                                            diadem_text(channel.name), header_path, channel.value_count,
+                                            implicit_value_limit));
+    diadem_call_error(message.text());
+    channel.value_count = 0;
+    return;
+  }
   channel.values = allocate_values(channel);
   if (channel.values == nullptr) return;
   channel.values[0] = channel.offset;
@@ -197,23 +204,25 @@ void read_explicit(DiademChannel& channel, bool reverse) {
 
 }  // namespace
 
+int diadem_set_implicit_value_limit(int limit) {
+  const int before = implicit_value_limit;
+  implicit_value_limit = limit;
+  return before;
+}
+
 int diadem_read_data(const char* path) {
   const int result = diadem_parse_header(path);
   if (result != kDiademOk) return result;
   const char* byte_order = diadem_header->byte_order;
   const bool reverse = byte_order != nullptr && std::strcmp(byte_order, "Low -> High") == 0;
-  // Explicit channels first: their values bound the generated ones. Only
-  // explicit channels report anything, so their messages keep their order.
-  int longest = 0;
+  // Explicit channels first, so that their messages keep their order.
   for (int i = 0; i < diadem_header->channel_count; ++i) {
     DiademChannel& channel = diadem_header->channels[i];
-    if (!contains(channel.channel_type, "EXPLICIT")) continue;
-    read_explicit(channel, reverse);
-    if (channel.values != nullptr) longest = std::max(longest, channel.value_count);
+    if (contains(channel.channel_type, "EXPLICIT")) read_explicit(channel, reverse);
   }
   for (int i = 0; i < diadem_header->channel_count; ++i) {
     DiademChannel& channel = diadem_header->channels[i];
-    if (!contains(channel.channel_type, "EXPLICIT")) generate_implicit(channel, longest);
+    if (!contains(channel.channel_type, "EXPLICIT")) generate_implicit(channel, path);
   }
   return kDiademOk;
 }

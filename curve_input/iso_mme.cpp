@@ -48,7 +48,9 @@ void add_channel(std::string_view line, const std::string& prefix, const Text& t
   int number = 0;
   if (head.size() <= kChannelKey.size() || !scan_leading_int(head.substr(kChannelKey.size()), number)) return;
   LineReader channel_file;
-  if (!channel_file.open(prefix + strprintf("%03d", number))) return;
+  const std::string path = prefix + strprintf("%03d", number);
+  if (!channel_file.open(path)) return;
+  if (global_state != nullptr) global_state->files_read.push_back(path);
   Curve& curve = curves.emplace_back();
   read_iso_channel(channel_file, curve);
   curve.name = trimmed(line.substr(colon + 1));
@@ -164,6 +166,7 @@ int read_iso_channels(const std::string& test_path, const std::string& test_refe
     if (!is_channel_list(name, test_reference)) continue;
     LineReader list_file;
     if (!list_file.open(directory + name)) continue;
+    if (global_state != nullptr) global_state->files_read.push_back(directory + name);
     std::string_view line;
     while (list_file.next(line)) {
       if (contains(line, kChannelKey)) add_channel(line, prefix, title, listed);

@@ -172,15 +172,18 @@ void fit_interval_to_corridor(const Loadcase& record, Signal& signal, const std:
     if (curve.points.empty()) no_overlap(record, signal, path, number, curve);
     const double first = curve.points.front().x;
     const double last = curve.points.back().x;
+    // The format's own start check comes first: a corridor that starts
+    // after the last grid point gets its message, not the overlap one.
+    const std::string start_text = strprintf(
+        "Error: Start time of corridor %d in file %s t_start = %f > t_min = %f\n", number, path.c_str(), first,
+        signal.t_min);
+    const auto start = std::find_if(grid.begin(), grid.end(), [&](const CurvePoint& p) { return p.x >= first; });
+    if (first > signal.t_min && start == grid.end()) fatal_error(start_text);
     if (last < signal.t_min || first > signal.t_max) no_overlap(record, signal, path, number, curve);
 
     if (first > signal.t_min) {
-      const std::string text = strprintf("Error: Start time of corridor %d in file %s t_start = %f > t_min = %f\n",
-                                         number, path.c_str(), first, signal.t_min);
-      const auto at = std::find_if(grid.begin(), grid.end(), [&](const CurvePoint& p) { return p.x >= first; });
-      if (at == grid.end()) fatal_error(text);
-      signal.t_min = at->x;
-      print_message(text);
+      signal.t_min = start->x;
+      print_message(start_text);
     }
     if (last < signal.t_max) {
       const std::string text = strprintf("Error: End time of corridor %d in file %s t_end = %f < t_max = %f\n",

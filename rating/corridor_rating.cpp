@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "rating/curve_value.h"
+#include "rating/rating_overflow.h"
 #include "rating/start_points.h"
 #include "run/messages.h"
 
@@ -168,8 +169,13 @@ int rate_corridor(Loadcase& loadcase) {
       corridor_from_parameters(loadcase, i, signal);
     }
 
+    if (!all_finite(signal.corridor) || !all_finite(*signal.mean_curve) ||
+        (signal.simulation_curve != nullptr && !all_finite(*signal.simulation_curve))) {
+      overflow_error("corridor", signal, loadcase);
+    }
     const auto start = find_start_points(signal, loadcase, "corridor rating");
     signal.corridor_rating = start ? corridor_score(signal, *start, k) : 0.0;
+    if (!std::isfinite(signal.corridor_rating)) overflow_error("corridor", signal, loadcase);
   }
   return 0;
 }

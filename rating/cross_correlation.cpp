@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 
+#include "rating/rating_overflow.h"
 #include "rating/shift_search.h"
 #include "rating/start_points.h"
 #include "run/messages.h"
@@ -82,7 +83,11 @@ void rate_signal(Signal& signal, const Loadcase& record, const GlobalParameters&
     warn_reduced_shift("before t_min", max_shift * dt, input.m0 * dt, signal, record);
   }
   input.hi = max_shift;
-  const long after = static_cast<long>(input.mean_count) - input.n - input.m0 - 1;
+  long after = static_cast<long>(input.mean_count) - input.n - input.m0 - 1;
+  // An interval that reaches the end of the record may lose its last grid
+  // point to rounding (the grid time overshoots the last time by 1e-15); as
+  // long as the pairs of shift 0 all lie on the mean curve, shift 0 stays.
+  if (after < 0 && static_cast<long>(input.m0) + input.n <= input.mean_count) after = 0;
   if (after < max_shift) {
     input.hi = static_cast<int>(after);
     warn_reduced_shift("after t_max", max_shift * dt, static_cast<double>(after) * dt, signal, record);
@@ -92,7 +97,15 @@ void rate_signal(Signal& signal, const Loadcase& record, const GlobalParameters&
   previous.size_ratio = signal.size_ratio;
   previous.shift = signal.best_shift;
   previous.pair_count = signal.pair_count;
-  const BestShift best = choose_best_shift(input, shift_sums(input), max_shift, previous);
+  const std::vector<ShiftSums> sums = shift_sums(input);
+  for (const ShiftSums& shift : sums) {
+    // Sums that overflow would make the correlation 0 or NaN without a word.
+    if (!std::isfinite(shift.sa) || !std::isfinite(shift.sas) || !std::isfinite(shift.ss) ||
+        !std::isfinite(shift.sa * shift.ss)) {
+      overflow_error("cross-correlation", signal, record);
+    }
+  }
+  const BestShift best = choose_best_shift(input, sums, max_shift, previous);
   if (!best.found) {
     print_message(strprintf("Warning: No time shift qualifies for the cross correlation of signal: %s loadcase: %s; "
                             "cross-correlation rating set to 0 !\n",
@@ -116,6 +129,9 @@ void rate_signal(Signal& signal, const Loadcase& record, const GlobalParameters&
     signal.e_p = 0.0;
   }
   signal.cross_rating = signal.e_v * signal.g_v + signal.e_g * signal.g_g + signal.e_p * signal.g_p;
+  for (const double value : {signal.e_v, signal.e_g, signal.e_p, signal.cross_rating}) {
+    if (!std::isfinite(value)) overflow_error("cross-correlation", signal, record);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "rating/curve_value.h"
+#include "rating/rating_overflow.h"
 #include "run/messages.h"
 
 namespace {
@@ -144,6 +145,11 @@ int rate_iso9790(Loadcase& loadcase) {
     if (signal.corridor_file_curves.empty()) {
       fatal_error(strprintf("Error: No corridor defined for signal %s, loadcase %s", text_of(signal.name),
                             text_of(loadcase.name)));
+    }
+    // A limit or mean value beyond the finite numbers would compare as
+    // inside or outside by accident.
+    if ((signal.mean_curve && !all_finite(*signal.mean_curve)) || !all_finite(signal.corridor_file_curves)) {
+      overflow_error("ISO9790", signal, loadcase);
     }
     const double rating = signal.mean_curve ? rate_signal(signal) : -1.0;
     if (rating < 0) {

@@ -2,10 +2,16 @@
 
 #include <cmath>
 
+#include "rating/rating_overflow.h"
 #include "run/messages.h"
 #include "run/model.h"
 
 namespace {
+
+// A weighted sum or mean beyond the finite numbers: no signal to blame.
+[[noreturn]] void overflow_end(const Text& loadcase) {
+  fatal_error(strprintf("Error: Arithmetic overflow in the total rating of loadcase %s", text_of(loadcase)));
+}
 
 // Signal ratings C3 and the rating of a record rated by its own signals: a
 // weighted mean for the default method, a weighted sum for ISO9790.
@@ -16,8 +22,10 @@ double rate_by_signals(Loadcase& record) {
     signal.signal_rating = signal.corridor_rating * signal.g_1 + signal.cross_rating * signal.g_2;
     rating += signal.signal_rating * signal.weight;
     weights += signal.weight;
+    if (!std::isfinite(signal.signal_rating) || !std::isfinite(rating)) overflow_error("total", signal, record);
   }
   if (record.method == kMethodZelk) rating /= weights;
+  if (!std::isfinite(rating)) overflow_end(record.name);
   return rating;
 }
 
@@ -28,8 +36,10 @@ double rate_by_subloadcases(Loadcase& loadcase) {
     sub.rating = rate_by_signals(sub);
     rating += sub.rating * sub.weight;
     weights += sub.weight;
+    if (!std::isfinite(rating)) overflow_end(loadcase.name);
   }
   if (loadcase.method == kMethodZelk) rating /= weights;
+  if (!std::isfinite(rating)) overflow_end(loadcase.name);
   return rating;
 }
 
@@ -43,6 +53,7 @@ int rate_total() {
     loadcase.rating = loadcase.signals.empty() ? rate_by_subloadcases(loadcase) : rate_by_signals(loadcase);
     total += loadcase.rating * loadcase.weight;
     weights += loadcase.weight;
+    if (!std::isfinite(total) || !std::isfinite(weights)) overflow_end(loadcase.name);
   }
   if (!global_state->loadcases.empty() && global_state->loadcases.front().method == kMethodZelk) {
     // The loadcase weights may sum to 0 (the weight checks only report it).

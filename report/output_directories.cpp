@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "report/run_inputs.h"
 #include "run/messages.h"
 #include "run/model.h"
 
@@ -14,26 +15,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kOutputDirectories[] = {"images", "html", "curves", "hypergraph", "lspost", "pamview"};
-
-void add_path(std::vector<std::string>& paths, const Text& path) {
-  if (path && !path->empty()) paths.push_back(*path);
-}
-
-void add_record_inputs(std::vector<std::string>& paths, const Loadcase& record) {
-  for (const DataFile& file : record.data_files) add_path(paths, file.path);
-  for (const Signal& signal : record.signals) add_path(paths, signal.corridor_file);
-  for (const Loadcase& sub : record.subloadcases) add_record_inputs(paths, sub);
-}
-
-// Every file the user named for this run, and the files those named in turn.
-std::vector<std::string> input_files() {
-  std::vector<std::string> paths;
-  if (!global_state->control_file.empty()) paths.push_back(global_state->control_file);
-  add_path(paths, global_state->parameter_file_path);
-  for (const Loadcase& loadcase : global_state->loadcases) add_record_inputs(paths, loadcase);
-  paths.insert(paths.end(), global_state->files_read.begin(), global_state->files_read.end());
-  return paths;
-}
 
 // The path with every link resolved (as far as it exists).
 fs::path resolved(const fs::path& path) {
@@ -52,11 +33,15 @@ bool lies_inside(const fs::path& file, const fs::path& directory) {
   return f != file.end();
 }
 
-// A directory is removed when it exists and is writable; a link to a
-// directory is removed as a link, so nothing behind it is lost.
+// A directory is removed when it exists and is writable; a link of such a
+// name is removed as a link, so nothing behind it is lost. Anything else of
+// such a name (a regular file, perhaps the user's own) stays.
 bool will_be_removed(const char* name) {
   std::error_code error;
-  return fs::exists(fs::symlink_status(name, error)) && ::access(name, W_OK) == 0;
+  const fs::file_status status = fs::symlink_status(name, error);
+  if (error) return false;
+  if (fs::is_symlink(status)) return true;
+  return fs::is_directory(status) && ::access(name, W_OK) == 0;
 }
 
 }  // namespace
@@ -68,7 +53,7 @@ void remove_output_directories() {
   }
   if (doomed.empty()) return;
 
-  const std::vector<std::string> inputs = input_files();
+  const std::vector<std::string> inputs = run_input_files();
   for (const char* name : doomed) {
     std::error_code error;
     if (fs::is_symlink(fs::symlink_status(name, error))) continue;
@@ -83,6 +68,10 @@ void remove_output_directories() {
   }
   for (const char* name : doomed) {
     std::error_code ignored;
-    fs::remove_all(name, ignored);
+    if (fs::is_symlink(fs::symlink_status(name, ignored))) {
+      fs::remove(name, ignored);
+    } else {
+      fs::remove_all(name, ignored);
+    }
   }
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 // Removes the output directories of an earlier run ("images", "html",
-// "curves", "hypergraph", "lspost", "pamview") that exist and are writable.
-// When an input file of the run (the control file, the parameter file, a
-// data file or a corridor file) lies inside one of them, the run ends with
-// an error before anything is removed.
+// "curves", "hypergraph", "lspost", "pamview") that exist as directories and
+// are writable; a link of such a name is removed as a link, and any other
+// file of such a name is left alone. When an input file of the run
+// (run_input_files: the user's files and the installation's) lies inside one
+// of them, the run ends with an error before anything is removed.
 void remove_output_directories();

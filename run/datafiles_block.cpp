@@ -1,6 +1,7 @@
 #include "run/datafiles_block.h"
 
 #include <cctype>
+#include <cmath>
 #include <string>
 
 #include "run/control_lines.h"
@@ -90,6 +91,10 @@ void add_data_file(Loadcase& record, const std::string& text, int line_number) {
   data_file.unit_system = units;
   data_file.acceleration_in_g = contains_letter(g_flag, 'y') ? 1 : 0;
   data_file.time_shift = number_value(shift);
+  if (!std::isfinite(data_file.time_shift)) {
+    fatal_error(strprintf("Error: Time shift %f is not a finite number in curve file definition line %d",
+                          data_file.time_shift, line_number));
+  }
   read_unit_system(data_file, units);
 }
 

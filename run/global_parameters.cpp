@@ -34,28 +34,11 @@ void read_k_p(const std::string& value, ParameterBlock& block) {
   block.parameters->k_p = integer_value(value);
   check_prompted_value(kRowKP, *block.parameters, line_suffix(block.line_number));
 }
-void read_d_min(const std::string& value, ParameterBlock& block) {
-  block.parameters->d_min = number_value(value);
-  check_prompted_value(kRowDMin, *block.parameters, line_suffix(block.line_number));
-}
-void read_d_max(const std::string& value, ParameterBlock& block) {
-  block.parameters->d_max = number_value(value);
-  check_prompted_value(kRowDMax, *block.parameters, line_suffix(block.line_number));
-}
-void read_int_min(const std::string& value, ParameterBlock& block) {
-  block.parameters->int_min = number_value(value);
-  check_prompted_value(kRowIntMin, *block.parameters, line_suffix(block.line_number));
-}
-void read_g_v(const std::string& value, ParameterBlock& block) { block.parameters->g_v = number_value(value); }
-void read_g_g(const std::string& value, ParameterBlock& block) { block.parameters->g_g = number_value(value); }
-void read_g_p(const std::string& value, ParameterBlock& block) { block.parameters->g_p = number_value(value); }
-void read_g_1(const std::string& value, ParameterBlock& block) { block.parameters->g_1 = number_value(value); }
-void read_g_2(const std::string& value, ParameterBlock& block) { block.parameters->g_2 = number_value(value); }
-void read_a_thres(const std::string& value, ParameterBlock& block) { block.parameters->a_thres = number_value(value); }
-void read_b_thres(const std::string& value, ParameterBlock& block) { block.parameters->b_thres = number_value(value); }
-void read_a_eval(const std::string& value, ParameterBlock& block) { block.parameters->a_eval = number_value(value); }
-void read_min_norm(const std::string& value, ParameterBlock& block) {
-  block.parameters->min_norm = number_value(value);
+// A number of the prompt table, checked as an answer on the terminal is.
+template <int kRow, double GlobalParameters::*kField>
+void read_row_number(const std::string& value, ParameterBlock& block) {
+  block.parameters->*kField = number_value(value);
+  check_prompted_value(kRow, *block.parameters, line_suffix(block.line_number));
 }
 void read_output_format(const std::string& value, ParameterBlock& block) {
   // The examined text is the rest of the line, comment included.
@@ -85,21 +68,30 @@ void read_time_range(const std::string& value, ParameterBlock& block) {
           strprintf("Error: T_MIN/T_MAX value is neither x, automatic nor a number in line %d", block.line_number));
     }
     p.t_min = start;
+    check_finite("T_MIN", p.t_min, line_suffix(block.line_number));
     at += static_cast<std::size_t>(taken);
   }
   at = skip_white_space_at(text, at);
   if (at < text.size() && (text[at] == 'x' || text[at] == 'a')) return;
   p.t_max = number_value(text.substr(at));
+  check_finite("T_MAX", p.t_max, line_suffix(block.line_number));
 }
 
+// Two numbers ("%lf %lf"); a field that is no number keeps its value.
+void read_number_pair(const std::string& value, const ParameterBlock& block, const char* first_name, double& first,
+                      const char* second_name, double& second) {
+  std::sscanf(value.c_str(), "%lf %lf", &first, &second);
+  check_finite(first_name, first, line_suffix(block.line_number));
+  check_finite(second_name, second, line_suffix(block.line_number));
+}
 void read_corridor_scale(const std::string& value, ParameterBlock& block) {
-  std::sscanf(value.c_str(), "%lf %lf", &block.parameters->a_0, &block.parameters->b_0);
+  read_number_pair(value, block, "a_0", block.parameters->a_0, "b_0", block.parameters->b_0);
 }
 void read_corridor_sigma(const std::string& value, ParameterBlock& block) {
-  std::sscanf(value.c_str(), "%lf %lf", &block.parameters->a_sigma, &block.parameters->b_sigma);
+  read_number_pair(value, block, "a_sigma", block.parameters->a_sigma, "b_sigma", block.parameters->b_sigma);
 }
 void read_plot_range(const std::string& value, ParameterBlock& block) {
-  std::sscanf(value.c_str(), "%lf %lf", &block.parameters->pre_t, &block.parameters->post_t);
+  read_number_pair(value, block, "PreT_LC", block.parameters->pre_t, "PostT_LC", block.parameters->post_t);
 }
 
 void read_y_norm(const std::string& value, ParameterBlock& block) {
@@ -114,6 +106,7 @@ void read_y_norm(const std::string& value, ParameterBlock& block) {
     return;
   }
   p.y_norm = number_value(text);
+  check_finite("Y_NORM", p.y_norm, line_suffix(block.line_number));
 }
 
 void read_iso_names(const std::string& value, ParameterBlock& block) {
@@ -127,6 +120,7 @@ void read_iso_names(const std::string& value, ParameterBlock& block) {
 
 void read_b_delta_end(const std::string& value, ParameterBlock& block) {
   block.parameters->b_delta_end = number_value(value);
+  check_finite("B_DELTA_END", block.parameters->b_delta_end, line_suffix(block.line_number));
 }
 
 // At most 100 characters, cut at ';' and then at the first blank; a line end
@@ -154,7 +148,7 @@ void read_wf_norm(const std::string& value, ParameterBlock& block) {
   block.parameters->wf_norm = contains_letter(value, 'y') ? 1 : 0;
 }
 
-void read_dim_weights(const std::string& value, ParameterBlock&) {
+void read_dim_weights(const std::string& value, ParameterBlock& block) {
   const std::string text = skip_white_space(value);
   if (text.size() < 2) return;  // no code: no known type
   const SignalType type = signal_type_code(text.substr(0, 2));
@@ -163,6 +157,18 @@ void read_dim_weights(const std::string& value, ParameterBlock&) {
   const int count = std::sscanf(text.c_str() + 2, "%lf %lf %lf %lf %lf %lf", &gv, &gg, &gp, &g1, &g2, &weight);
   if (count == 0) return;  // no number after the code
   if (count < 5) fatal_error("Error: Wrong number of arguments in DIM_WEIGHTS definition !");
+  const std::string where = line_suffix(block.line_number);
+  check_weight("DIM_WEIGHTS gv", gv, where);
+  check_weight("DIM_WEIGHTS gg", gg, where);
+  check_weight("DIM_WEIGHTS gp", gp, where);
+  check_weight("DIM_WEIGHTS g1", g1, where);
+  check_weight("DIM_WEIGHTS g2", g2, where);
+  // A signal weight of -1.0 or below means "not given"; one between that and
+  // 0 would enter the ratings as a negative weight.
+  if (count == 6) {
+    check_finite("DIM_WEIGHTS weight", weight, where);
+    if (weight > -1.0) check_weight("DIM_WEIGHTS weight", weight, where);
+  }
   const double s1 = gv + gg + gp;
   if (!(s1 > 0.0)) fatal_error("Error: Wrong DIM_WEIGHTS definition gv + gg + gp < 0 !");
   const double f1 = 1.0 / s1;
@@ -210,21 +216,21 @@ struct ParameterKeyword {
 // In the order in which a line is tested; no keyword is a prefix of another.
 const ParameterKeyword kParameterKeywords[] = {
     {"K ", kDirectlyAfter, 0x1, 0, read_k},
-    {"D_MIN", kOneCharacterAfter, 0x2, 0, read_d_min},
-    {"D_MAX", kOneCharacterAfter, 0x4, 0, read_d_max},
+    {"D_MIN", kOneCharacterAfter, 0x2, 0, read_row_number<kRowDMin, &GlobalParameters::d_min>},
+    {"D_MAX", kOneCharacterAfter, 0x4, 0, read_row_number<kRowDMax, &GlobalParameters::d_max>},
     {"K_V", kOneCharacterAfter, 0x8, 0, read_k_v},
     {"K_G", kOneCharacterAfter, 0x10, 0, read_k_g},
     {"K_P", kOneCharacterAfter, 0x20, 0, read_k_p},
-    {"G_V", kOneCharacterAfter, 0x40, 0, read_g_v},
-    {"G_G", kOneCharacterAfter, 0x80, 0, read_g_g},
-    {"G_P", kOneCharacterAfter, 0x100, 0, read_g_p},
-    {"G_1", kOneCharacterAfter, 0x200, 0, read_g_1},
-    {"G_2", kOneCharacterAfter, 0x400, 0, read_g_2},
-    {"INT_MIN", kDirectlyAfter, 0x800, 0, read_int_min},
-    {"A_THRES", kOneCharacterAfter, 0x1000, 0, read_a_thres},
-    {"B_THRES", kOneCharacterAfter, 0x2000, 0, read_b_thres},
-    {"A_EVAL", kOneCharacterAfter, 0x4000, 0, read_a_eval},
-    {"MIN_NORM", kOneCharacterAfter, 0x8000, 0, read_min_norm},
+    {"G_V", kOneCharacterAfter, 0x40, 0, read_row_number<kRowGV, &GlobalParameters::g_v>},
+    {"G_G", kOneCharacterAfter, 0x80, 0, read_row_number<kRowGG, &GlobalParameters::g_g>},
+    {"G_P", kOneCharacterAfter, 0x100, 0, read_row_number<kRowGP, &GlobalParameters::g_p>},
+    {"G_1", kOneCharacterAfter, 0x200, 0, read_row_number<kRowG1, &GlobalParameters::g_1>},
+    {"G_2", kOneCharacterAfter, 0x400, 0, read_row_number<kRowG2, &GlobalParameters::g_2>},
+    {"INT_MIN", kDirectlyAfter, 0x800, 0, read_row_number<kRowIntMin, &GlobalParameters::int_min>},
+    {"A_THRES", kOneCharacterAfter, 0x1000, 0, read_row_number<kRowAThres, &GlobalParameters::a_thres>},
+    {"B_THRES", kOneCharacterAfter, 0x2000, 0, read_row_number<kRowBThres, &GlobalParameters::b_thres>},
+    {"A_EVAL", kOneCharacterAfter, 0x4000, 0, read_row_number<kRowAEval, &GlobalParameters::a_eval>},
+    {"MIN_NORM", kOneCharacterAfter, 0x8000, 0, read_row_number<kRowMinNorm, &GlobalParameters::min_norm>},
     {"OUTPUT_FORMAT", kOneCharacterAfter, 0x10000, 0, read_output_format},
     {"T_MIN/T_MAX", kDirectlyAfter, 0, kQuestionTimeRange, read_time_range},
     {"a_0/b_0", kDirectlyAfter, 0, kQuestionCorridorScale, read_corridor_scale},

@@ -5,6 +5,7 @@
 #include "run/control_lines.h"
 #include "run/datafiles_block.h"
 #include "run/messages.h"
+#include "run/parameter_checks.h"
 #include "run/signals_block.h"
 #include "run/terminal_input.h"
 #include "run/text.h"
@@ -32,6 +33,8 @@ const BlockLevel kSubloadcaseLevel = {"WF_SLC",     "NAM_SLC",    "DES_SLC",    
 
 constexpr int kWordLength = 100;
 
+std::string in_line(int line_number) { return strprintf(" in line %d", line_number); }
+
 // "x" keeps the value (`x_value`); otherwise the number there.
 void read_plot_factor(const std::string& value, double& field, double x_value) {
   const std::string text = skip_white_space(value);
@@ -44,6 +47,7 @@ void read_ordinate_factor(const std::string& value, double& field) {
   if (text.find("automatic") == std::string::npos) field = number_value(text);
 }
 
+
 void read_method(const std::string& value, int& method) {
   const std::string text = skip_white_space(value);
   if (matches_keyword(text, "ZELK"))
@@ -53,12 +57,13 @@ void read_method(const std::string& value, int& method) {
 }
 
 // Weight, name and description that the block left out, in this order.
-void ask_missing(Loadcase& record, const std::string& which) {
+void ask_missing(Loadcase& record, const std::string& which, const char* weight_keyword) {
   if (is_unset_high(record.weight)) {
     ask_question("Enter weigth for " + which + ":\n");
     read_answer_number(record.weight);
     // An unset weight would enter the ratings as 1e41.
     if (is_unset_high(record.weight)) fatal_error("Error: No weight given for " + which);
+    check_weight(weight_keyword, record.weight, " in the answer on the terminal");
   }
   if (!record.name) {
     ask_question("Enter name for " + which + ":\n");
@@ -82,7 +87,8 @@ void parse_subloadcase_block(std::FILE* file, Loadcase& loadcase, int& line_numb
   sub.pre_t = loadcase.pre_t;
   parse_block(file, sub, line_number, kSubloadcaseLevel);
   ask_missing(sub, strprintf("subloadcase %d (loadcase %d)", static_cast<int>(loadcase.subloadcases.size()),
-                             current_loadcase_number()));
+                             current_loadcase_number()),
+              kSubloadcaseLevel.weight);
 }
 
 void parse_block(std::FILE* file, Loadcase& record, int& line_number, const BlockLevel& level) {
@@ -95,20 +101,25 @@ void parse_block(std::FILE* file, Loadcase& record, int& line_number, const Bloc
     const auto value = [&text](const char* keyword) { return value_after(text, std::string(keyword).size(), false); };
     if (matches_keyword(text, level.weight)) {
       record.weight = number_value(value_after(text, std::string(level.weight).size(), true));
+      check_weight(level.weight, record.weight, in_line(line_number));
     } else if (matches_keyword(text, level.name)) {
       record.name = trimmed(cut_at_semicolon(value(level.name)));
     } else if (matches_keyword(text, level.description)) {
       record.description = trimmed(cut_at_semicolon(value(level.description)));
     } else if (matches_keyword(text, level.post_t)) {
       read_plot_factor(value(level.post_t), record.post_t, level.is_subloadcase ? global.post_t : record.post_t);
+      check_finite(level.post_t, record.post_t, in_line(line_number));
     } else if (matches_keyword(text, level.pre_t)) {
       read_plot_factor(value(level.pre_t), record.pre_t, level.is_subloadcase ? global.pre_t : record.pre_t);
+      check_finite(level.pre_t, record.pre_t, in_line(line_number));
     } else if (matches_keyword(text, "METHOD")) {
       read_method(value("METHOD"), record.method);
     } else if (matches_keyword(text, level.min_ord)) {
       read_ordinate_factor(value(level.min_ord), record.min_ord);
+      check_finite(level.min_ord, record.min_ord, in_line(line_number));
     } else if (matches_keyword(text, level.max_ord)) {
       read_ordinate_factor(value(level.max_ord), record.max_ord);
+      check_finite(level.max_ord, record.max_ord, in_line(line_number));
     } else if (matches_keyword(text, "BEGIN DATAFILES")) {
       parse_datafiles_block(file, record, line_number);
     } else if (matches_keyword(text, "BEGIN SIGNALS")) {
@@ -132,6 +143,6 @@ int parse_loadcase_block(std::FILE* control_file, Loadcase& loadcase, int& line_
   loadcase.pre_t = global_state->parameters->pre_t;
   loadcase.post_t = global_state->parameters->post_t;
   parse_block(control_file, loadcase, line_number, kLoadcaseLevel);
-  ask_missing(loadcase, strprintf("loadcase %d", current_loadcase_number()));
+  ask_missing(loadcase, strprintf("loadcase %d", current_loadcase_number()), kLoadcaseLevel.weight);
   return 0;
 }

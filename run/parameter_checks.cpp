@@ -1,41 +1,104 @@
 #include "run/parameter_checks.h"
 
+#include <cmath>
+
 #include "run/messages.h"
 
 namespace {
 
-void check_exponent(const char* name, int value, const std::string& where) {
-  if (value < 0) fatal_error(std::string("Error: ") + name + " < 0" + where);
+// Names of the prompt rows as the control file spells their keywords.
+constexpr const char* kRowNames[] = {"K",   "D_MIN", "D_MAX",   "K_V",     "K_G",     "K_P",    "G_V",      "G_G",
+                                     "G_P", "G_1",   "G_2",     "INT_MIN", "A_THRES", "B_THRES", "A_EVAL", "MIN_NORM"};
+
+std::optional<std::string> not_finite(const char* name, double value) {
+  if (std::isfinite(value)) return std::nullopt;
+  return strprintf("Error: %s %f is not a finite number", name, value);
+}
+
+std::optional<std::string> negative(const char* name, double value) {
+  if (value >= 0.0) return std::nullopt;
+  return std::string("Error: ") + name + " < 0";
+}
+
+double number_of_row(int row, const GlobalParameters& p) {
+  switch (row) {
+    case kRowDMin:
+      return p.d_min;
+    case kRowDMax:
+      return p.d_max;
+    case kRowGV:
+      return p.g_v;
+    case kRowGG:
+      return p.g_g;
+    case kRowGP:
+      return p.g_p;
+    case kRowG1:
+      return p.g_1;
+    case kRowG2:
+      return p.g_2;
+    case kRowIntMin:
+      return p.int_min;
+    case kRowAThres:
+      return p.a_thres;
+    case kRowBThres:
+      return p.b_thres;
+    case kRowAEval:
+      return p.a_eval;
+    case kRowMinNorm:
+      return p.min_norm;
+    default:
+      return 0.0;
+  }
 }
 
 }  // namespace
 
-void check_prompted_value(int row, const GlobalParameters& p, const std::string& where) {
+std::optional<std::string> prompted_value_problem(int row, const GlobalParameters& p) {
   switch (row) {
     case kRowK:
-      check_exponent("K", p.k, where);
-      break;
+      return negative("K", p.k);
     case kRowKV:
-      check_exponent("K_V", p.k_v, where);
-      break;
+      return negative("K_V", p.k_v);
     case kRowKG:
-      check_exponent("K_G", p.k_g, where);
-      break;
+      return negative("K_G", p.k_g);
     case kRowKP:
-      check_exponent("K_P", p.k_p, where);
+      return negative("K_P", p.k_p);
+    default:
       break;
+  }
+  if (row < kRowDMin || row > kRowMinNorm) return std::nullopt;
+  const char* name = kRowNames[row];
+  const double value = number_of_row(row, p);
+  if (auto problem = not_finite(name, value)) return problem;
+  switch (row) {
     case kRowDMin:
-      if (p.d_min > 1.0) fatal_error("Error: D_MIN > 1.0" + where);
+      if (value > 1.0) return std::string("Error: D_MIN > 1.0");
       break;
     case kRowDMax:
-      if (p.d_max > 1.0) fatal_error("Error: D_MAX > 1.0" + where);
+      if (value > 1.0) return std::string("Error: D_MAX > 1.0");
       break;
+    case kRowG1:
+    case kRowG2:
+      // G_V, G_G and G_P are tested together when the block closes.
+      return negative(name, value);
     case kRowIntMin:
-      if (!(p.int_min > 0.0 && p.int_min <= 1.0)) {
-        fatal_error(strprintf("Error: INT_MIN %f out of bounds (0-1)", p.int_min) + where);
-      }
+      if (!(value > 0.0 && value <= 1.0)) return strprintf("Error: INT_MIN %f out of bounds (0-1)", value);
       break;
     default:
       break;
   }
+  return std::nullopt;
+}
+
+void check_prompted_value(int row, const GlobalParameters& p, const std::string& where) {
+  if (const auto problem = prompted_value_problem(row, p)) fatal_error(*problem + where);
+}
+
+void check_finite(const char* name, double value, const std::string& where) {
+  if (const auto problem = not_finite(name, value)) fatal_error(*problem + where);
+}
+
+void check_weight(const char* name, double value, const std::string& where) {
+  check_finite(name, value, where);
+  if (const auto problem = negative(name, value)) fatal_error(*problem + where);
 }

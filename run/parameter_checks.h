@@ -2,6 +2,7 @@
 // on the terminal sets: the same limits for both sources.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "run/model.h"
@@ -13,10 +14,31 @@ inline constexpr int kRowDMax = 2;
 inline constexpr int kRowKV = 3;
 inline constexpr int kRowKG = 4;
 inline constexpr int kRowKP = 5;
+inline constexpr int kRowGV = 6;
+inline constexpr int kRowGG = 7;
+inline constexpr int kRowGP = 8;
+inline constexpr int kRowG1 = 9;
+inline constexpr int kRowG2 = 10;
 inline constexpr int kRowIntMin = 11;
+inline constexpr int kRowAThres = 12;
+inline constexpr int kRowBThres = 13;
+inline constexpr int kRowAEval = 14;
+inline constexpr int kRowMinNorm = 15;
 
-// Ends the run when the value of prompt row `row` lies outside its range:
-// D_MIN and D_MAX at most 1.0, INT_MIN in (0, 1], the exponents K, K_V, K_G
-// and K_P not negative (a negative exponent turns ratings above 1). `where`
-// ends the message (" in line 7"). Other rows are not checked.
+// What is wrong with the value of prompt row `row`, as the head of an error
+// message ("Error: K_V < 0"); none when it is fine. Every number must be
+// finite (nan, inf and overflowing tokens would reach the ratings); D_MIN and
+// D_MAX at most 1.0, INT_MIN in (0, 1]; the exponents K, K_V, K_G, K_P and the
+// weights G_1, G_2 not negative (either turns ratings outside 0 .. 1; G_V, G_G
+// and G_P are tested when the block closes).
+std::optional<std::string> prompted_value_problem(int row, const GlobalParameters& parameters);
+
+// Ends the run when prompted_value_problem finds something; `where` ends the
+// message (" in line 7").
 void check_prompted_value(int row, const GlobalParameters& parameters, const std::string& where);
+
+// Ends the run with "Error: <name> <value> is not a finite number<where>"
+// when the value is nan or infinite.
+void check_finite(const char* name, double value, const std::string& where);
+// The same, and "Error: <name> < 0<where>" for a negative weight.
+void check_weight(const char* name, double value, const std::string& where);

@@ -1,5 +1,7 @@
 #include "run/parameter_file.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <optional>
 
@@ -19,6 +21,13 @@ std::string required_key(std::optional<std::string> key, const char* variable) {
   return *key;
 }
 
+// The format is made of whole 8-byte blocks only.
+bool whole_blocks(std::FILE* file) {
+  struct stat status {};
+  if (::fstat(::fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) return true;
+  return status.st_size % 8 == 0;
+}
+
 }  // namespace
 
 void open_parameter_file(const std::string& path) {
@@ -35,7 +44,10 @@ void open_parameter_file(const std::string& path) {
     fatal_error("Error: Crypted parameter file has wrong format !");
   }
   state.parameter_password = read_password_block(state.parameter_file, g_key);
-  if (!state.parameter_password) fatal_error("Error: Crypted parameter file seems to be damaged !");
+  // A file cut short inside a block would lose its last parameters silently.
+  if (!state.parameter_password || !whole_blocks(state.parameter_file)) {
+    fatal_error("Error: Crypted parameter file seems to be damaged !");
+  }
   g_unread_count = 0;
 }
 

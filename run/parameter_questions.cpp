@@ -5,6 +5,7 @@
 
 #include "run/control_lines.h"
 #include "run/global_parameters.h"
+#include "run/messages.h"
 #include "run/parameter_checks.h"
 #include "run/terminal_input.h"
 
@@ -45,6 +46,7 @@ const PromptRow kPromptRows[] = {
 };
 
 constexpr int kWordLength = 100;
+constexpr const char* kOnTheTerminal = " in the answer on the terminal";
 
 void ask_line(const char* question) { ask_question(std::string(question) + "\n"); }
 
@@ -53,13 +55,14 @@ void ask_line(const char* question) { ask_question(std::string(question) + "\n")
 void ask_prompt_row(int row, GlobalParameters& p) {
   const PromptRow& prompt = kPromptRows[row];
   ask_line(prompt.question);
+  bool answered = false;
   switch (prompt.kind) {
     case kInteger:
-      read_answer_integer(p.*prompt.integer_field);
+      answered = read_answer_integer(p.*prompt.integer_field);
       drop_rest_of_input_line();
       break;
     case kNumber:
-      read_answer_number(p.*prompt.number_field);
+      answered = read_answer_number(p.*prompt.number_field);
       drop_rest_of_input_line();
       break;
     case kCharacter: {
@@ -71,13 +74,20 @@ void ask_prompt_row(int row, GlobalParameters& p) {
       break;
     }
   }
-  check_prompted_value(row, p, " in the answer on the terminal");
+  if (const auto problem = prompted_value_problem(row, p)) {
+    // The kept value is not the user's: say what really happened.
+    if (!answered && input_ended()) {
+      fatal_error(strprintf("Error: No answer to the question \"%s\" (end of input)", prompt.question));
+    }
+    fatal_error(*problem + kOnTheTerminal);
+  }
 }
 
 // A number answer: a word that is no number keeps the field.
-void ask_number(const char* question, double& field) {
+void ask_number(const char* question, const char* name, double& field) {
   ask_line(question);
   if (const Text word = read_answer_word(kWordLength)) read_leading_number(*word, field);
+  check_finite(name, field, kOnTheTerminal);
 }
 
 // An answer containing y or Y sets the flag; any other keeps it.
@@ -110,21 +120,23 @@ void ask_missing_global_parameters(GlobalParameters& p, int prompt_mask, int que
 
   const auto missing = [question_flags](int bit) { return (question_flags & bit) == 0; };
   if (missing(kQuestionTimeRange)) {
-    ask_number("Specify global t_min:", p.t_min);
-    ask_number("Specify global t_max:", p.t_max);
+    ask_number("Specify global t_min:", "T_MIN", p.t_min);
+    ask_number("Specify global t_max:", "T_MAX", p.t_max);
   }
   if (missing(kQuestionCorridorScale)) {
-    ask_number("Specify global inner corridor scale factor a_0:", p.a_0);
-    ask_number("Specify global outer corridor scale factor b_0:", p.b_0);
+    ask_number("Specify global inner corridor scale factor a_0:", "a_0", p.a_0);
+    ask_number("Specify global outer corridor scale factor b_0:", "b_0", p.b_0);
   }
   if (missing(kQuestionCorridorSigma)) {
-    ask_number("Specify global inner corridor standard deviation factor a_sigma:", p.a_sigma);
-    ask_number("Specify global outer corridor standard deviation factor b_sigma:", p.b_sigma);
+    ask_number("Specify global inner corridor standard deviation factor a_sigma:", "a_sigma", p.a_sigma);
+    ask_number("Specify global outer corridor standard deviation factor b_sigma:", "b_sigma", p.b_sigma);
   }
-  if (missing(kQuestionYNorm)) ask_number("Specify global reference value for the corridor method Y_norm:", p.y_norm);
+  if (missing(kQuestionYNorm)) {
+    ask_number("Specify global reference value for the corridor method Y_norm:", "Y_NORM", p.y_norm);
+  }
   if (missing(kQuestionPlotRange)) {
-    ask_number("Specify global plot start factor PreT_LC:", p.pre_t);
-    ask_number("Specify global plot end factor PostT_LC:", p.post_t);
+    ask_number("Specify global plot start factor PreT_LC:", "PreT_LC", p.pre_t);
+    ask_number("Specify global plot end factor PostT_LC:", "PostT_LC", p.post_t);
   }
   if (missing(kQuestionIsoNames)) {
     ask_yes("Ignore testobject and seat position (character 1-2) in iso names (y/n) ?", p.ignore_iso_1_2);
@@ -133,6 +145,7 @@ void ask_missing_global_parameters(GlobalParameters& p, int prompt_mask, int que
   if (missing(kQuestionDeltaEnd)) {
     ask_line("Enter the margin to shorten the evaluation interval:");
     if (const Text word = read_answer_word(kWordLength)) p.b_delta_end = number_value(*word);
+    check_finite("B_DELTA_END", p.b_delta_end, kOnTheTerminal);
   }
   if (missing(kQuestionFontSmall)) ask_text("Enter small font size for html reports:", p.font_small_text);
   if (missing(kQuestionFontLarge)) ask_text("Enter large font size for html reports:", p.font_large_text);

@@ -1,6 +1,7 @@
 #include "run/signals_block.h"
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <initializer_list>
 #include <string>
@@ -71,7 +72,7 @@ double read_time_limit(const std::string& token, double automatic, double global
 }
 
 // Multiplies the weights by the reciprocal of their sum, so that they sum to
-// 1; weights whose sum is not above 0 stay as they are.
+// 1; weights that are all 0 stay as they are (negative ones never get here).
 void normalise(std::initializer_list<double*> weights) {
   double sum = 0.0;
   for (const double* weight : weights) sum += *weight;
@@ -111,15 +112,33 @@ void add_signal(Loadcase& record, const std::string& line, int line_number) {
                           record_name.c_str(), line_number));
   }
   signal.name = t[1];
+  const std::string name = *signal.name;
+  // nan, inf and overflowing tokens never reach a rating; nor do negative weights.
+  const auto check_finite = [&](const char* what, double value) {
+    if (!std::isfinite(value)) {
+      fatal_error(strprintf("Error: %s = %f is not a finite number, signal %s, loadcase %s, line %d", what, value,
+                            name.c_str(), record_name.c_str(), line_number));
+    }
+  };
+  const auto check_weight = [&](const char* what, double value) {
+    check_finite(what, value);
+    if (value < 0.0) {
+      fatal_error(strprintf("Error: %s = %f < 0.0, signal %s, loadcase %s, line %d", what, value, name.c_str(),
+                            record_name.c_str(), line_number));
+    }
+  };
   signal.weight = t.weight;
+  check_weight("weight", signal.weight);
   read_reference_value(t[3], signal, global);
+  check_finite("y_norm", signal.y_norm);
   signal.t_min = read_time_limit(t[4], kUnsetLow, global.t_min, kFirstSignalLow);
   signal.t_max = read_time_limit(t[5], kUnsetHigh, global.t_max, kFirstSignalHigh);
-  const std::string name = *signal.name;
   if (!(signal.t_max >= signal.t_min)) {
     fatal_error(strprintf("Error: t_min= %f > t_max= %f, signal %s, loadcase %s, line %d", signal.t_min, signal.t_max,
                           name.c_str(), record_name.c_str(), line_number));
   }
+  check_finite("t_min", signal.t_min);
+  check_finite("t_max", signal.t_max);
 
   if (record.method == kMethodIso9790) {
     // The sixth token names the x-axis dimension of a cross plot.
@@ -134,27 +153,30 @@ void add_signal(Loadcase& record, const std::string& line, int line_number) {
     const char* name;
     double value;
   } parts[] = {{"gv", signal.g_v}, {"gg", signal.g_g}, {"gp", signal.g_p}};
-  for (const auto& part : parts) {
-    if (part.value < 0.0) {
-      fatal_error(strprintf("Error: %s = %f < 0.0, signal %s, loadcase %s, line %d", part.name, part.value,
-                            name.c_str(), record_name.c_str(), line_number));
-    }
-  }
+  for (const auto& part : parts) check_weight(part.name, part.value);
   normalise({&signal.g_v, &signal.g_g, &signal.g_p});
 
   signal.g_1 = x_or_number(t[9], global.g_1);
+  check_weight("g1", signal.g_1);
   signal.g_2 = x_or_number(t[10], global.g_2);
+  check_weight("g2", signal.g_2);
   normalise({&signal.g_1, &signal.g_2});
 
   signal.a_0 = x_or_number(t[11], global.a_0);
+  check_finite("a_0", signal.a_0);
   signal.b_0 = x_or_number(t[12], global.b_0);
+  check_finite("b_0", signal.b_0);
   if (!contains_ignoring_case(t[13], "NOTSPEC")) signal.corridor_file = t[13];
   signal.a_sigma = x_or_number(t[14], global.a_sigma);
+  check_finite("a_sigma", signal.a_sigma);
   signal.b_sigma = x_or_number(t[15], global.b_sigma);
+  check_finite("b_sigma", signal.b_sigma);
   signal.d_min = kUnsetLow;
   read_leading_number(t[16], signal.d_min);
+  check_finite("d_min", signal.d_min);
   signal.d_max = kUnsetHigh;
   read_leading_number(t[17], signal.d_max);
+  check_finite("d_max", signal.d_max);
   if (signal.d_max < signal.d_min) {
     fatal_error(strprintf("Error: D_min= %f > D_max= %f, signal %s, loadcase %s, line %d", signal.d_min, signal.d_max,
                           name.c_str(), record_name.c_str(), line_number));

@@ -19,6 +19,8 @@ bool read_answer_number(double& value) { return std::scanf("%lf", &value) == 1; 
 bool read_answer_integer(int& value) { return std::scanf("%i", &value) == 1; }
 bool read_answer_character(char& value) { return std::scanf("%c", &value) == 1; }
 
+bool input_ended() { return std::feof(stdin) != 0; }
+
 void drop_rest_of_input_line() {
   int c = 0;
   while ((c = std::getchar()) != '\n' && c != EOF) {

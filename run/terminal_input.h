@@ -23,5 +23,8 @@ bool read_answer_integer(int& value);
 // "%c": the next character, white space and the line end included.
 bool read_answer_character(char& value);
 
+// True once standard input has ended.
+bool input_ended();
+
 // Drops the rest of the input line with its newline, or up to the end of input.
 void drop_rest_of_input_line();

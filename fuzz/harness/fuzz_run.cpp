@@ -96,6 +96,8 @@ void reopen_stdin(const std::string& path) {
   if (reads_dev_null) std::freopen("/dev/null", "r", stdin);
 }
 
+constexpr int kFuzzImplicitValueLimit = 100000;
+
 // What a fatal error in the middle of the channel library leaves behind.
 void reset_channel_library() {
   if (diadem_file != nullptr) {
@@ -142,6 +144,9 @@ Outcome run_in_work_directory(const std::vector<InputFile>& files, const std::fu
   global_state = &state;
   set_fatal_exit_handler(end_input_on_fatal_error);
   SetMemoryExhaustedHandler(end_input_on_exhausted_memory, 0);
+  // A few bytes of header may ask for a generated channel of the full
+  // 50,000,000 values; the fuzzer's memory bounds allow far fewer.
+  const int implicit_limit = diadem_set_implicit_value_limit(kFuzzImplicitValueLimit);
 
   Outcome outcome = Outcome::kCompleted;
   try {
@@ -150,6 +155,7 @@ Outcome run_in_work_directory(const std::vector<InputFile>& files, const std::fu
     outcome = Outcome::kFatalError;
   }
 
+  diadem_set_implicit_value_limit(implicit_limit);
   SetMemoryExhaustedHandler(nullptr, 0);
   set_fatal_exit_handler(nullptr);
   reset_channel_library();

@@ -208,29 +208,41 @@ TEST_F(DiademDataTest, ImplicitChannelsAreRunningSums) {
   EXPECT_TRUE(diadem_test::events.empty());
 }
 
-TEST_F(DiademDataTest, GeneratedChannelsAreNoLongerThanTheLongestData) {
-  write_data("three.bin", {1, 2, 3});
-  write_data("two.bin", {1, 2});
-  const std::uint32_t peak = PeakMemoryUsage();
-  ASSERT_EQ(read(join({channel_block({"200,Time", "210,IMPLICIT", "220,100000000", "241,0.5"}),
-                       channel_block({"200,A", "210,EXPLICIT", "211,two.bin", "214,WORD8", "220,2"}),
-                       channel_block({"200,B", "210,EXPLICIT", "211,three.bin", "214,WORD8", "220,3"}),
-                       channel_block({"200,short ramp", "210,IMPLICIT", "220,2"}),
-                       channel_block({"200,lost", "210,EXPLICIT", "211,gone.bin", "214,WORD8", "220,7"})})),
+TEST_F(DiademDataTest, GeneratedChannelsHaveTheirFullCount) {
+  // Implicit channels only, longer than any data: every value is generated.
+  ASSERT_EQ(read(join({channel_block({"200,Time", "210,IMPLICIT", "220,3000000", "240,-1", "241,0.5"}),
+                       channel_block({"200,ramp", "210,IMPLICIT", "220,5"}),
+                       channel_block({"200,A", "210,EXPLICIT", "211,gone.bin", "214,WORD8", "220,2"})})),
             0);
-  EXPECT_EQ(values(0), (std::vector<double>{0, 0.5, 1}));
-  EXPECT_EQ(values(3), (std::vector<double>{0, 1}));
-  EXPECT_LT(PeakMemoryUsage() - peak, 1u << 20);
+  ASSERT_EQ(channel(0).value_count, 3000000);
+  EXPECT_EQ(values(0)[0], -1);
+  EXPECT_EQ(values(0)[2999999], -1 + 0.5 * 2999999);
+  EXPECT_EQ(values(1), (std::vector<double>{0, 1, 2, 3, 4}));
+}
+
+TEST_F(DiademDataTest, GeneratedChannelAboveTheLimitIsRefusedBeforeAllocating) {
+  const std::uint32_t peak = PeakMemoryUsage();
+  const std::string count = std::to_string(kDiademImplicitValueLimit + 1);
+  ASSERT_EQ(read(channel_block({"200,Time", "210,IMPLICIT", "220," + count})), 0);
+  const std::string path = (dir_ / "test.dat").string();
+  EXPECT_EQ(diadem_test::events,
+            (std::vector<std::string>{"error: Implicit channel \"Time\" of file " + path + " holds " + count +
+                                      " values, more than 50000000"}));
+  EXPECT_EQ(channel(0).values, nullptr);
+  EXPECT_EQ(channel(0).value_count, 0);
   diadem_release();
 
-  // Without any measured values, nothing is generated either.
-  ASSERT_EQ(read(join({channel_block({"200,Time", "210,IMPLICIT", "220,100000000"}),
-                       channel_block({"200,ramp", "210,IMPLICIT", "220,100000000"})})),
+  // A lowered limit refuses what the full one allows; the limit comes back.
+  const int before = diadem_set_implicit_value_limit(4);
+  EXPECT_EQ(before, kDiademImplicitValueLimit);
+  diadem_test::events.clear();
+  ASSERT_EQ(read(join({channel_block({"200,t", "210,IMPLICIT", "220,4"}),
+                       channel_block({"200,u", "210,IMPLICIT", "220,5"})})),
             0);
-  for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(channel(i).values, nullptr) << i;
-    EXPECT_EQ(channel(i).value_count, 0) << i;
-  }
+  EXPECT_EQ(values(0), (std::vector<double>{0, 1, 2, 3}));
+  EXPECT_EQ(channel(1).values, nullptr);
+  EXPECT_EQ(diadem_test::events.size(), 1u);
+  EXPECT_EQ(diadem_set_implicit_value_limit(before), 4);
   EXPECT_LT(PeakMemoryUsage() - peak, 1u << 20);
 }
 

@@ -131,6 +131,50 @@ TEST_F(EncryptedParameters, DamagedPasswordSection) {
       << result.err;
 }
 
+// A file cut inside a block (or with stray bytes after the last one) would
+// lose its last parameters without a word: it is a damaged file.
+TEST_F(EncryptedParameters, TruncatedParameterFileIsDamaged) {
+  const std::string made = read_file(encrypted_ / "params.enc");
+  for (const std::size_t length : {made.size() - 3, made.size() - 8 - 1, made.size() + 5}) {
+    write_file(encrypted_ / "params.enc", length <= made.size() ? made.substr(0, length) : made + "12345");
+    const auto result = run_zelk(encrypted_.path(), {"base.ctl"});
+    EXPECT_EQ(result.exit_code, 1) << length;
+    EXPECT_NE(result.err.find("Error: Crypted parameter file seems to be damaged !\nIn file base.ctl\n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_FALSE(fs::exists(encrypted_ / "result_zelk.txt"));
+  }
+}
+
+// The encrypted results would replace the parameter file itself.
+TEST_F(EncryptedParameters, ParameterFileNamedLikeTheEncryptedResults) {
+  fs::rename(encrypted_ / "params.enc", encrypted_ / "result_zelk.enc");
+  std::string control = control_with_parameter_file_;
+  control.replace(control.find("params.enc"), 10, "result_zelk.enc");
+  write_file(encrypted_ / "base.ctl", control);
+  const std::string before = read_file(encrypted_ / "result_zelk.enc");
+  const auto result = run_zelk(encrypted_.path(), {"base.ctl", "-p"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_NE(result.err.find("Error: Encrypted results file result_zelk.enc is an input of this run "
+                            "(result_zelk.enc); choose another name\n"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(read_file(encrypted_ / "result_zelk.enc"), before);
+  EXPECT_FALSE(fs::exists(encrypted_ / "result_zelk.txt"));
+}
+
+TEST_F(EncryptedParameters, ResultsFileNamingTheParameterFile) {
+  const std::string before = read_file(encrypted_ / "params.enc");
+  const auto result = run_zelk(encrypted_.path(), {"base.ctl", "-p", "-o", "./params.enc"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_NE(result.err.find("Error: Results file ./params.enc is an input of this run (params.enc); choose another "
+                            "name\n"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(read_file(encrypted_ / "params.enc"), before);
+  EXPECT_FALSE(fs::exists(encrypted_ / "result_zelk.enc"));
+}
+
 TEST_F(EncryptedParameters, NoFurtherGlobalParametersBlock) {
   const std::string second = "BEGIN GLOBAL_PARAMETERS\nK 2\nEND GLOBAL_PARAMETERS\n";
   std::string control = control_with_parameter_file_;

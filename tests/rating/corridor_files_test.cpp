@@ -104,6 +104,15 @@ TEST(CorridorFilesDeathTest, DefaultMethodErrors) {
   beyond.signals[0].mean_curve = owned(grid_curve(0, 1, std::vector<double>(21, 0.0)));
   EXPECT_EXIT(prepare_corridor_curves(beyond, beyond.signals[0], "c.dat"), testing::ExitedWithCode(1),
               "^Error: Start time of corridor 1 in file c.dat t_start = 20.500000 > t_min = 2.000000\n\n$");
+
+  // Also when it starts after the interval: the start check comes before the
+  // overlap check.
+  std::vector<Curve> after = four_curves(0, 25);
+  after[1] = curve_of({{21, 0}, {25, 0}});
+  Loadcase past = corridor_record(kMethodZelk, 2, 18, after);
+  past.signals[0].mean_curve = owned(grid_curve(0, 1, std::vector<double>(21, 0.0)));
+  EXPECT_EXIT(prepare_corridor_curves(past, past.signals[0], "c.dat"), testing::ExitedWithCode(1),
+              "^Error: Start time of corridor 2 in file c.dat t_start = 21.000000 > t_min = 2.000000\n\n$");
 }
 
 TEST(CorridorFilesDeathTest, CorridorOutsideTheIntervalEndsTheRun) {

@@ -120,6 +120,19 @@ TEST_F(OutputDirectories, LinkedOutputDirectoryIsRemovedAsALink) {
   EXPECT_TRUE(fs::exists("keep/test.csv"));
 }
 
+// Only directories (and links, as links) go: a regular file of such a name
+// may be the user's own, even the control file.
+TEST_F(OutputDirectories, RegularFilesOfSuchNamesStay) {
+  write_file("images", "control file");
+  write_file("html", "data");
+  write_file("curves/old.dat", "old");
+  rs_.state().control_file = "images";
+  remove_output_directories();
+  EXPECT_EQ(test_support::read_file("images"), "control file");
+  EXPECT_EQ(test_support::read_file("html"), "data");
+  EXPECT_FALSE(fs::exists("curves"));
+}
+
 TEST_F(OutputDirectories, SimilarNamesAreNotInside) {
   write_file("images2/test.csv", "user data");
   write_file("imagesx", "user data");

@@ -268,11 +268,6 @@ const std::vector<SignalCase> kSignalCases = {
        EXPECT_EQ(s.g_1, 0.0);
        EXPECT_EQ(s.g_2, 0.0);
      }},
-    {"RatingWeightsSummingToZeroStay", "0.5 x x x x x x -1 1 x x NOTSPEC x x x x",
-     [](const Signal& s) {
-       EXPECT_EQ(s.g_1, -1.0);
-       EXPECT_EQ(s.g_2, 1.0);
-     }},
     {"CorridorFile", "0.5 x x x x x x x x 1.2 x corr/a_t.dat 0.5 x x x",
      [](const Signal& s) {
        EXPECT_EQ(s.corridor_file, "corr/a_t.dat");

@@ -82,7 +82,7 @@ TEST(LogFile, IsEmptiedThenAppendedTo) {
   test_support::TempDir dir;
   const std::string path = (dir / "zelk.log").string();
   test_support::write_file(path, "old run\n");
-  std::FILE* log = open_log_file(path.c_str());
+  std::FILE* log = open_log_file(path.c_str()).file;
   ASSERT_NE(log, nullptr);
   std::fputs("Parsing\n", log);
   std::fflush(log);
@@ -94,7 +94,30 @@ TEST(LogFile, IsEmptiedThenAppendedTo) {
   std::fputs("Zelk successful terminated\n", log);
   std::fclose(log);
   EXPECT_EQ(test_support::read_file(path), "Parsing\nscript output\nZelk successful terminated\n");
-  EXPECT_EQ(open_log_file((dir / "missing" / "zelk.log").c_str()), nullptr);
+  const LogFileOpening missing = open_log_file((dir / "missing" / "zelk.log").c_str());
+  EXPECT_EQ(missing.file, nullptr);
+  EXPECT_FALSE(missing.in_use);
+}
+
+// A second opening while the first is open finds the log in use and leaves
+// its text alone; once the first is closed the log is free again.
+TEST(LogFile, IsLockedWhileOpen) {
+  test_support::TempDir dir;
+  const std::string path = (dir / "zelk.log").string();
+  const LogFileOpening first = open_log_file(path.c_str());
+  ASSERT_NE(first.file, nullptr);
+  std::fputs("first run\n", first.file);
+  std::fflush(first.file);
+  const LogFileOpening second = open_log_file(path.c_str());
+  EXPECT_EQ(second.file, nullptr);
+  EXPECT_TRUE(second.in_use);
+  EXPECT_EQ(test_support::read_file(path), "first run\n");
+  std::fclose(first.file);
+  const LogFileOpening third = open_log_file(path.c_str());
+  ASSERT_NE(third.file, nullptr);
+  EXPECT_FALSE(third.in_use);
+  EXPECT_EQ(test_support::read_file(path), "");
+  std::fclose(third.file);
 }
 
 }  // namespace

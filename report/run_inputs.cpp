@@ -1,0 +1,86 @@
+#include "report/run_inputs.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <optional>
+
+#include "run/messages.h"
+#include "run/model.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Installation files below the installation directory.
+constexpr const char* kInstallationFiles[] = {
+    "config/zelk.cfg",       "config/output_units.txt", "config/name_mapping.txt", "html/mainTPL.html",
+    "html/loadcaseTPL.html", "html/subcaseTPL.html",    "html/signalTPL.html",     "html/biofidelityTPL.html",
+    "html/sorttable.js",
+};
+
+void add_path(std::vector<std::string>& paths, const Text& path) {
+  if (path && !path->empty()) paths.push_back(*path);
+}
+
+void add_record_inputs(std::vector<std::string>& paths, const Loadcase& record) {
+  for (const DataFile& file : record.data_files) add_path(paths, file.path);
+  for (const Signal& signal : record.signals) add_path(paths, signal.corridor_file);
+  for (const Loadcase& sub : record.subloadcases) add_record_inputs(paths, sub);
+}
+
+void add_if_present(std::vector<std::string>& paths, const std::string& path) {
+  std::error_code error;
+  if (fs::exists(fs::symlink_status(path, error))) paths.push_back(path);
+}
+
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// The file a path leads to, links followed; none when there is none. ".."
+// after a directory that does not exist yet counts as written
+// ("html/../run.ctl" is "run.ctl" once "html" is made).
+std::optional<FileIdentity> identity_of(const std::string& path) {
+  std::error_code error;
+  const fs::path resolved = fs::weakly_canonical(path, error);
+  struct stat status {};
+  if (::stat(error ? path.c_str() : resolved.c_str(), &status) != 0) return std::nullopt;
+  return FileIdentity{status.st_dev, status.st_ino};
+}
+
+void check_output(const std::string& output, const char* what, const std::vector<std::string>& inputs) {
+  const std::optional<FileIdentity> written = identity_of(output);
+  if (!written) return;
+  for (const std::string& input : inputs) {
+    if (identity_of(input) == written) {
+      fatal_error(strprintf("Error: %s %s is an input of this run (%s); choose another name", what, output.c_str(),
+                            input.c_str()));
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> run_input_files() {
+  const GlobalState& state = *global_state;
+  std::vector<std::string> paths;
+  if (!state.control_file.empty()) paths.push_back(state.control_file);
+  add_path(paths, state.parameter_file_path);
+  for (const Loadcase& loadcase : state.loadcases) add_record_inputs(paths, loadcase);
+  paths.insert(paths.end(), state.files_read.begin(), state.files_read.end());
+  add_if_present(paths, "name_mapping.txt");
+  if (!state.install_path.empty()) {
+    for (const char* file : kInstallationFiles) add_if_present(paths, state.install_path + "/" + file);
+  }
+  return paths;
+}
+
+void check_outputs_spare_inputs() {
+  const std::vector<std::string> inputs = run_input_files();
+  check_output(global_state->results_file, "Results file", inputs);
+  if (global_state->parameters_encrypted) check_output("result_zelk.enc", "Encrypted results file", inputs);
+  if (!global_state->no_report) check_output("html/" + global_state->html_main_page, "HTML main page", inputs);
+}

@@ -1,0 +1,329 @@
+// Runs that must lose no file of the user's: output directories that are
+// files, results files that name inputs, inputs inside output directories
+// (the installation's files and ISO-MME channel files among them), and two
+// runs in one working directory.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/files.h"
+#include "tests/support/process.h"
+
+namespace fs = std::filesystem;
+using test_support::read_file;
+using test_support::run_zelk;
+using test_support::write_file;
+
+namespace {
+
+const char* const kOutputDirectories[] = {"images", "html", "curves", "hypergraph", "lspost", "pamview"};
+
+bool ends_with(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// A complete control file (three data files, two loadcases) in `work_`.
+class NothingLost : public testing::Test {
+ protected:
+  void SetUp() override { test_support::copy_tree(test_support::test_data_dir() / "control", work_.path()); }
+  void make_old_outputs() {
+    for (const char* dir : kOutputDirectories) write_file(work_ / dir / "old.txt", "old");
+  }
+  void expect_old_outputs() {
+    for (const char* dir : kOutputDirectories) EXPECT_EQ(read_file(work_ / dir / "old.txt"), "old") << dir;
+  }
+  test_support::TempDir work_;
+};
+
+// ---- files named like output directories -----------------------------------
+
+TEST_F(NothingLost, RegularFilesNamedLikeOutputDirectoriesStay) {
+  for (const char* name : {"images", "html", "pamview"}) write_file(work_ / name, std::string("mine: ") + name);
+  write_file(work_ / "kept" / "old.txt", "behind the link");
+  fs::create_directory_symlink("kept", work_ / "curves");
+  write_file(work_ / "lspost" / "old.txt", "old");
+  const auto result = run_zelk(work_.path(), {"base.ctl", "-p"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  for (const char* name : {"images", "html", "pamview"}) {
+    EXPECT_EQ(read_file(work_ / name), std::string("mine: ") + name);
+  }
+  // A link of such a name goes as a link; what it pointed to stays.
+  EXPECT_FALSE(fs::exists(fs::symlink_status(work_ / "curves")));
+  EXPECT_EQ(read_file(work_ / "kept" / "old.txt"), "behind the link");
+  EXPECT_FALSE(fs::exists(work_ / "lspost"));
+  EXPECT_TRUE(fs::exists(work_ / "result_zelk.txt"));
+}
+
+TEST_F(NothingLost, ControlFileNamedImagesStays) {
+  fs::rename(work_ / "base.ctl", work_ / "images");
+  const std::string control = read_file(work_ / "images");
+  const auto result = run_zelk(work_.path(), {"images", "-p"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(read_file(work_ / "images"), control);
+}
+
+// ---- results files that name inputs ----------------------------------------
+
+struct ResultsNameCase {
+  const char* name;
+  const char* input;          // the input file, relative to the working directory
+  const char* results;        // the -o argument
+  const char* link;           // "symlink" or "hardlink": `results` is made as that link to `input`
+};
+
+void PrintTo(const ResultsNameCase& c, std::ostream* os) { *os << c.name; }
+
+class ResultsNamingAnInput : public NothingLost, public testing::WithParamInterface<ResultsNameCase> {};
+
+TEST_P(ResultsNamingAnInput, EndsTheRunAndTouchesNothing) {
+  const ResultsNameCase& c = GetParam();
+  if (std::string(c.link) == "symlink") fs::create_symlink(fs::absolute(work_ / c.input), work_ / c.results);
+  if (std::string(c.link) == "hardlink") fs::create_hard_link(work_ / c.input, work_ / c.results);
+  make_old_outputs();
+  const std::string before = read_file(work_ / c.input);
+  const auto result = run_zelk(work_.path(), {"base.ctl", "-p", "-o", c.results});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_TRUE(ends_with(result.err, std::string("Error: Results file ") + c.results + " is an input of this run (" +
+                                        c.input + "); choose another name\n"))
+      << result.err;
+  EXPECT_EQ(read_file(work_ / c.input), before);
+  expect_old_outputs();
+  EXPECT_FALSE(fs::exists(work_ / "result_zelk.txt"));
+}
+
+const ResultsNameCase kResultsNameCases[] = {
+    {"ControlFile", "base.ctl", "base.ctl", ""},
+    {"ControlFileWithDot", "base.ctl", "./base.ctl", ""},
+    {"ControlFileThroughASymlink", "base.ctl", "link.txt", "symlink"},
+    {"ControlFileThroughAHardLink", "base.ctl", "hard.txt", "hardlink"},
+    {"CurveFile", "data/sim.dat", "data/../data/sim.dat", ""},
+    {"CurveFileThroughASymlink", "data/test2.dat", "test2.txt", "symlink"},
+    {"CurveFileThroughAHardLink", "data/test1.dat", "test1.txt", "hardlink"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Spellings, ResultsNamingAnInput, testing::ValuesIn(kResultsNameCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ResultsNamingACorridorFile, EndsTheRunAndTouchesNothing) {
+  test_support::TempDir work;
+  test_support::copy_tree(test_support::test_data_dir() / "e2e_runs" / "inputs", work.path());
+  const std::string before = read_file(work / "femur_corridor.xy");
+  for (const std::string results : {"femur_corridor.xy", "./femur_corridor.xy"}) {
+    const auto result = run_zelk(work.path(), {"signals.ctl", "-p", "-o", results});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_TRUE(ends_with(result.err, "Error: Results file " + results +
+                                          " is an input of this run (femur_corridor.xy); choose another name\n"))
+        << result.err;
+    EXPECT_EQ(read_file(work / "femur_corridor.xy"), before);
+  }
+}
+
+// The HTML main page is written below "html": "../base.ctl" would be the
+// control file.
+TEST_F(NothingLost, HtmlPageNamingAnInput) {
+  const std::string before = read_file(work_ / "base.ctl");
+  const auto result = run_zelk(work_.path(), {"base.ctl", "-h", "../base.ctl"});
+  EXPECT_EQ(result.exit_code, 1);
+  // A page name with a path in it is refused before anything is touched.
+  EXPECT_NE(result.err.find("Error: The HTML page name '../base.ctl' given with -h must be a plain file name"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(read_file(work_ / "base.ctl"), before);
+}
+
+// ---- inputs inside output directories --------------------------------------
+
+// Run in the installation directory itself: its "html" is an output
+// directory too, and the report's templates would go with it.
+TEST_F(NothingLost, RunInTheInstallationDirectoryKeepsItsFiles) {
+  const fs::path inst = work_ / "inst";
+  test_support::copy_tree(test_support::installation_dir(), inst);
+  for (const char* file : {"mainTPL.html", "signalTPL.html", "sorttable.js"}) write_file(inst / "html" / file, file);
+  test_support::copy_tree(work_ / "data", inst / "data");
+  fs::copy_file(work_ / "base.ctl", inst / "base.ctl");
+  const auto result = run_zelk(inst, {"base.ctl", "-p"}, {{"INST_PATH", inst.string()}});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_TRUE(ends_with(result.err, "Error: Input file " + (inst / "html" / "mainTPL.html").string() +
+                                        " lies inside the output directory html, which would be removed; move it or "
+                                        "run in another directory\n"))
+      << result.err;
+  for (const char* file : {"mainTPL.html", "signalTPL.html", "sorttable.js"}) {
+    EXPECT_EQ(read_file(inst / "html" / file), file);
+  }
+
+  // The same through a relative installation path.
+  const auto relative = run_zelk(inst, {"base.ctl", "-p"}, {{"INST_PATH", "."}});
+  EXPECT_EQ(relative.exit_code, 1);
+  EXPECT_TRUE(ends_with(relative.err, "Error: Input file ./html/mainTPL.html lies inside the output directory html, "
+                                      "which would be removed; move it or run in another directory\n"))
+      << relative.err;
+  EXPECT_TRUE(fs::exists(inst / "html" / "sorttable.js"));
+}
+
+TEST_F(NothingLost, ConfigurationInsideAnOutputDirectory) {
+  const fs::path inst = work_ / "curves" / "inst";
+  fs::create_directories(work_ / "curves");
+  test_support::copy_tree(test_support::installation_dir(), inst);
+  const auto result = run_zelk(work_.path(), {"base.ctl", "-p"}, {{"INST_PATH", "curves/inst"}});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_TRUE(ends_with(result.err, "Error: Input file curves/inst/config/zelk.cfg lies inside the output directory "
+                                    "curves, which would be removed; move it or run in another directory\n"))
+      << result.err;
+  EXPECT_TRUE(fs::exists(inst / "config" / "output_units.txt"));
+}
+
+// An ISO-MME test whose CHANNEL directory is a link into "images": its
+// channel files would go with the old images.
+TEST_F(NothingLost, IsoChannelFilesBehindALinkedChannelDirectory) {
+  // The head curve of the first test, as an ISO-MME channel.
+  std::string channel = "SAMPLING INTERVAL :1\nTIME OF FIRST SAMPLE :-30\nNUMBER OF SAMPLES :161\n";
+  const std::string data = read_file(work_ / "data" / "test1.dat");
+  for (std::size_t at = data.find('\n') + 1; data.compare(at, 6, "ENDATA") != 0;) {
+    const std::size_t end = data.find('\n', at);
+    const std::string line = data.substr(at, end - at);
+    channel += line.substr(line.find(' ') + 1) + "\n";
+    at = end + 1;
+  }
+  write_file(work_ / "images" / "T1.001", channel);
+  write_file(work_ / "images" / "T1.chn", "Number of channels :1\nName of channel 001 :11HEAD0000H3ACXA\n");
+  fs::create_directory_symlink("images", work_ / "CHANNEL");
+  write_file(work_ / "T1.mme", "Data Format edition number :1.4\nLaboratory test ref. number :T1\n");
+  // The first loadcase rates the head only, with the ISO-MME test first.
+  std::string control = read_file(work_ / "base.ctl");
+  control.replace(control.find("data/test1.dat"), 14, "T1.mme");
+  const std::string femur = "    11FEMRRI00H3FOZA 0.5 x x x x x x x x x x NOTSPEC x x x x\n";
+  control.erase(control.find(femur), femur.size());
+  write_file(work_ / "base.ctl", control);
+
+  const auto result = run_zelk(work_.path(), {"base.ctl", "-p"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_NE(result.err.find("CHANNEL/T1.chn lies inside the output directory images, which would be removed"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(read_file(work_ / "images" / "T1.001"), channel);
+  EXPECT_TRUE(fs::exists(work_ / "images" / "T1.chn"));
+}
+
+// ---- one run per working directory ------------------------------------------
+
+// A zelk run whose standard input is a pipe that the test holds: it waits
+// at its first question until the test answers.
+class WaitingRun {
+ public:
+  WaitingRun(const fs::path& working_dir, const std::vector<std::string>& args) {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    input_ = fds[1];
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+    posix_spawn_file_actions_addopen(&actions, 2, (io_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addchdir_np(&actions, working_dir.c_str());
+    std::vector<std::string> argv_text{ZELK_BINARY};
+    argv_text.insert(argv_text.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argv_text) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env_text{"INST_PATH=" + test_support::installation_dir().string(), "PATH=/usr/bin:/bin"};
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+      if (const char* value = std::getenv(name)) env_text.push_back(std::string(name) + "=" + value);
+    }
+    std::vector<char*> envp;
+    for (std::string& e : env_text) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    if (posix_spawn(&pid_, ZELK_BINARY, &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[0]);
+  }
+  ~WaitingRun() {
+    if (input_ >= 0) ::close(input_);
+    if (pid_ > 0 && exit_code_ == -2) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool started() const { return pid_ > 0; }
+  std::string err() const { return read_file(io_ / "stderr"); }
+  void answer(const std::string& text) {
+    if (::write(input_, text.data(), text.size()) < 0) ADD_FAILURE() << "cannot answer";
+    ::close(input_);
+    input_ = -1;
+  }
+  // The exit code, or -1 when the run has not ended within `seconds` (it is
+  // then killed).
+  int wait(int seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    int status = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return exit_code_;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+  }
+
+ private:
+  test_support::TempDir io_;
+  pid_t pid_ = -1;
+  int input_ = -1;
+  int exit_code_ = -2;
+};
+
+// Waits (at most `seconds`) until the file holds `text`.
+bool wait_for_text(const fs::path& file, const std::string& text, int seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (fs::exists(file) && read_file(file).find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+TEST_F(NothingLost, SecondRunInTheSameDirectoryStopsAtOnce) {
+  // The answer to a question makes the first run wait for the test.
+  std::string control = read_file(work_ / "base.ctl");
+  control.erase(control.find("INT_MIN 0.8\n"), 12);
+  write_file(work_ / "first.ctl", control);
+  test_support::TempDir elsewhere;
+  test_support::copy_tree(work_.path(), elsewhere.path());
+  const auto alone = run_zelk(elsewhere.path(), {"first.ctl", "-p"}, {}, "0.8\n");
+  ASSERT_EQ(alone.exit_code, 0) << alone.err;
+
+  WaitingRun first(work_.path(), {"first.ctl", "-p"});
+  ASSERT_TRUE(first.started());
+  ASSERT_TRUE(wait_for_text(work_ / "zelk.log", "Parsing control file\n", 20)) << first.err();
+  const std::string log = read_file(work_ / "zelk.log");
+  const std::string messages = read_file(work_ / "zelk.msg");
+
+  const auto second = run_zelk(work_.path(), {"base.ctl", "-p"});
+  EXPECT_EQ(second.exit_code, 1);
+  EXPECT_EQ(second.err, "Error: Another zelk run is working in the directory " + work_.path().string() +
+                            " (its zelk.log is locked)\n");
+  EXPECT_EQ(read_file(work_ / "zelk.log"), log);
+  EXPECT_EQ(read_file(work_ / "zelk.msg"), messages);
+  EXPECT_FALSE(fs::exists(work_ / "result_zelk.txt"));
+
+  first.answer("0.8\n");
+  ASSERT_EQ(first.wait(30), 0) << first.err();
+  EXPECT_EQ(read_file(work_ / "result_zelk.txt"), read_file(elsewhere / "result_zelk.txt"));
+
+  // Once the first run has ended, the directory is free again.
+  const auto third = run_zelk(work_.path(), {"base.ctl", "-p"});
+  EXPECT_EQ(third.exit_code, 0) << third.err;
+}
+
+}  // namespace
