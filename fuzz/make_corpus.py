@@ -114,7 +114,8 @@ ASKED_ANSWERS = b"Head\nHead impact\n0.5\nSide\nSide impact\n0.5\nDriver\nDriver
 
 
 def control_seeds():
-    base = read(DATA, "control", "base.ctl")
+    # The target provides the data files under curves/.
+    base = read(DATA, "control", "base.ctl").replace(b"data/", b"curves/")
     return {
         "base.ctl": base,
         "parameters_only.ctl": GLOBAL_BLOCK,
@@ -209,7 +210,7 @@ def curve_seeds():
     column.update(single_files(detect, ["format_after_twenty_lines.tab", "legtxt_first_line.tab",
                                         "keywords_not_at_line_start.txt", "laboratory_after_comma.txt",
                                         "first_deciding_line_wins.dat"]))
-    column.update(single_files(os.path.join(DATA, "control", "curves"), ["sim.dat"]))
+    column.update(single_files(os.path.join(DATA, "control", "data"), ["sim.dat"]))
     xydata = single_files(os.path.join(curves, "xydata"), ["sections.dat"])
     xydata.update(single_files(detect, ["xydata_after_text.dat"]))
     xydata.update(single_files(roundtrip, ["lc1_sig1_exp.dat"]))
@@ -270,11 +271,23 @@ def template_seeds():
     return {"template_fill": seeds}
 
 
+def fuzz_targets():
+    """The target names of targets.txt (the first word of each line)."""
+    with open(os.path.join(HERE, "targets.txt")) as f:
+        return [line.split()[0] for line in f if line.strip() and not line.startswith("#")]
+
+
 def main():
-    write_corpus("control_file", control_seeds())
-    write_corpus("template_fill", template_seeds()["template_fill"])
-    for target, seeds in list(config_seeds().items()) + list(curve_seeds().items()) + list(crypt_seeds().items()):
-        write_corpus(target, seeds)
+    corpora = {"control_file": control_seeds()}
+    corpora.update(config_seeds())
+    corpora.update(curve_seeds())
+    corpora.update(crypt_seeds())
+    corpora.update(template_seeds())
+    targets = fuzz_targets()
+    if sorted(corpora) != sorted(targets):
+        raise SystemExit("seeds made for %s, but targets.txt lists %s" % (sorted(corpora), sorted(targets)))
+    for target in targets:
+        write_corpus(target, corpora[target])
 
 
 if __name__ == "__main__":

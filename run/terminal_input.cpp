@@ -3,10 +3,13 @@
 #include <cstdio>
 #include <vector>
 
+#include "run/messages.h"
+
 void ask_question(const std::string& text) { std::fputs(text.c_str(), stderr); }
 
 Text read_answer_word(int max_length) {
-  const std::string format = "%" + std::to_string(max_length) + "s";
+  // strprintf rather than "%" + std::to_string(...): GCC 12 warns falsely (-Wrestrict) on that concatenation.
+  const std::string format = strprintf("%%%ds", max_length);
   std::vector<char> word(static_cast<std::size_t>(max_length) + 1, '\0');
   if (std::scanf(format.c_str(), word.data()) != 1) return std::nullopt;
   return std::string(word.data());

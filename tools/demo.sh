@@ -5,15 +5,18 @@ cd "$(dirname "$0")/.."
 root=$PWD
 bash tools/setup.sh
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELK_TESTS=OFF -DZELK_BENCH=OFF >/dev/null
-cmake --build build -j "$(nproc)" >/dev/null
+# A build folder of its own: its cache turns the tests off, which must not
+# carry over into the test builds of tools/test.sh.
+build=$root/build-demo
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELK_TESTS=OFF -DZELK_BENCH=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)" --target zelk >/dev/null
 
 out=$root/demo-output
 rm -rf "$out"
 mkdir -p "$out"
 cp -r examples/sled/. "$out/"
 cd "$out"
-INST_PATH=$root/inst "$root/build/apps/zelk" sled.ctl
+INST_PATH=$root/inst "$build/apps/zelk" sled.ctl
 echo
 grep "Total Result" result_zelk.txt
 echo "Results: $out/result_zelk.txt"

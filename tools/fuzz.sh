@@ -36,9 +36,8 @@ while getopts "t:b:j:h" option; do
 done
 shift $((OPTIND - 1))
 
-all_targets=(control_file zelk_cfg output_units name_mapping
-  curve_column_table curve_xydata curve_iso_mme curve_curveplot curve_pamview curve_diadem
-  param_file encrypt_tool template_fill)
+# The first word of every line of fuzz/targets.txt that is not a comment.
+mapfile -t all_targets < <(awk '!/^#/ && NF { print $1 }' fuzz/targets.txt)
 if (($#)); then targets=("$@"); else targets=("${all_targets[@]}"); fi
 for target in "${targets[@]}"; do
   [[ " ${all_targets[*]} " == *" $target "* ]] || { echo "Unknown fuzz target: $target" >&2; exit 2; }
@@ -55,7 +54,7 @@ build=$root/build-fuzz
 echo "== build the fuzz targets =="
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DZELK_FUZZ=ON -DZELK_TESTS=OFF -DZELK_BENCH=OFF >/dev/null
+  -DZELK_FUZZ=ON -DZELK_TESTS=OFF -DZELK_BENCH=OFF -DZELK_WERROR=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]/#/fuzz_}" >/dev/null
 
 # The program meets out-of-memory itself, so allocators return null to it; a

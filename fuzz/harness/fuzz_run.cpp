@@ -139,7 +139,7 @@ Outcome run_in_work_directory(const std::vector<InputFile>& files, const std::fu
 
   GlobalState state;
   state.signal_types = std::make_unique<SignalTypeTable>();
-  state.install_path = ".";
+  state.install_path = std::string(".");  // not = ".": GCC 12 warns falsely (-Wrestrict) at -O3
   GlobalState* previous_state = global_state;
   global_state = &state;
   set_fatal_exit_handler(end_input_on_fatal_error);

@@ -42,20 +42,9 @@ struct Target {
   Entry entry;
 };
 
+// Every target of fuzz/targets.txt, in its order.
 inline constexpr Target kTargets[] = {
-    {"control_file", control_file_input},
-    {"zelk_cfg", zelk_cfg_input},
-    {"output_units", output_units_input},
-    {"name_mapping", name_mapping_input},
-    {"curve_column_table", curve_file_input},
-    {"curve_xydata", curve_file_input},
-    {"curve_iso_mme", curve_file_input},
-    {"curve_curveplot", curve_file_input},
-    {"curve_pamview", curve_file_input},
-    {"curve_diadem", curve_file_input},
-    {"param_file", param_file_input},
-    {"encrypt_tool", encrypt_tool_input},
-    {"template_fill", template_fill_input},
+#include "fuzz/harness/target_table.inc"
 };
 
 }  // namespace fuzz

@@ -8,8 +8,11 @@
 
 #include "channel/allocator.h"
 #include "channel/string_list.h"
+#include "tests/support/owned_dyn_string.h"
 
 namespace {
+
+using Owned = test_support::OwnedDynString;
 
 TEST(ChannelArrays, CreationCopiesAndFills) {
   IntArray* empty = intarray_new(0);
@@ -177,29 +180,26 @@ TEST(StringLists, SplitFindAndJoin) {
   };
   const std::uint32_t pointers = CurrentPointerCount();
   for (const Case& c : cases) {
-    DynString* s = dstr_new_text(c.text, nullptr, 0);
-    StringList* list = strlist_split(s, c.separator, nullptr, 0);
+    const Owned s(dstr_new_text(c.text, nullptr, 0));
+    StringList* list = strlist_split(s.s, c.separator, nullptr, 0);
     EXPECT_EQ(texts_of(list), c.pieces) << c.text;
-    DynString* joined = strlist_join(list, c.separator);
-    EXPECT_STREQ(dstr_text(joined), c.text);
-    EXPECT_EQ(dstr_is_null(joined), 0);
-    dstr_free(&joined);
+    const Owned joined(strlist_join(list, c.separator));
+    EXPECT_STREQ(dstr_text(joined.s), c.text);
+    EXPECT_EQ(dstr_is_null(joined.s), 0);
     ptrarray_free_with(&list, strlist_free_element);
-    dstr_free(&s);
   }
   EXPECT_EQ(CurrentPointerCount(), pointers);
 
-  DynString* s = dstr_new_text("a,b,c", nullptr, 0);
-  EXPECT_EQ(strlist_split(s, "", nullptr, 0), nullptr);
-  EXPECT_EQ(strlist_split(s, nullptr, nullptr, 0), nullptr);
+  const Owned s(dstr_new_text("a,b,c", nullptr, 0));
+  EXPECT_EQ(strlist_split(s.s, "", nullptr, 0), nullptr);
+  EXPECT_EQ(strlist_split(s.s, nullptr, nullptr, 0), nullptr);
   EXPECT_EQ(strlist_split(nullptr, ",", nullptr, 0), nullptr);
-  StringList* list = strlist_split(s, ",", nullptr, 0);
+  StringList* list = strlist_split(s.s, ",", nullptr, 0);
   EXPECT_EQ(strlist_find(list, "b"), 2);
   EXPECT_EQ(strlist_find(list, "d"), 0);
   EXPECT_EQ(strlist_find(list, nullptr), 0);
   EXPECT_EQ(strlist_join(nullptr, ","), nullptr);
   ptrarray_free_with(&list, strlist_free_element);
-  dstr_free(&s);
 }
 
 TEST(StringLists, MissingElementsAndSeparatorsMarkTheResult) {
@@ -209,10 +209,9 @@ TEST(StringLists, MissingElementsAndSeparatorsMarkTheResult) {
   ptrarray_push(list, dstr_new_text("y", nullptr, 0));
   EXPECT_EQ(strlist_find(list, "y"), 3);
 
-  DynString* joined = strlist_join(list, nullptr);
-  EXPECT_STREQ(dstr_text(joined), "xy");
-  EXPECT_EQ(dstr_is_null(joined), 1);
-  dstr_free(&joined);
+  const Owned joined(strlist_join(list, nullptr));
+  EXPECT_STREQ(dstr_text(joined.s), "xy");
+  EXPECT_EQ(dstr_is_null(joined.s), 1);
 
   StringList* copy = strlist_copy(list);
   EXPECT_EQ(ptrarray_capacity(copy), 3u);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -90,11 +91,10 @@ TEST_F(DiademDataTest, BinaryTypesInBothByteOrders) {
 }
 
 TEST_F(DiademDataTest, FirstValuePositions) {
-  Bytes bytes;
+  Bytes bytes(4 * sizeof(double));
   for (int k = 1; k <= 4; ++k) {
     const double v = k * 1.5;
-    const auto* p = reinterpret_cast<const unsigned char*>(&v);
-    bytes.insert(bytes.end(), p, p + 8);
+    std::memcpy(bytes.data() + (k - 1) * sizeof(double), &v, sizeof(double));
   }
   write_data("values.r64", bytes);
   struct Case {

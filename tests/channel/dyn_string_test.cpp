@@ -7,16 +7,11 @@
 #include <string>
 
 #include "channel/allocator.h"
+#include "tests/support/owned_dyn_string.h"
 
 namespace {
 
-// Frees the string when the test ends.
-struct Owned {
-  DynString* s;
-  explicit Owned(DynString* string) : s(string) {}
-  ~Owned() { dstr_free(&s); }
-  std::string text() const { return dstr_text(s) == nullptr ? "<null>" : std::string(dstr_text(s), dstr_length(s)); }
-};
+using Owned = test_support::OwnedDynString;
 
 TEST(DynString, NewStringIsEmptyWithCapacity16) {
   Owned s(dstr_new(nullptr, 0));

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "run/messages.h"
 #include "tests/curve_input/curve_expect.h"
 #include "tests/support/files.h"
 
@@ -68,7 +69,7 @@ TEST(ColumnTable, NumbersReadAsScanfReadsThem) {
 TEST(ColumnTable, LongRowsStayWhole) {
   test_support::TempDir dir;
   std::string wide = "0.5";
-  for (int k = 1; k <= 3000; ++k) wide += " " + std::to_string(k);
+  for (int k = 1; k <= 3000; ++k) wide += strprintf(" %d", k);
   std::string padded = "1.5 7";
   padded += std::string(9000, ' ') + "8";
   test_support::write_file(dir / "wide.tab", "#$Legtxt \"first\"\n" + wide + "\n" + padded + "\n");

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "rating/plot_range_and_format.h"
+#include "tests/support/banner.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
 
@@ -28,7 +29,7 @@ using test_support::TempDir;
 namespace {
 
 const fs::path kRuns = test_support::test_data_dir() / "e2e_runs";
-const std::string kBanner = "*** Zelk 3.61 ***\n";
+using test_support::kBanner;
 
 std::vector<std::string> sorted_union(std::vector<std::string> files, const std::vector<std::string>& more) {
   files.insert(files.end(), more.begin(), more.end());

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/banner.h"
 #include "tests/support/files.h"
 #include "tests/support/text_changes.h"
 #include "tests/support/process.h"
@@ -23,7 +24,7 @@ namespace {
 
 // Banner, then one dot for each of: command line, zelk.cfg, output units,
 // name mapping, control file.
-const std::string kPrefix = "*** Zelk 3.61 ***\n.....";
+const std::string kPrefix = test_support::kBanner + ".....";
 const std::string kInFile = "In file base.ctl\n";
 const std::string kTUnitWarning = "Warning: T_UNIT not defined. Using output time unit for t_min/t_max!\n";
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/banner.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
 
@@ -60,7 +61,7 @@ TEST_F(EncryptedParameters, SameRatingsNoQuestionsAndAnEncryptedResultsFile) {
 
   const auto opened = run_zelk_encrypt(encrypted_.path(), {"-d", "result_zelk.enc", "opened.txt", kPassword});
   ASSERT_EQ(opened.exit_code, 0) << opened.err;
-  const std::string banner = "*** Zelk 3.61 ***\n";
+  const std::string& banner = test_support::kBanner;
   ASSERT_EQ(results.rfind(banner, 0), 0u);
   EXPECT_EQ(read_file(encrypted_ / "opened.txt"), banner + "Global parameter:\n" + kRule + parameters_ + kRule +
                                                       "Results:\n" + kRule + results.substr(banner.size()));

@@ -15,6 +15,7 @@
 #include "apps/zelk_main.h"
 #include "curve_input/curve_file.h"
 #include "run/model.h"
+#include "tests/support/banner.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
 #include "tests/support/text_changes.h"
@@ -343,7 +344,7 @@ TEST(ReportRuns, MainPageNameMustBeAPlainPageOfItsOwn) {
     write_file(work / "html" / "keep.html", "previous run");
     const auto result = run_zelk(work.path(), {"signals.ctl", "-h", name});
     EXPECT_EQ(result.exit_code, 1);
-    EXPECT_EQ(test_support::without_progress_dots(result.err), "*** Zelk 3.61 ***\n" + message + "\n");
+    EXPECT_EQ(test_support::without_progress_dots(result.err), test_support::kBanner + message + "\n");
     // Nothing was removed or written.
     EXPECT_EQ(read_file(work / "html" / "keep.html"), "previous run");
     EXPECT_FALSE(fs::exists(work / "result_zelk.txt"));

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/banner.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
 
@@ -37,7 +38,7 @@ TEST_F(ResultsRun, OptionPRemovesOldOutputsAndWritesTheResultsFile) {
   ASSERT_EQ(result.exit_code, 0) << result.err;
   for (const char* dir : kOutputDirectories) EXPECT_FALSE(fs::exists(work_ / dir)) << dir;
   const std::string results = read_file(work_ / "mine.txt");
-  EXPECT_EQ(results.rfind("*** Zelk 3.61 ***\n", 0), 0u) << results;
+  EXPECT_EQ(results.rfind(test_support::kBanner, 0), 0u) << results;
   const std::string rule(80, '-');
   EXPECT_TRUE(ends_with(results, rule + "\nTotal Result:     0.0 \n" + rule + "\n")) << results;
   EXPECT_FALSE(fs::exists(work_ / "result_zelk.txt"));

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/banner.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
 
@@ -16,7 +17,7 @@ using test_support::write_file;
 
 namespace {
 
-constexpr const char* kBanner = "*** Zelk 3.61 ***\n";
+using test_support::kBanner;
 constexpr const char* kUsage =
     "Usage: program 'control file'\n"
     "[-b  start browser]\n"
@@ -48,7 +49,7 @@ class RunFrame : public testing::Test {
 TEST_F(RunFrame, NoArgumentsPrintsBannerAndUsage) {
   const auto result = run_zelk(work_.path(), {});
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.err, std::string(kBanner) + "." + kUsage);
+  EXPECT_EQ(result.err, kBanner + "." + kUsage);
   EXPECT_EQ(read_file(work_ / "zelk.log"), "Parsing command line arguments\n");
   EXPECT_EQ(read_file(work_ / "zelk.msg"), "");
 }
@@ -62,7 +63,7 @@ TEST_F(RunFrame, InstPathIsRequiredEvenWithOptionI) {
 TEST_F(RunFrame, MissingControlFile) {
   const auto result = run_zelk(work_.path(), {"nope.ctl"});
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.err, std::string(kBanner) + ".Error: File nope.ctl doesn't exist !\n");
+  EXPECT_EQ(result.err, kBanner + ".Error: File nope.ctl doesn't exist !\n");
   EXPECT_EQ(read_file(work_ / "zelk.msg"), "Error: File nope.ctl");
 }
 

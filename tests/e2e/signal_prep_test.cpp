@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/banner.h"
 #include "tests/support/files.h"
 #include "tests/support/text_changes.h"
 #include "tests/support/process.h"
@@ -49,7 +50,7 @@ ZelkRun run_case(const std::vector<Change>& changes, bool name_mapping = true) {
   return run;
 }
 
-const std::string kBanner = "*** Zelk 3.61 ***\n";
+using test_support::kBanner;
 const std::string kUnknownType = "Signal type in: 'QQXA' unknown\n";
 const std::string kPhaseLog =
     "Reading curve files:\n"
@@ -258,7 +259,7 @@ TEST(SignalPreparation, ErrorsOfThePhase) {
     SCOPED_TRACE(c.name);
     const ZelkRun run = run_case(c.changes, c.name_mapping);
     EXPECT_EQ(run.result.exit_code, 1);
-    EXPECT_TRUE(std::regex_match(run.err, std::regex(std::string("\\*\\*\\* Zelk 3\\.61 \\*\\*\\*\n") + c.err)))
+    EXPECT_TRUE(run.err.starts_with(kBanner) && std::regex_match(run.err.substr(kBanner.size()), std::regex(c.err)))
         << run.result.err;
     // Fatal messages stay out of zelk.msg; only the warnings before them are there.
     EXPECT_EQ(run.msg.find("Error"), std::string::npos) << run.msg;

@@ -2,13 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/curves.h"
+
 namespace {
 
-Curve curve_of(std::vector<CurvePoint> points) {
-  Curve c;
-  c.points = std::move(points);
-  return c;
-}
+using test_support::curve_of;
 
 struct ValueCase {
   std::vector<CurvePoint> points;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "prep_state.h"
+#include "run/messages.h"
 #include "reference_tables.h"
 
 namespace {
@@ -21,8 +22,8 @@ Loadcase loadcase_of(const std::vector<std::vector<CurvePoint>>& files, double d
   loadcase.signals.push_back(make_signal("SIG"));
   loadcase.signals[0].dt = dt;
   for (std::size_t f = 0; f < files.size(); ++f) {
-    DataFile file = make_data_file("file" + std::to_string(f));
-    file.resampled.push_back(make_curve("c" + std::to_string(f), files[f]));
+    DataFile file = make_data_file(strprintf("file%zu", f));
+    file.resampled.push_back(make_curve(strprintf("c%zu", f), files[f]));
     loadcase.data_files.push_back(std::move(file));
   }
   return loadcase;

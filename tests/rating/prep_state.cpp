@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "tests/support/curves.h"
+
 namespace test_support {
 
 PrepState::PrepState() {
@@ -15,11 +17,10 @@ PrepState::PrepState() {
 PrepState::~PrepState() { global_state = nullptr; }
 
 Curve make_curve(const std::string& name, std::vector<CurvePoint> points, SignalType type) {
-  Curve curve;
+  Curve curve = curve_of(std::move(points));
   curve.name = name;
   curve.title = "test";
   curve.y_type = type;
-  curve.points = std::move(points);
   return curve;
 }
 

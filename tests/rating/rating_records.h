@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "run/model.h"
+#include "tests/support/curves.h"
 
 namespace rating_test {
 
@@ -38,11 +39,7 @@ inline Curve grid_curve(double t0, double dt, const std::vector<double>& ys) {
   return curve;
 }
 
-inline Curve curve_of(std::vector<CurvePoint> points) {
-  Curve curve;
-  curve.points = std::move(points);
-  return curve;
-}
+using test_support::curve_of;
 
 inline std::unique_ptr<Curve> owned(Curve curve) { return std::make_unique<Curve>(std::move(curve)); }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/rating/rating_records.h"
+#include "tests/support/banner.h"
 #include "tests/support/files.h"
 
 namespace {
@@ -155,7 +156,7 @@ TEST(ResultsFile, EncryptedParametersGoToTheTextOnly) {
   ResultsText text;
   emit_results(nullptr, text);
   const std::string rule(80, '-');
-  const std::string banner = "*** Zelk 3.61 ***\n";
+  const std::string& banner = test_support::kBanner;
   EXPECT_EQ(text.text, banner + "Global parameter:\n" + rule + "\nK 2\nD_MIN 0.02\n" + rule + "\nResults:\n" + rule +
                            "\n" + file.substr(banner.size()));
 }

@@ -111,8 +111,8 @@ TEST_F(Units, UnreadableOutputUnitsEndTheRun) {
 }
 
 TEST_F(Units, FirstFailingTypeInTableOrderIsReported) {
-  state_.signal_types->unit_text[kTypeTI] = "h";
-  state_.signal_types->unit_text[kTypeFO] = "lbf";
+  state_.signal_types->unit_text[kTypeTI] = std::string("h");  // not = "h": GCC 12 warns falsely (-Wrestrict) at -O3
+  state_.signal_types->unit_text[kTypeFO] = std::string("lbf");
   EXPECT_EXIT(compute_output_unit_factors(), testing::ExitedWithCode(1), "^Error: unknown force unit: lbf\n$");
 }
 

@@ -26,6 +26,8 @@ struct ProcessOptions {
 ProcessResult run_process(const std::string& program, const std::vector<std::string>& args,
                           const ProcessOptions& options);
 
+// The two programs of this tree (tests/support/programs.cpp, library
+// test_programs, which builds them first).
 // zelk in `working_dir` with INST_PATH set to the shipped installation
 // directory (unless `env` says otherwise) and no BROWSER.
 ProcessResult run_zelk(const std::filesystem::path& working_dir, const std::vector<std::string>& args,

@@ -43,7 +43,7 @@ BEGIN LOADCASE
   END DATAFILES
   BEGIN SIGNALS
 # name           weight y_norm t_min t_max g_v g_g g_p g_1 g_2 a_0 b_0 corridor a_sigma b_sigma d_min d_max cfc
-    11HEAD0000H3ACXA 0.5 x x x x x x x x x x NOTSPEC x x 0.01 0.12 A
+    11HEAD0000H3ACXA 0.5 x x x x x x x x x x NOTSPEC x x 0.01 0.12 D
     11FEMRRI00H3FOZA 0.5 x x x x x x x x x x NOTSPEC x x x x
   END SIGNALS
 END LOADCASE

@@ -1,0 +1,41 @@
+// Runs zelk and zelk_encrypt as built in this tree (library test_programs,
+// which builds both programs before the tests that use it).
+#include <cstdlib>
+#include <utility>
+
+#include "tests/support/files.h"
+#include "tests/support/process.h"
+
+namespace test_support {
+
+namespace {
+
+std::map<std::string, std::string> base_environment(std::map<std::string, std::string> env) {
+  const char* path = std::getenv("PATH");
+  env.emplace("PATH", path != nullptr ? path : "/usr/bin:/bin");
+  // Sanitizer options travel to the programs under test.
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    if (const char* value = std::getenv(name)) env.emplace(name, value);
+  }
+  return env;
+}
+
+}  // namespace
+
+ProcessResult run_zelk(const std::filesystem::path& working_dir, const std::vector<std::string>& args,
+                       std::map<std::string, std::string> env, const std::string& stdin_text) {
+  env.emplace("INST_PATH", installation_dir().string());
+  for (auto it = env.begin(); it != env.end();) {
+    // INST_PATH "<unset>" in the test's map leaves it out of the environment.
+    if (it->first == "INST_PATH" && it->second == "<unset>") it = env.erase(it);
+    else ++it;
+  }
+  return run_process(ZELK_BINARY, args, {working_dir, base_environment(std::move(env)), stdin_text});
+}
+
+ProcessResult run_zelk_encrypt(const std::filesystem::path& working_dir, const std::vector<std::string>& args,
+                               std::map<std::string, std::string> env, const std::string& stdin_text) {
+  return run_process(ZELK_ENCRYPT_BINARY, args, {working_dir, base_environment(std::move(env)), stdin_text});
+}
+
+}  // namespace test_support
