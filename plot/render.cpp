@@ -1,3 +1,87 @@
 #include "plot/render.h"
 
-int render_all_images(GlobalState&) { return 0; }
+#include <cstdio>
+
+#include "plot/chart_drawing.h"
+#include "plot/png_file.h"
+
+namespace {
+
+void render_view(PlotContext& context, const ColorConfig& colors, const Loadcase& record, Signal& signal,
+                 int signal_index, const SignalPlace& place, SignalView view) {
+  fill_signal_chart(context.chart, colors, record, signal, signal_index, view);
+  for (const ImageKind& kind : kImageKinds) {
+    if (!draw_image(context, colors, kind)) continue;
+    write_png_image(context, image_file_path(place, view, kind.large));
+  }
+}
+
+void progress_dot() {
+  std::fputc('.', stderr);
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+bool prepare_plot_context(PlotContext& context, const ColorConfig& colors) {
+  if (!context.gl.valid()) return false;
+  context.gl.set_image_size(kLargeImage.width, kLargeImage.height);
+  prepare_gl_state(entry_color(colors, colors.background));
+  context.chart = create_chart({0.2f, 0.2f}, {0.7f, 0.7f});
+  return true;
+}
+
+bool draw_image(PlotContext& context, const ColorConfig& colors, const ImageKind& kind) {
+  if (!context.gl.set_image_size(kind.width, kind.height)) return false;
+  style_chart_for(context.chart, colors, kind);
+  TextStyle style = text_style(kind);
+  // The size may have been reduced to the renderer's maximum.
+  style.image_width = context.gl.width();
+  style.image_height = context.gl.height();
+  draw_chart(context.chart, colors, style);
+  return true;
+}
+
+int write_png_image(PlotContext& context, const std::string& path) {
+  context.gl.read_back_rgb(context.readback);
+  return write_png_file(path.c_str(), context.gl.width(), context.gl.height(), context.readback.data());
+}
+
+void render_signal_images(PlotContext& context, const ColorConfig& colors, const Loadcase& record, Signal& signal,
+                          int signal_index, const SignalPlace& place) {
+  render_view(context, colors, record, signal, signal_index, place, SignalView::kExperiment);
+  if (record.method != kMethodIso9790) {
+    render_view(context, colors, record, signal, signal_index, place, SignalView::kResult);
+  }
+  context.chart.curves.clear();
+}
+
+int render_all_images(GlobalState& state) {
+  if (!state.colors) return 0;
+  const ColorConfig& colors = *state.colors;
+  PlotContext context;
+  // Without a context no image is made; the run goes on.
+  if (!prepare_plot_context(context, colors)) return 0;
+  for (std::size_t i = 0; i < state.loadcases.size(); ++i) {
+    Loadcase& loadcase = state.loadcases[i];
+    const int loadcase_number = static_cast<int>(i) + 1;
+    // A loadcase that holds signals gets images of those only.
+    if (!loadcase.signals.empty()) {
+      for (std::size_t j = 0; j < loadcase.signals.size(); ++j) {
+        progress_dot();
+        const SignalPlace place{loadcase_number, 0, static_cast<int>(j) + 1};
+        render_signal_images(context, colors, loadcase, loadcase.signals[j], static_cast<int>(j), place);
+      }
+      continue;
+    }
+    for (std::size_t k = 0; k < loadcase.subloadcases.size(); ++k) {
+      Loadcase& sub = loadcase.subloadcases[k];
+      for (std::size_t j = 0; j < sub.signals.size(); ++j) {
+        progress_dot();
+        const SignalPlace place{loadcase_number, static_cast<int>(k) + 1, static_cast<int>(j) + 1};
+        render_signal_images(context, colors, sub, sub.signals[j], static_cast<int>(j), place);
+      }
+    }
+  }
+  return 0;
+}

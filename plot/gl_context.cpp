@@ -1,0 +1,68 @@
+#include "plot/gl_context.h"
+
+#include <GL/gl.h>
+
+#include <cstdio>
+
+namespace {
+
+// The renderer's limit for a size, or `requested` when it gives none.
+int limited(int requested, GLint maximum, const char* what) {
+  if (maximum > 0 && requested > maximum) {
+    std::fprintf(stderr, "Error: Requested %s (%d) exeeds max. %s (%d), set to max.\n", what, requested, what,
+                 maximum);
+    return maximum;
+  }
+  return requested;
+}
+
+}  // namespace
+
+GlContext::GlContext() {
+  context_ = OSMesaCreateContextExt(OSMESA_RGBA, 16, 0, 0, nullptr);
+  if (context_ == nullptr) std::fputs("OSMesaCreateContextExt failed!\n", stderr);
+}
+
+GlContext::~GlContext() {
+  if (context_ != nullptr) OSMesaDestroyContext(context_);
+}
+
+bool GlContext::set_image_size(int width, int height) {
+  if (context_ == nullptr) return false;
+  GLint max_width = 0;
+  GLint max_height = 0;
+  OSMesaGetIntegerv(OSMESA_MAX_WIDTH, &max_width);
+  OSMesaGetIntegerv(OSMESA_MAX_HEIGHT, &max_height);
+  width = limited(width, max_width, "width");
+  height = limited(height, max_height, "height");
+  if (width <= 0 || height <= 0) {
+    std::fputs("Realloc image buffer failed!\n", stderr);
+    return false;
+  }
+  // A new buffer is bound before the old one is released, so the context
+  // never draws into freed memory, not even after a failed binding.
+  std::vector<unsigned char> buffer(static_cast<std::size_t>(width) * height * 4, 0);
+  if (!OSMesaMakeCurrent(context_, buffer.data(), GL_UNSIGNED_BYTE, width, height)) {
+    std::fputs("OSMesaMakeCurrent failed!\n", stderr);
+    return false;
+  }
+  color_buffer_.swap(buffer);
+  width_ = width;
+  height_ = height;
+  glViewport(0, 0, width, height);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0.0, 1.0, 0.0, 1.0, -1.0, 1.0);
+  return true;
+}
+
+void GlContext::read_back_rgb(std::vector<unsigned char>& rgb) const {
+  rgb.resize(static_cast<std::size_t>(width_) * height_ * 3);
+  glReadBuffer(GL_FRONT);
+  glPixelTransferf(GL_RED_SCALE, 1.0f);
+  glPixelTransferf(GL_GREEN_SCALE, 1.0f);
+  glPixelTransferf(GL_BLUE_SCALE, 1.0f);
+  glPixelTransferf(GL_ALPHA_SCALE, 1.0f);
+  glFlush();
+  glReadPixels(0, 0, width_, height_, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+}
