@@ -39,14 +39,25 @@ bool GlContext::set_image_size(int width, int height) {
     std::fputs("Realloc image buffer failed!\n", stderr);
     return false;
   }
-  // A new buffer is bound before the old one is released, so the context
-  // never draws into freed memory, not even after a failed binding.
-  std::vector<unsigned char> buffer(static_cast<std::size_t>(width) * height * 4, 0);
-  if (!OSMesaMakeCurrent(context_, buffer.data(), GL_UNSIGNED_BYTE, width, height)) {
-    std::fputs("OSMesaMakeCurrent failed!\n", stderr);
-    return false;
+  // The buffer is cleared in place when it has room (the images alternate
+  // between two sizes); a larger one is bound before the old one is
+  // released. Either way the context never draws into freed memory, not
+  // even after a failed binding.
+  const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
+  if (bytes <= color_buffer_.capacity()) {
+    color_buffer_.assign(bytes, 0);
+    if (!OSMesaMakeCurrent(context_, color_buffer_.data(), GL_UNSIGNED_BYTE, width, height)) {
+      std::fputs("OSMesaMakeCurrent failed!\n", stderr);
+      return false;
+    }
+  } else {
+    std::vector<unsigned char> buffer(bytes, 0);
+    if (!OSMesaMakeCurrent(context_, buffer.data(), GL_UNSIGNED_BYTE, width, height)) {
+      std::fputs("OSMesaMakeCurrent failed!\n", stderr);
+      return false;
+    }
+    color_buffer_.swap(buffer);
   }
-  color_buffer_.swap(buffer);
   width_ = width;
   height_ = height;
   glViewport(0, 0, width, height);

@@ -41,6 +41,9 @@ int write_png_file(const char* path, int width, int height, const unsigned char*
   }
   png_init_io(png, file);
   png_set_compression_level(png, 9);
+  // The charts are areas of one colour: unfiltered rows deflate smaller
+  // than adaptively filtered ones, and the filter search is saved.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
