@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "rating/corridor_files.h"
@@ -24,6 +25,7 @@
 #include "run/log_file.h"
 #include "run/messages.h"
 #include "run/model.h"
+#include "run/output_names.h"
 #include "run/startup_files.h"
 #include "run/text.h"
 #include "run/units.h"
@@ -81,6 +83,53 @@ void read_options(int argc, char** argv, GlobalState& state) {
   state.results_file = results_file.value_or("result_zelk.txt");
 }
 
+// Takes `prefix` off the front of `text`; false when it is not there.
+bool consume(std::string_view& text, std::string_view prefix) {
+  if (text.substr(0, prefix.size()) != prefix) return false;
+  text.remove_prefix(prefix.size());
+  return true;
+}
+
+// Takes a run of digits (at least one) off the front of `text`.
+bool consume_number(std::string_view& text) {
+  const std::size_t digits = text.find_first_not_of("0123456789");
+  if (digits == 0 || text.empty()) return false;
+  text.remove_prefix(digits == std::string_view::npos ? text.size() : digits);
+  return true;
+}
+
+// "all_pages.html", "sorttable.js", "loadcase<n>.html", "lc<i>_sub<j>.html",
+// "lc<i>_sig<k>.html" and "lc<i>_sub<j>_sig<k>.html".
+bool is_report_page_name(std::string_view name) {
+  if (name == kAllPagesName || name == kSortScriptName) return true;
+  if (!name.ends_with(".html")) return false;
+  name.remove_suffix(5);
+  if (consume(name, "loadcase")) return consume_number(name) && name.empty();
+  if (!consume(name, "lc") || !consume_number(name)) return false;
+  bool parts = false;
+  for (const std::string_view part : {"_sub", "_sig"}) {
+    if (!consume(name, part)) continue;
+    if (!consume_number(name)) return false;
+    parts = true;
+  }
+  return parts && name.empty();
+}
+
+// The main page lives in "html/" beside the pages the report names itself:
+// its name must stay inside that directory and must not replace one of them.
+void check_html_page_name(const std::string& name) {
+  const bool plain = !name.empty() && name != "." && name != ".." &&
+                     name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-") ==
+                         std::string::npos;
+  if (!plain) {
+    fatal_error("Error: The HTML page name '" + name +
+                "' given with -h must be a plain file name of letters, digits, '.', '_' and '-'");
+  }
+  if (is_report_page_name(name)) {
+    fatal_error("Error: The HTML page name '" + name + "' given with -h is the name of another page of the report");
+  }
+}
+
 // The loadcase records a phase works on: a loadcase with signals itself,
 // otherwise each of its subloadcases. Each record is logged after
 // `loadcase_word` (not at all when it is null). Stops at the first non-zero
@@ -123,7 +172,16 @@ void start_browser(const std::string& browser, const std::string& page) {
   posix_spawnp(&pid, browser.c_str(), nullptr, nullptr, argv.data(), environ);
 }
 
-void run_phases() {
+}  // namespace
+
+void read_and_rate_run() {
+  read_config_file();
+  global_state->signal_types = std::make_unique<SignalTypeTable>();
+  read_output_units_file();
+  read_name_mapping_file();
+  parse_control_file();
+  compute_output_unit_factors();
+
   log_progress("Reading curve files:\n");
   for_each_rated_record("Loadcase ", read_loadcase_curves);
 
@@ -141,12 +199,7 @@ void run_phases() {
   for_each_rated_record("loadcase ", rate_cross_correlation);
 
   rate_total();
-  remove_output_directories();
-  write_results_file();
-  if (!global_state->no_report) write_report_outputs();
 }
-
-}  // namespace
 
 int zelk_main(int argc, char** argv) {
   static GlobalState state;
@@ -175,15 +228,12 @@ int zelk_main(int argc, char** argv) {
     return 1;
   }
   read_options(argc, argv, state);
+  check_html_page_name(state.html_main_page);
 
-  read_config_file();
-  state.signal_types = std::make_unique<SignalTypeTable>();
-  read_output_units_file();
-  read_name_mapping_file();
-  parse_control_file();
-  compute_output_unit_factors();
-
-  run_phases();
+  read_and_rate_run();
+  remove_output_directories();
+  write_results_file();
+  if (!state.no_report) write_report_outputs();
 
   log_progress("Zelk successful terminated\n");
   if (state.start_browser && state.browser) start_browser(*state.browser, state.html_main_page);

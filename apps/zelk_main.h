@@ -4,3 +4,8 @@
 // end of the run. Returns the exit code of a normal end (0); fatal errors end
 // the process where they happen.
 int zelk_main(int argc, char** argv);
+
+// Reads the configuration, output-unit, name-mapping and control files of the
+// run that `global_state` names (control file and installation path set,
+// options read) and rates it, up to the total rating. Nothing is written.
+void read_and_rate_run();

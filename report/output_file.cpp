@@ -10,12 +10,13 @@ void report_create_failure(CreateFailure failure, const std::string& path) {
   if (failure == CreateFailure::kFileCantBeCreated) {
     fatal_error_bare(strprintf("Error: File %s can't be created", path.c_str()));
   }
-  static constexpr const char* kText = "Error: Can't create file ";
+  const char* text = failure == CreateFailure::kCantWriteResultsFile ? "Error: Can't write the results file "
+                                                                     : "Error: Can't create file ";
   if (global_state != nullptr && global_state->message_file != nullptr) {
-    std::fputs(kText, global_state->message_file);
+    std::fputs(text, global_state->message_file);
     std::fflush(global_state->message_file);
   }
-  fatal_error(kText + path);
+  fatal_error(text + path);
 }
 
 OutputFile::OutputFile(std::string path, CreateFailure failure) : path_(std::move(path)), failure_(failure) {
@@ -48,7 +49,7 @@ void OutputFile::close() {
   if (failed || close_failed) fail();
 }
 
-void OutputFile::fail() {
+void OutputFile::discard() {
   if (file_ != nullptr) {
     std::fclose(file_);
     file_ = nullptr;
@@ -56,5 +57,14 @@ void OutputFile::fail() {
   // No partial file stays under the name; a device (such as /dev/full) is left alone.
   std::error_code ignored;
   if (std::filesystem::is_regular_file(path_, ignored)) std::filesystem::remove(path_, ignored);
+}
+
+void OutputFile::fail() {
+  discard();
   report_create_failure(failure_, path_);
+}
+
+void OutputFile::fail_with(const std::string& message) {
+  discard();
+  fatal_error(message);
 }

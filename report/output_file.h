@@ -14,6 +14,8 @@ enum class CreateFailure {
   kCantCreateFile,
   // "Error: File %s can't be created" on standard error only, no line end.
   kFileCantBeCreated,
+  // "Error: Can't write the results file " like kCantCreateFile.
+  kCantWriteResultsFile,
 };
 
 // Opens `path` for writing at construction; any open, write or close error
@@ -31,11 +33,15 @@ class OutputFile {
   void printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
   // Flushes and closes; a failure removes the file and ends the run.
   void close();
+  // Content that cannot be written in the file's layout: removes what was
+  // written and ends the run with `message` (and "In file %s").
+  [[noreturn]] void fail_with(const std::string& message);
 
   const std::string& path() const { return path_; }
 
  private:
   [[noreturn]] void fail();
+  void discard();
 
   std::string path_;
   CreateFailure failure_;

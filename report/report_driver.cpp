@@ -1,3 +1,105 @@
 #include "report/report_driver.h"
 
-void write_report_outputs() {}
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "plot/render.h"
+#include "report/curve_files.h"
+#include "report/html/pages.h"
+#include "report/output_file.h"
+#include "run/messages.h"
+#include "run/model.h"
+#include "run/output_names.h"
+
+namespace {
+
+constexpr mode_t kDirectoryMode = 0750;
+
+// An existing directory stays; a failure shows later, when a file inside
+// cannot be created.
+void create_output_directory(const char* name) { ::mkdir(name, kDirectoryMode); }
+
+// The installation's table-sorting script, every whole line followed by an
+// empty one. A missing script is no error.
+void copy_sort_script() {
+  std::ifstream source(global_state->install_path + "/html/" + kSortScriptName, std::ios::binary);
+  if (!source) return;
+  const std::string script{std::istreambuf_iterator<char>(source), std::istreambuf_iterator<char>()};
+  OutputFile copy(std::string("html/") + kSortScriptName);
+  std::size_t start = 0;
+  while (start < script.size()) {
+    std::size_t end = script.find('\n', start);
+    end = end == std::string::npos ? script.size() : end + 1;
+    copy.write(std::string_view(script).substr(start, end - start));
+    copy.write("\n");
+    start = end;
+  }
+  copy.close();
+}
+
+void write_curve_files() {
+  int i = 0;
+  for (const Loadcase& loadcase : global_state->loadcases) {
+    ++i;
+    if (!loadcase.signals.empty()) {
+      write_signal_curve_files(loadcase, i, 0);
+      continue;
+    }
+    int j = 0;
+    for (const Loadcase& sub : loadcase.subloadcases) write_signal_curve_files(sub, i, ++j);
+  }
+}
+
+// Subloadcase pages are needed wherever a loadcase holds no signals: the
+// print page joins them in, whatever the loadcase template lists.
+bool any_loadcase_without_signals() {
+  for (const Loadcase& loadcase : global_state->loadcases) {
+    if (loadcase.signals.empty()) return true;
+  }
+  return false;
+}
+
+// Hooks of the post-processors (HyperGraph, LSPOST, Pamview): their own
+// directory and settings before the curve files, and their command files,
+// scripts and the run of the master script after the pages.
+void prepare_postprocessor() {}
+void run_postprocessor() {}
+
+}  // namespace
+
+void write_report_outputs() {
+  log_progress("HTML-Output\n");
+  create_output_directory("curves");
+  create_output_directory("html");
+  create_output_directory("images");
+  copy_sort_script();
+  if (global_state->postprocessor_configured != 0) prepare_postprocessor();
+
+  log_progress("Writing curve files\n");
+  write_curve_files();
+
+  log_progress("Writing HTML main page\n");
+  write_main_page();
+  log_progress("Writing HTML loadcase pages\n");
+  const bool pages_listed_subloadcases = write_loadcase_pages();
+  if (pages_listed_subloadcases || any_loadcase_without_signals()) {
+    log_progress("Writing HTML subcase pages\n");
+    write_subcase_pages();
+  }
+  log_progress("Writing HTML signal pages\n");
+  write_signal_pages();
+  log_progress("Writing HTML print pages\n");
+  write_all_pages();
+
+  if (global_state->postprocessor_configured == 0) {
+    log_progress("Creating images\n");
+    render_all_images(*global_state);
+    return;
+  }
+  log_progress("Writing session files and starting postprocessor\n");
+  run_postprocessor();
+}

@@ -1,7 +1,6 @@
 #include "report/results_file.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "rating/plot_range_and_format.h"
 #include "report/encrypted_results.h"
@@ -22,7 +21,7 @@ std::string name_cell(const Text& name, std::size_t width) {
   return cell;
 }
 
-void emit_loadcase(std::FILE* file, const Loadcase& loadcase, ResultsText& text) {
+void emit_loadcase(OutputFile* file, const Loadcase& loadcase, ResultsText& text) {
   emit_results_text(file, text, kLongRule);
   emit_results_text(file, text, strprintf("Loadcase: %s\n", text_of(loadcase.name)));
   emit_results_text(file, text, strprintf("%s\n", text_of(loadcase.description)));
@@ -58,12 +57,12 @@ void emit_loadcase(std::FILE* file, const Loadcase& loadcase, ResultsText& text)
   fatal_error(what + name);
 }
 
-void emit_results_text(std::FILE* file, ResultsText& text, std::string_view line) {
-  if (file != nullptr) std::fwrite(line.data(), 1, line.size(), file);
+void emit_results_text(OutputFile* file, ResultsText& text, std::string_view line) {
+  if (file != nullptr) file->write(line);
   text.text.append(line);
 }
 
-void emit_centred_number(std::FILE* file, double value, int width, ResultsText& text) {
+void emit_centred_number(OutputFile* file, double value, int width, ResultsText& text) {
   const std::string number = format_value8(value);
   const int d = width - static_cast<int>(number.size());
   const int right = static_cast<int>((d + 1) * 0.5);
@@ -74,7 +73,7 @@ void emit_centred_number(std::FILE* file, double value, int width, ResultsText& 
   emit_results_text(file, text, cell);
 }
 
-void write_signal_tables(std::FILE* file, const Loadcase& record, ResultsText& text) {
+void write_signal_tables(OutputFile* file, const Loadcase& record, ResultsText& text) {
   std::size_t name_width = 0;
   std::size_t file_width = 7;
   for (const Signal& signal : record.signals) {
@@ -116,7 +115,7 @@ void write_signal_tables(std::FILE* file, const Loadcase& record, ResultsText& t
   }
 }
 
-void emit_results(std::FILE* file, ResultsText& text) {
+void emit_results(OutputFile* file, ResultsText& text) {
   static const GlobalParameters kDefaults;
   const GlobalParameters& p = global_state->parameters ? *global_state->parameters : kDefaults;
 
@@ -159,20 +158,10 @@ void emit_results(std::FILE* file, ResultsText& text) {
 
 int write_results_file() {
   log_progress("Writing the results file\n");
-  const std::string& name = global_state->results_file;
-  std::FILE* file = std::fopen(name.c_str(), "w");
-  if (file == nullptr) results_file_error("Error: Can't write the results file ", name);
-
+  OutputFile file(global_state->results_file, CreateFailure::kCantWriteResultsFile);
   ResultsText text;
-  emit_results(file, text);
-  bool failed = std::ferror(file) != 0;
-  if (std::fclose(file) != 0) failed = true;
-  if (failed) {
-    // No half-written results file stays behind (a device such as /dev/full is left alone).
-    std::error_code ignored;
-    if (std::filesystem::is_regular_file(name, ignored)) std::filesystem::remove(name, ignored);
-    results_file_error("Error: Can't write the results file ", name);
-  }
+  emit_results(&file, text);
+  file.close();
 
   if (global_state->parameters_encrypted) write_encrypted_results(text.text);
   return 0;

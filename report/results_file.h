@@ -2,10 +2,10 @@
 // and subloadcase, and the ratings.
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "report/output_file.h"
 #include "run/model.h"
 
 // Every line of the results file, gathered in memory as well. With encrypted
@@ -20,15 +20,15 @@ struct ResultsText {
 int write_results_file();
 
 // Everything that follows the opening of the file: the lines go to `file`
-// and to `text`.
-void emit_results(std::FILE* file, ResultsText& text);
+// (when given) and to `text`.
+void emit_results(OutputFile* file, ResultsText& text);
 
 // One line to the file and to the text.
-void emit_results_text(std::FILE* file, ResultsText& text, std::string_view line);
+void emit_results_text(OutputFile* file, ResultsText& text, std::string_view line);
 // `value` in the 8-character number format, centred in a cell of width + 1.
-void emit_centred_number(std::FILE* file, double value, int width, ResultsText& text);
+void emit_centred_number(OutputFile* file, double value, int width, ResultsText& text);
 // The "Signal parameter:" and "Results:" tables of one loadcase or subloadcase.
-void write_signal_tables(std::FILE* file, const Loadcase& record, ResultsText& text);
+void write_signal_tables(OutputFile* file, const Loadcase& record, ResultsText& text);
 
 // A results file that cannot be opened or written: `what` to the message
 // file, `what` and the name to standard error; ends the run.

@@ -106,15 +106,15 @@ std::string wait_for_file(const fs::path& path) {
 }
 
 TEST_F(RunFrame, BrowserGetsThePagePathAsOneArgument) {
-  // Shell characters in the working directory and the page name must reach
-  // the browser unchanged and run nothing.
+  // Shell characters in the working directory must reach the browser
+  // unchanged and run nothing (the page name itself must be plain).
   const fs::path work = work_ / "a \"b\" $(touch pwned) `x` !c";
   fs::create_directories(work);
   write_file(work / "run.ctl", parameters_only());
   const fs::path browser = make_recording_browser(scratch_.path());
-  const auto result = run_zelk(work, {"run.ctl", "-b", "-p", "-h", "p$(id).html"}, {{"BROWSER", browser.string()}});
+  const auto result = run_zelk(work, {"run.ctl", "-b", "-p", "-h", "p-1.html"}, {{"BROWSER", browser.string()}});
   EXPECT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_EQ(wait_for_file(scratch_ / "browser.args"), (work / "html" / "p$(id).html").string() + "\n");
+  EXPECT_EQ(wait_for_file(scratch_ / "browser.args"), (work / "html" / "p-1.html").string() + "\n");
   EXPECT_FALSE(fs::exists(work / "pwned"));
   EXPECT_FALSE(fs::exists(work_ / "pwned"));
 }
