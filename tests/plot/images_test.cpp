@@ -1,4 +1,4 @@
-// The image phase after real runs: which files it writes, their PNG format,
+// The images of real zelk runs: which files they write, their PNG format,
 // and what the pictures show, told apart by a zelk.cfg of pure, distinct
 // role colours.
 #include <gtest/gtest.h>
@@ -61,13 +61,11 @@ struct ImageRun {
     fs::copy_file(test_support::test_data_dir() / "plot" / "zelk.cfg", inst / "config" / "zelk.cfg",
                   fs::copy_options::overwrite_existing);
   }
-  // zelk with the image phase after it.
-  void run(const std::string& control) {
-    result = test_support::run_process(RENDER_RUN_BINARY, {control}, options());
-  }
-  // zelk alone, for the messages without the image phase.
-  test_support::ProcessResult run_plain(const std::string& control) {
-    return test_support::run_process(ZELK_BINARY, {control, "-p"}, options());
+  void run(const std::string& control) { result = test_support::run_process(ZELK_BINARY, {control}, options()); }
+  // A post-processor program in zelk.cfg: no built-in images (OUTPUT_FORMAT
+  // E then writes no command files either).
+  void configure_postprocessor() {
+    write_file(inst / "config" / "zelk.cfg", read_file(inst / "config" / "zelk.cfg") + "HYPERGRAPH /bin/true\n");
   }
   test_support::ProcessOptions options() const {
     test_support::ProcessOptions o;
@@ -204,9 +202,13 @@ TEST(Images, DefaultMethodSignals) {
     const bool result_view = name.find("_res") != std::string::npos;
     expect_picture(name, run.image(name), true, result_view, 2, true);
   }
-  // One '.' per signal after what the run itself writes.
-  const auto plain = run.run_plain("signals.ctl");
-  EXPECT_EQ(run.result.err, plain.err + "..");
+  // One '.' per signal more than a run without images writes, which makes none.
+  ImageRun without_images;
+  without_images.configure_postprocessor();
+  without_images.run("signals.ctl");
+  ASSERT_EQ(without_images.result.exit_code, 0) << without_images.result.err;
+  EXPECT_TRUE(without_images.images().empty());
+  EXPECT_EQ(run.result.err, without_images.result.err + "..");
 }
 
 TEST(Images, SubloadcasesAndLoadcaseSignals) {
@@ -221,8 +223,10 @@ TEST(Images, SubloadcasesAndLoadcaseSignals) {
     const bool one_test = name.find("lc1_sub1_") == std::string::npos;
     expect_picture(name, run.image(name), true, result_view, one_test ? 1 : 2, true, one_test);
   }
-  const auto plain = run.run_plain("subloadcases.ctl");
-  EXPECT_EQ(run.result.err, plain.err + "....");
+  ImageRun without_images;
+  without_images.configure_postprocessor();
+  without_images.run("subloadcases.ctl");
+  EXPECT_EQ(run.result.err, without_images.result.err + "....");
 }
 
 TEST(Images, Iso9790SignalsHaveTheTestsViewOnly) {
@@ -298,15 +302,13 @@ TEST(Images, InvertedOrdinateAndTimeFactorsStillGiveImages) {
 TEST(Images, TheProgramLinksNoLibGl) {
   // With libGL beside libOSMesa the GL calls reach a library without a
   // context: every image would be black.
-  for (const char* program : {ZELK_BINARY, RENDER_RUN_BINARY}) {
-    SCOPED_TRACE(program);
-    test_support::ProcessOptions o;
-    o.working_dir = fs::temp_directory_path();
-    const auto ldd = test_support::run_process("/usr/bin/ldd", {program}, o);
-    ASSERT_EQ(ldd.exit_code, 0) << ldd.err;
-    EXPECT_EQ(ldd.out.find("libGL.so"), std::string::npos) << ldd.out;
-    EXPECT_EQ(ldd.out.find("libGLX"), std::string::npos) << ldd.out;
-  }
+  test_support::ProcessOptions o;
+  o.working_dir = fs::temp_directory_path();
+  const auto ldd = test_support::run_process("/usr/bin/ldd", {ZELK_BINARY}, o);
+  ASSERT_EQ(ldd.exit_code, 0) << ldd.err;
+  EXPECT_NE(ldd.out.find("libOSMesa.so"), std::string::npos) << ldd.out;
+  EXPECT_EQ(ldd.out.find("libGL.so"), std::string::npos) << ldd.out;
+  EXPECT_EQ(ldd.out.find("libGLX"), std::string::npos) << ldd.out;
 }
 
 }  // namespace
