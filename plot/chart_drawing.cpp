@@ -8,6 +8,15 @@ namespace {
 
 void set_color(const Rgba& color) { glColor4fv(color.data()); }
 
+// A curve coordinate for GL: far-off values (and non-finite ones) are held a
+// million frame widths away, where the scissor box cuts them like the rest.
+float image_coordinate(double v) {
+  constexpr double kFarOff = 1e6;
+  if (!(v > -kFarOff)) return static_cast<float>(-kFarOff);
+  if (!(v < kFarOff)) return static_cast<float>(kFarOff);
+  return static_cast<float>(v);
+}
+
 void line(float x0, float y0, float x1, float y1) {
   glVertex2f(x0, y0);
   glVertex2f(x1, y1);
@@ -67,7 +76,7 @@ void draw_curves(const Chart& chart, const ColorConfig& colors, int image_width,
     for (const CurvePoint& p : points) {
       const double x = (entry.x_shift + p.x + x_axis.offset) * x_axis.scale + x0;
       const double y = (p.y + y_axis.offset) * y_axis.scale + y0;
-      glVertex2f(static_cast<float>(x), static_cast<float>(y));
+      glVertex2f(image_coordinate(x), image_coordinate(y));
     }
     glEnd();
   }

@@ -1,7 +1,5 @@
 #include "plot/signal_charts.h"
 
-#include <cmath>
-
 #include "plot/chart_axes.h"
 
 namespace {
@@ -11,7 +9,7 @@ std::string title_of(const Curve& curve) { return curve.title.value_or(""); }
 // The tests of the default method: every data file but the last, coloured
 // in turn from the curve-colour list.
 void add_tests(Chart& chart, const ColorConfig& colors, const Loadcase& record, int signal_index) {
-  if (colors.curve_colors.empty()) return;
+  if (colors.curve_colors.empty() || record.data_files.empty()) return;
   const std::size_t tests = record.data_files.size() - 1;
   for (std::size_t f = 0; f < tests; ++f) {
     const std::vector<Curve>& curves = record.data_files[f].curves;
@@ -33,23 +31,6 @@ void add_corridor(Chart& chart, const ColorConfig& colors, const Signal& signal)
       signal.corridor_file_curves.empty() ? signal.corridor : signal.corridor_file_curves;
   for (std::size_t k = 0; k < curves.size() && k < 4; ++k) {
     add_chart_curve(chart, curves[k], k < 2 ? colors.inner : colors.outer, title_of(curves[k]));
-  }
-}
-
-// Interval lines whose stored ends are sentinels or otherwise far off are
-// cut to well beyond the Y axis: they look the same, and every vertex stays
-// a moderate float.
-void fit_interval_lines(Chart& chart) {
-  const ChartAxis& y_axis = chart.y_axes[0];
-  const double span = y_axis.max - y_axis.min;
-  const double low = y_axis.min - 10 * span;
-  const double high = y_axis.max + 10 * span;
-  for (ChartCurve& entry : chart.curves) {
-    if (!entry.owned_curve) continue;
-    for (CurvePoint& p : entry.owned_curve->points) {
-      if (!(p.y >= low)) p.y = low;
-      if (!(p.y <= high)) p.y = high;
-    }
   }
 }
 
@@ -80,7 +61,6 @@ void fill_signal_chart(Chart& chart, const ColorConfig& colors, const Loadcase& 
     add_interval_lines(chart, colors, signal);
   }
   set_axis_ranges(chart, record, signal);
-  fit_interval_lines(chart);
   // The result view keeps the titles of the tests view.
   if (view == SignalView::kExperiment && signal.simulation_curve != nullptr) {
     set_axis_titles(chart, *signal.simulation_curve);

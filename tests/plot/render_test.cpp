@@ -96,6 +96,10 @@ Loadcase one_signal_loadcase() {
   signal.dt = 1;
   signal.mean_curve = std::make_unique<Curve>(record.data_files[0].resampled[0]);
   signal.simulation_curve = &record.data_files[1].resampled[0];
+  // The y range before any curve widened it: the interval lines of the
+  // tests view run between the sentinels.
+  signal.plot_y_min = kUnsetHigh;
+  signal.plot_y_max = kUnsetLow;
   return record;
 }
 
