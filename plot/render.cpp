@@ -23,16 +23,17 @@ void progress_dot() {
 
 }  // namespace
 
-bool prepare_plot_context(PlotContext& context, const ColorConfig& colors) {
+bool prepare_plot_context(PlotContext& context) {
   if (!context.gl.valid()) return false;
-  context.gl.set_image_size(kLargeImage.width, kLargeImage.height);
-  prepare_gl_state(entry_color(colors, colors.background));
   context.chart = create_chart({0.2f, 0.2f}, {0.7f, 0.7f});
   return true;
 }
 
 bool draw_image(PlotContext& context, const ColorConfig& colors, const ImageKind& kind) {
   if (!context.gl.set_image_size(kind.width, kind.height)) return false;
+  // Set with every image: it needs a bound context, which an earlier
+  // image may not have had.
+  prepare_gl_state(entry_color(colors, colors.background));
   style_chart_for(context.chart, colors, kind);
   TextStyle style = text_style(kind);
   // The size may have been reduced to the renderer's maximum.
@@ -61,7 +62,7 @@ int render_all_images(GlobalState& state) {
   const ColorConfig& colors = *state.colors;
   PlotContext context;
   // Without a context no image is made; the run goes on.
-  if (!prepare_plot_context(context, colors)) return 0;
+  if (!prepare_plot_context(context)) return 0;
   for (std::size_t i = 0; i < state.loadcases.size(); ++i) {
     Loadcase& loadcase = state.loadcases[i];
     const int loadcase_number = static_cast<int>(i) + 1;

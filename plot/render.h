@@ -23,8 +23,8 @@ struct PlotContext {
   std::vector<unsigned char> readback;  // RGB rows of the last drawing, bottom first
 };
 
-// Sets up the context's fixed drawing state; false when there is no GL context.
-bool prepare_plot_context(PlotContext& context, const ColorConfig& colors);
+// Makes the chart; false when there is no GL context.
+bool prepare_plot_context(PlotContext& context);
 
 // Sizes the image and draws the chart as `kind`; false (with a notice) when
 // the image cannot be drawn at its size.

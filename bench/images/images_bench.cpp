@@ -100,7 +100,7 @@ std::unique_ptr<GlobalState> hundred_signals() {
 struct Bench {
   std::unique_ptr<GlobalState> state = hundred_signals();
   PlotContext context;
-  Bench() { prepare_plot_context(context, *state->colors); }
+  Bench() { prepare_plot_context(context); }
   Loadcase& loadcase() { return state->loadcases[0]; }
   // Fills the chart for a view of signal s and draws it as `kind`; glFinish
   // makes the renderer do the work now rather than at read-back.

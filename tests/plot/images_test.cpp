@@ -299,6 +299,33 @@ TEST(Images, InvertedOrdinateAndTimeFactorsStillGiveImages) {
   }
 }
 
+TEST(Images, WithoutAnOffScreenContextTheRunGoesOnWithoutImages) {
+  const struct {
+    const char* failure;
+    std::string message;
+  } cases[] = {
+      {"create", "OSMesaCreateContextExt failed!\n"},
+      // Every image size fails to bind: every image is skipped.
+      {"bind", "OSMesaMakeCurrent failed!\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.failure);
+    ImageRun run;
+    test_support::ProcessOptions o = run.options();
+    o.env["LD_PRELOAD"] = OSMESA_FAILURES_LIBRARY;
+    o.env["ZELK_TEST_OSMESA_FAILURE"] = c.failure;
+    // The preloaded library stands before the sanitizer runtime.
+    o.env["ASAN_OPTIONS"] += ":verify_asan_link_order=0";
+    const auto result = test_support::run_process(ZELK_BINARY, {"signals.ctl"}, o);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_TRUE(run.images().empty());
+    EXPECT_TRUE(fs::exists(run.work / "result_zelk.txt"));
+    const std::string log = read_file(run.work / "zelk.log");
+    EXPECT_NE(log.find("Creating images\n"), std::string::npos);
+  }
+}
+
 TEST(Images, TheProgramLinksNoLibGl) {
   // With libGL beside libOSMesa the GL calls reach a library without a
   // context: every image would be black.

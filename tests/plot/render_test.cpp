@@ -58,7 +58,7 @@ TEST(GlContext, ImageSizesAreCheckedAndLimited) {
 TEST(DrawChart, OnePointCurvesArePointsAndEmptyCurvesNothing) {
   const ColorConfig colors = three_colors();
   PlotContext context;
-  ASSERT_TRUE(prepare_plot_context(context, colors));
+  ASSERT_TRUE(prepare_plot_context(context));
   Chart& chart = context.chart;
   chart.x_axes[0].interval_count = 2;
   make_tick_labels(chart.x_axes[0]);
