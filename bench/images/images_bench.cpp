@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "plot/png_file.h"
+#include "plot/plot_context.h"
 #include "plot/render.h"
 #include "run/model.h"
 

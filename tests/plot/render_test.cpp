@@ -8,6 +8,7 @@
 #include <string>
 
 #include "plot/chart_axes.h"
+#include "plot/plot_context.h"
 #include "tests/support/files.h"
 
 namespace fs = std::filesystem;
