@@ -202,6 +202,11 @@ TEST(Images, DefaultMethodSignals) {
     const bool result_view = name.find("_res") != std::string::npos;
     expect_picture(name, run.image(name), true, result_view, 2, true);
   }
+  // An independent check of every chunk and checksum.
+  std::vector<std::string> args{"-q"};
+  for (const std::string& name : run.images()) args.push_back((run.work / "images" / name).string());
+  const auto check = test_support::run_process("/usr/bin/pngcheck", args, run.options());
+  EXPECT_EQ(check.exit_code, 0) << check.out << check.err;
   // One '.' per signal more than a run without images writes, which makes none.
   ImageRun without_images;
   without_images.configure_postprocessor();
