@@ -18,6 +18,14 @@ int limited(int requested, GLint maximum, const char* what) {
 
 }  // namespace
 
+#ifdef __SANITIZE_ADDRESS__
+// Mesa keeps a few of its off-screen records until the process ends; in
+// sanitizer builds these are not zelk's leaks, and the list of suppressed
+// ones stays off standard error, which the tests read.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libOSMesa\nleak:libgallium\nleak:libLLVM\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
+
 GlContext::GlContext() {
   context_ = OSMesaCreateContextExt(OSMESA_RGBA, 16, 0, 0, nullptr);
   if (context_ == nullptr) std::fputs("OSMesaCreateContextExt failed!\n", stderr);

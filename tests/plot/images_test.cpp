@@ -71,12 +71,10 @@ struct ImageRun {
     test_support::ProcessOptions o;
     o.working_dir = work.path();
     o.env = {{"INST_PATH", inst.path().string()}};
-    // Sanitizer options travel to the programs under test; the list of
-    // suppressed leaks (inside Mesa) stays out of standard error.
+    // Sanitizer options travel to the programs under test.
     for (const char* name : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
       if (const char* value = std::getenv(name)) o.env.emplace(name, value);
     }
-    if (o.env.count("LSAN_OPTIONS") != 0) o.env["LSAN_OPTIONS"] += ":print_suppressions=0";
     return o;
   }
   std::vector<std::string> images() const { return list_files(work / "images"); }
