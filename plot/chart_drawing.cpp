@@ -152,7 +152,9 @@ void prepare_gl_state(const Rgba& background) {
     glDisable(capability);
   }
   glPixelTransferi(GL_MAP_COLOR, GL_FALSE);
-  for (const GLenum scale : {GL_RED_SCALE, GL_GREEN_SCALE, GL_BLUE_SCALE, GL_ALPHA_SCALE}) glPixelTransferf(scale, 1.0f);
+  for (const GLenum scale : {GL_RED_SCALE, GL_GREEN_SCALE, GL_BLUE_SCALE, GL_ALPHA_SCALE}) {
+    glPixelTransferf(scale, 1.0f);
+  }
   for (const GLenum bias : {GL_RED_BIAS, GL_GREEN_BIAS, GL_BLUE_BIAS, GL_ALPHA_BIAS}) glPixelTransferf(bias, 0.0f);
   glClearColor(background[0], background[1], background[2], background[3]);
   // Glyph rows are byte-aligned; read-back rows tightly packed.
