@@ -251,8 +251,28 @@ def crypt_seeds():
     }
 
 
+TEXT_SEPARATOR = b"\n==zelk-fuzz-text==\n"
+
+
+def template_seeds():
+    """Each shipped template with hostile texts; a line of glued keywords."""
+    hostile = [b"result_zelk.html", b"Model <b>&amp;\"", b"", b"9pt\"><script>", b"medium",
+               b"LC <i>" + b"\xb0", b"DES_LC & TABELLE_SIGNAL", b"t\"<1>", b"SIG&lt;", b"dir/cor<r>.txt"]
+    seeds = {}
+    html = os.path.join(ROOT, "inst", "html")
+    for name in sorted(os.listdir(html)):
+        if name.endswith("TPL.html"):
+            seeds[name[:-len(".html")] + ".in"] = bytes([3]) + TEXT_SEPARATOR.join([read(html, name)] + hostile)
+    glued = (b"DES_MODDES_GLO EXPERIMENTS x TABELLE_LC y\nVALUE_G1G2VALUE_KVALUE_ VALUE_DELTA_MINMAX LEGEND z\n"
+             b"FONT_SMALLFONT_ IMAGE1_BIGIMAGE2 TABELLE_LC_RATING\nLINK_UPLINK_PREV_LC")
+    seeds["glued.in"] = bytes([9 * 4]) + TEXT_SEPARATOR.join([glued] + hostile[:4])
+    seeds["empty_texts.in"] = bytes([8]) + TEXT_SEPARATOR.join([b"LEGEND\n"] + [b""] * 10)
+    return {"template_fill": seeds}
+
+
 def main():
     write_corpus("control_file", control_seeds())
+    write_corpus("template_fill", template_seeds()["template_fill"])
     for target, seeds in list(config_seeds().items()) + list(curve_seeds().items()) + list(crypt_seeds().items()):
         write_corpus(target, seeds)
 

@@ -11,6 +11,7 @@
 #include "report/curve_files.h"
 #include "report/html/pages.h"
 #include "report/output_file.h"
+#include "report/postprocessors/postprocessor.h"
 #include "run/messages.h"
 #include "run/model.h"
 #include "run/output_names.h"
@@ -63,12 +64,6 @@ bool any_loadcase_without_signals() {
   return false;
 }
 
-// Hooks of the post-processors (HyperGraph, LSPOST, Pamview): their own
-// directory and settings before the curve files, and their command files,
-// scripts and the run of the master script after the pages.
-void prepare_postprocessor() {}
-void run_postprocessor() {}
-
 }  // namespace
 
 void write_report_outputs() {
@@ -77,7 +72,8 @@ void write_report_outputs() {
   create_output_directory("html");
   create_output_directory("images");
   copy_sort_script();
-  if (global_state->postprocessor_configured != 0) prepare_postprocessor();
+  // The post-processor's directory (and Pamview's settings) come before the curve files.
+  const bool pv_custom_created = global_state->postprocessor_configured != 0 && create_postprocessor_directory();
 
   log_progress("Writing curve files\n");
   write_curve_files();
@@ -101,5 +97,5 @@ void write_report_outputs() {
     return;
   }
   log_progress("Writing session files and starting postprocessor\n");
-  run_postprocessor();
+  write_and_run_postprocessor(pv_custom_created);
 }

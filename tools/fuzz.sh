@@ -38,7 +38,7 @@ shift $((OPTIND - 1))
 
 all_targets=(control_file zelk_cfg output_units name_mapping
   curve_column_table curve_xydata curve_iso_mme curve_curveplot curve_pamview curve_diadem
-  param_file encrypt_tool)
+  param_file encrypt_tool template_fill)
 if (($#)); then targets=("$@"); else targets=("${all_targets[@]}"); fi
 for target in "${targets[@]}"; do
   [[ " ${all_targets[*]} " == *" $target "* ]] || { echo "Unknown fuzz target: $target" >&2; exit 2; }

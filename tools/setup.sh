@@ -6,7 +6,8 @@ packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libosmesa6-dev libpng-dev zlib1g-dev pngcheck
-  tcsh openssl
+  tcsh csh ghostscript imagemagick openssl
+  chromium
   python3-numpy python3-scipy python3-pycryptodome
   clang libclang-rt-14-dev
 )

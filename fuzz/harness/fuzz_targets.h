@@ -30,6 +30,13 @@ int param_file_input(const std::uint8_t* data, std::size_t size);
 // give back; 2: -e on the bytes, whose file must give them back.
 int encrypt_tool_input(const std::uint8_t* data, std::size_t size);
 
+// A byte choosing the count of data files and the ISO9790 mode, a page
+// template, then after each "\n==zelk-fuzz-text==\n" one text of the
+// run (main page name, DES_MOD, DES_GLO, FONT_SMALL, FONT_LARGE, loadcase
+// name, description, curve title, signal name, corridor file), filled as
+// every kind of page; escaped texts must read back unchanged.
+int template_fill_input(const std::uint8_t* data, std::size_t size);
+
 struct Target {
   const char* name;  // of the folders under fuzz/corpus, fuzz/dict, fuzz/regressions
   Entry entry;
@@ -48,6 +55,7 @@ inline constexpr Target kTargets[] = {
     {"curve_diadem", curve_file_input},
     {"param_file", param_file_input},
     {"encrypt_tool", encrypt_tool_input},
+    {"template_fill", template_fill_input},
 };
 
 }  // namespace fuzz

@@ -1,0 +1,127 @@
+#include "report/html/print_page.h"
+
+#include <optional>
+#include <vector>
+
+#include "report/html/page_files.h"
+#include "report/html/pages.h"
+#include "run/messages.h"
+#include "run/model.h"
+#include "run/output_names.h"
+#include "run/text.h"
+
+namespace {
+
+constexpr const char* kHead =
+    "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\n"
+    "<html lang=\"de-de\">\n"
+    "<head>\n"
+    "<meta content=\"text/html; charset=ISO-8859-1\" http-equiv=\"content-type\">\n"
+    "<title>AlleSeiten</title>\n"
+    "</head>\n"
+    "<body>\n";
+constexpr const char* kTail = "</body>\n</html>";
+constexpr std::string_view kPageBreak = "page-break-after:always; ";
+
+void append_trimmed_line(std::string_view text, std::string& print_page) {
+  const std::string_view kept = trimmed_view(text);
+  if (kept.empty()) return;
+  print_page.append(kept);
+  print_page += '\n';
+}
+
+struct ReportPage {
+  std::string path;
+  bool signal_page = false;
+};
+
+std::vector<ReportPage> report_pages() {
+  const GlobalState& state = *global_state;
+  std::vector<ReportPage> pages{{"html/" + state.html_main_page}};
+  for (std::size_t l = 0; l < state.loadcases.size(); ++l) {
+    const Loadcase& loadcase = state.loadcases[l];
+    const int i = static_cast<int>(l) + 1;
+    pages.push_back({"html/" + loadcase_page_name(i)});
+    if (!loadcase.signals.empty()) {
+      for (std::size_t k = 0; k < loadcase.signals.size(); ++k) {
+        pages.push_back({"html/" + signal_page_name({i, 0, static_cast<int>(k) + 1}), true});
+      }
+      continue;
+    }
+    for (std::size_t s = 0; s < loadcase.subloadcases.size(); ++s) {
+      const int j = static_cast<int>(s) + 1;
+      pages.push_back({"html/" + subcase_page_name(i, j)});
+      for (std::size_t k = 0; k < loadcase.subloadcases[s].signals.size(); ++k) {
+        pages.push_back({"html/" + signal_page_name({i, j, static_cast<int>(k) + 1}), true});
+      }
+    }
+  }
+  return pages;
+}
+
+}  // namespace
+
+bool is_navigation_line(std::string_view line) {
+  static constexpr std::string_view kNavigation[] = {
+      ">Up to Summary<",       ">Up to Experiment<", ">Up to Loadcase<",    ">Previous Signal<", ">Next Signal<",
+      ">Previous Experiment<", ">Next Experiment<",  ">Previous Loadcase<", ">Next Loadcase<",   "all_pages.html",
+  };
+  for (const std::string_view text : kNavigation) {
+    if (line.find(text) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+void append_page_body(std::string_view page, bool last_page, std::string& print_page) {
+  bool in_body = false;
+  bool owes_page_break = !last_page;
+  while (!page.empty()) {
+    const std::size_t end = page.find('\n');
+    const std::size_t length = end == std::string_view::npos ? page.size() : end + 1;
+    const std::string_view line = page.substr(0, length);
+    page.remove_prefix(length);
+    if (!in_body) {
+      const std::size_t body = line.find("<body>");
+      if (body == std::string_view::npos) continue;
+      in_body = true;
+      append_trimmed_line(line.substr(body + 6), print_page);
+      continue;
+    }
+    const std::size_t body_end = line.find("</body>");
+    if (body_end != std::string_view::npos) {
+      append_trimmed_line(line.substr(0, body_end), print_page);
+      return;
+    }
+    const std::size_t text_align = owes_page_break ? line.find("text-align:") : std::string_view::npos;
+    if (text_align != std::string_view::npos) {
+      print_page.append(line.substr(0, text_align));
+      print_page.append(kPageBreak);
+      print_page.append(line.substr(text_align));
+      owes_page_break = false;
+      continue;
+    }
+    if (!is_navigation_line(line)) print_page.append(line);
+  }
+}
+
+void write_all_pages() {
+  const std::string path = std::string("html/") + kAllPagesName;
+  {
+    // The print page's own message when it cannot be created at all.
+    const FilePtr probe = open_file(path, "w");
+    if (!probe) {
+      fatal_error_bare(strprintf("Error: File %s can't be opened", path.c_str()) + "Error: File " + kAllPagesName +
+                       " can't be created");
+    }
+  }
+  const std::vector<ReportPage> pages = report_pages();
+  std::string print_page = kHead;
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    const std::optional<std::string> page = read_whole_file(pages[p].path);
+    if (!page) fatal_error_bare(strprintf("Error: File %s can't be opened", pages[p].path.c_str()));
+    const bool last_page = p + 1 == pages.size() && pages[p].signal_page;
+    append_page_body(*page, last_page, print_page);
+  }
+  print_page += kTail;
+  write_page(kAllPagesName, print_page, CreateFailure::kFileCantBeCreated);
+}

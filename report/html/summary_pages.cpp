@@ -1,0 +1,196 @@
+#include "report/html/summary_pages.h"
+
+#include <memory>
+
+#include "rating/plot_range_and_format.h"
+#include "report/html/html_escape.h"
+#include "report/html/page_files.h"
+#include "report/html/pages.h"
+#include "run/messages.h"
+#include "run/output_names.h"
+
+namespace {
+
+constexpr const char* kCellIndent = "            ";
+constexpr const char* kNumberCell =
+    "<td style=\"width: 10%; text-align: center; font-weight: normal; border-width:1px; border-color:#000000; "
+    "border-style:solid;\"";
+constexpr const char* kLinkCell =
+    "<td style=\"width: 60%; text-align: left; font-weight: normal; border-width:1px; border-color:#000000; "
+    "border-style:solid;\"";
+constexpr const char* kValueCell =
+    "<td style=\"width: 15%; text-align: center; font-weight: normal; border-width:1px; border-color:#000000; "
+    "border-style:solid;\"";
+constexpr const char* kRatingCell =
+    "<th style=\"width: 15%; text-align: center; font-weight: bold; border-width:2px 0px 2px; "
+    "border-color:#000000; border-style:solid;\"";
+constexpr const char* kWeightSumCell =
+    "<th style=\"width: 15%; text-align: center; font-weight: normal; border-width:2px; border-color:#000000; "
+    "border-style:solid;\"";
+
+std::string cell(const char* opening, const std::string& text, const char* end_tag) {
+  return std::string(kCellIndent) + opening + ">" + text + end_tag + "\n";
+}
+
+// Six lines: number, link, rating, weight.
+std::string table_row(int number, const std::string& link, double rating, double weight) {
+  return "          <tr>\n" + cell(kNumberCell, strprintf("%d", number), "</td>") + cell(kLinkCell, link, "</td>") +
+         cell(kValueCell, format_value8(rating), "</td>") + cell(kValueCell, format_value8(weight), "</td>") +
+         "          </tr>\n";
+}
+
+std::string rating_cells(double rating, double weight_sum) {
+  return cell(kRatingCell, format_value8(rating), "</th>") + cell(kWeightSumCell, format_value8(weight_sum), "</th>");
+}
+
+std::string link(const std::string& target, const std::string& text) {
+  return "<a href=\"" + html_escape(target) + "\">" + text + "</a>";
+}
+
+std::string main_page_link(const GlobalState& state) { return link(state.html_main_page, "Up to Summary"); }
+
+}  // namespace
+
+std::string report_date_text(const std::tm& local_time) {
+  static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const int month = local_time.tm_mon >= 0 && local_time.tm_mon < 12 ? local_time.tm_mon : 0;
+  return strprintf("%s %2d %d", kMonths[month], local_time.tm_mday, local_time.tm_year + 1900);
+}
+
+PageKeywords main_page_keywords(const GlobalState& state) {
+  const GlobalParameters& parameters = report_parameters(state);
+  auto weight_sum = std::make_shared<double>(0.0);
+  PageKeywords keywords;
+  keywords.keywords = {
+      {"DES_MOD", html_text(parameters.des_mod)},
+      {"DES_GLO", html_text(parameters.des_glo)},
+      {"DATUM", state.date_text},
+  };
+  keywords.tables = {
+      {"TABELLE_LC",
+       [&state, weight_sum] {
+         std::string rows;
+         for (std::size_t i = 0; i < state.loadcases.size(); ++i) {
+           const Loadcase& loadcase = state.loadcases[i];
+           const int number = static_cast<int>(i) + 1;
+           rows += table_row(number, link(loadcase_page_name(number), html_text(loadcase.name)), loadcase.rating,
+                             loadcase.weight);
+           *weight_sum += loadcase.weight;
+         }
+         return rows;
+       }},
+      {"TABELLE_RATING", [&parameters, weight_sum] { return rating_cells(parameters.total_rating, *weight_sum); }},
+  };
+  return keywords;
+}
+
+PageKeywords record_page_keywords(const GlobalState& state, const Loadcase& record, const RecordPlace& place,
+                                  bool* listed_subloadcases) {
+  const GlobalParameters& parameters = report_parameters(state);
+  const int loadcase_number = place.loadcase + 1;
+  const bool loadcase_page = place.subloadcase < 0;
+  const int loadcase_count = static_cast<int>(state.loadcases.size());
+
+  std::string previous, next, up;
+  if (loadcase_page) {
+    if (place.loadcase > 0) previous = link(loadcase_page_name(place.loadcase), "Previous Loadcase");
+    if (place.loadcase < loadcase_count - 1) next = link(loadcase_page_name(place.loadcase + 2), "Next Loadcase");
+  } else {
+    if (place.subloadcase > 0) {
+      previous = link(subcase_page_name(loadcase_number, place.subloadcase), "Previous Experiment");
+    }
+    if (place.subloadcase < place.subloadcase_count - 1) {
+      next = link(subcase_page_name(loadcase_number, place.subloadcase + 2), "Next Experiment");
+    }
+    up = link(loadcase_page_name(loadcase_number), "Up to Loadcase");
+  }
+
+  auto weight_sum = std::make_shared<double>(0.0);
+  PageKeywords keywords;
+  keywords.keywords = {
+      {"DES_MOD", html_text(parameters.des_mod)},
+      {"NAM_LC", html_text(record.name)},
+      {"DES_LC", html_text(record.description)},
+      {"DATUM", state.date_text},
+      {"EXP_SIG", record.signals.empty() ? "Experiment" : "Signals"},
+      {"EXPERIMENT", strprintf("%d", loadcase_page ? loadcase_number : place.subloadcase + 1)},
+      {"LOADCASE", strprintf("%d", loadcase_number)},
+      {"LINK_PREV_LC", previous},
+      {"LINK_NEXT_LC", next},
+      {"LINK_UP", up},
+      {"LINK_MAIN", main_page_link(state)},
+  };
+  keywords.tables = {
+      {"TABELLE_SIGNAL",
+       [&record, place, loadcase_number, weight_sum, listed_subloadcases] {
+         std::string rows;
+         if (!record.signals.empty()) {
+           for (std::size_t k = 0; k < record.signals.size(); ++k) {
+             const Signal& signal = record.signals[k];
+             const int number = static_cast<int>(k) + 1;
+             const SignalPlace signal_place{loadcase_number, place.subloadcase + 1, number};
+             rows += table_row(number, link(signal_page_name(signal_place), html_text(signal.name)),
+                               signal.signal_rating, signal.weight);
+             *weight_sum += signal.weight;
+           }
+           return rows;
+         }
+         if (listed_subloadcases != nullptr) *listed_subloadcases = true;
+         for (std::size_t j = 0; j < record.subloadcases.size(); ++j) {
+           const Loadcase& subloadcase = record.subloadcases[j];
+           const int number = static_cast<int>(j) + 1;
+           rows += table_row(number, link(subcase_page_name(loadcase_number, number), html_text(subloadcase.name)),
+                             subloadcase.rating, subloadcase.weight);
+           *weight_sum += subloadcase.weight;
+         }
+         return rows;
+       }},
+      {"TABELLE_LC_RATING", [&record, weight_sum] { return rating_cells(record.rating, *weight_sum); }},
+  };
+  return keywords;
+}
+
+void write_main_page() {
+  GlobalState& state = *global_state;
+  const std::string page_template = read_template("mainTPL.html", TemplateFailure::kCantBeOpenedColon);
+  const std::time_t now = std::time(nullptr);
+  std::tm local_time{};
+  localtime_r(&now, &local_time);
+  state.date_text = report_date_text(local_time);
+  write_page(state.html_main_page, fill_template(page_template, main_page_keywords(state)),
+             CreateFailure::kCantCreateFile);
+}
+
+bool write_loadcase_pages() {
+  const GlobalState& state = *global_state;
+  const std::string page_template = read_template("loadcaseTPL.html", TemplateFailure::kFileCantBeOpened);
+  bool any_listed = false;
+  for (std::size_t l = 0; l < state.loadcases.size(); ++l) {
+    bool listed = false;
+    const RecordPlace place{static_cast<int>(l), -1, 0};
+    const std::string page =
+        fill_template(page_template, record_page_keywords(state, state.loadcases[l], place, &listed));
+    write_page(loadcase_page_name(place.loadcase + 1), page, CreateFailure::kFileCantBeCreated);
+    any_listed = any_listed || listed;
+  }
+  return any_listed;
+}
+
+void write_subcase_pages() {
+  const GlobalState& state = *global_state;
+  bool any_subloadcase = false;
+  for (const Loadcase& loadcase : state.loadcases) any_subloadcase = any_subloadcase || !loadcase.subloadcases.empty();
+  if (!any_subloadcase) return;
+  const std::string page_template = read_template("subcaseTPL.html", TemplateFailure::kFileCantBeOpened);
+  for (std::size_t l = 0; l < state.loadcases.size(); ++l) {
+    const Loadcase& loadcase = state.loadcases[l];
+    const int count = static_cast<int>(loadcase.subloadcases.size());
+    for (int s = 0; s < count; ++s) {
+      const RecordPlace place{static_cast<int>(l), s, count};
+      const std::string page =
+          fill_template(page_template, record_page_keywords(state, loadcase.subloadcases[s], place, nullptr));
+      write_page(subcase_page_name(place.loadcase + 1, s + 1), page, CreateFailure::kFileCantBeCreated);
+    }
+  }
+}

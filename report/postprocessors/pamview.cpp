@@ -1,0 +1,247 @@
+#include "report/postprocessors/pamview.h"
+
+#include <filesystem>
+
+#include "rating/plot_range_and_format.h"
+#include "report/curve_names.h"
+#include "report/postprocessors/curve_records.h"
+#include "report/postprocessors/scripts.h"
+#include "run/messages.h"
+#include "run/output_names.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kPvCustom = "PV.custom";
+
+// Rows of the signal-type table that give the unit system.
+constexpr SignalType kDisplacement = 10;  // DS
+constexpr SignalType kMass = 23;          // MA
+constexpr SignalType kTime = 33;          // TI
+
+bool within(double factor, double low, double high) { return low < factor && factor < high; }
+
+std::string curve_color(const CurveRecord& curve) {
+  switch (curve.role) {
+    case CurveRole::kTest:
+      return test_color_text(*global_state->colors, curve.index);
+    case CurveRole::kSimulation:
+      return "11";
+    case CurveRole::kInnerCorridor:
+      return "12";
+    case CurveRole::kOuterCorridor:
+      return "13";
+    default:
+      return "0";
+  }
+}
+
+// The number in a curve's comment line: tests by their data file, then
+// the mean, the corridor and the interval ends after the data files.
+int curve_number(const CurveRecord& curve, SignalView view, int file_count) {
+  const bool exp = view == SignalView::kExperiment;
+  switch (curve.role) {
+    case CurveRole::kTest:
+      return curve.index + 1;
+    case CurveRole::kMean:
+      return exp ? file_count : 1;
+    case CurveRole::kSimulation:
+      return 2;
+    case CurveRole::kInnerCorridor:
+    case CurveRole::kOuterCorridor:
+      return (exp ? file_count + 1 : 3) + curve.index;
+    case CurveRole::kIntervalStart:
+      return file_count + 5;
+    default:
+      return file_count + 6;
+  }
+}
+
+void write_print_block(OutputFile& file, const std::string& image, const char* closing) {
+  file.write(
+      "$ Bild schreiben\n"
+      "PSPNG:\n"
+      "PSA4:\n");
+  file.printf("PSFILE: %s\n", image.c_str());
+  file.write(
+      "PSCURVEWINDOW:\n"
+      "\"Active Curve Window\"\n"
+      "END\n"
+      "PSOK:\n");
+  file.write(closing);
+}
+
+void write_command_file(const Loadcase& record, const SignalPlace& place, std::size_t signal_index, SignalView view) {
+  const Signal& signal = record.signals[signal_index];
+  OutputFile file("pamview/" + signal_view_name(place, view) + ".cmdf");
+  double xmin = 0.0;
+  double xmax = 0.0;
+  plot_time_range(record, signal, xmin, xmax);
+  const Curve no_curve;
+  const Curve& labels = signal.simulation_curve != nullptr ? *signal.simulation_curve : no_curve;
+  const std::string curve_file = signal_view_name(place, curve_file_view(record, view)) + ".pv";
+  write_pamview_plot_header(file, record, signal, curve_file, safe_curve_title(labels.x_name),
+                            safe_curve_title(labels.y_name), xmin, xmax);
+  const int file_count = static_cast<int>(record.data_files.size());
+  for (const CurveRecord& curve : curve_file_records(record, signal_index, view)) {
+    if (curve.role == CurveRole::kReference) continue;
+    write_pamview_curve(file, curve.title, curve_number(curve, view, file_count), curve_color(curve));
+  }
+  write_print_block(file, image_file_path(place, view, true), "SSW2D:\n");
+  file.write(
+      "424 334\n"
+      "END\n"
+      "CRVSLG:\n"
+      "\"100.00\" \"0.00\"\n"
+      "END\n");
+  write_print_block(file, image_file_path(place, view, false),
+                    view == SignalView::kExperiment ? "QUIT:\n" : "$ Pamview beenden\nQUIT:\n");
+  file.close();
+}
+
+void write_master_script() {
+  OutputFile script("pamview/master.sh");
+  script.write("#!/bin/csh -f\n");
+  script.write("#\n");
+  for (std::size_t i = 0; i < global_state->loadcases.size(); ++i) {
+    script.printf("pamview/loadcase_%d.sh\n", static_cast<int>(i) + 1);
+  }
+  script.write("#\n");
+  write_browser_lines(script);
+  finish_script(script);
+}
+
+void write_loadcase_script(const std::string& program, const Loadcase& loadcase, int i) {
+  OutputFile script(strprintf("pamview/loadcase_%d.sh", i));
+  script.write("#!/bin/csh -f\n");
+  for (std::size_t s = 0; s < loadcase.signals.size(); ++s) {
+    const int j = static_cast<int>(s) + 1;
+    script.write("#\n");
+    script.write("#\n");
+    script.printf("%s -cmdf pamview/lc%d_sig%d_exp.cmdf >>& zelk.log\n", program.c_str(), i, j);
+    script.printf("%s -cmdf pamview/lc%d_sig%d_res.cmdf >>& zelk.log\n", program.c_str(), i, j);
+  }
+  script.write("#\n");
+  finish_script(script);
+}
+
+}  // namespace
+
+bool create_pv_custom() {
+  std::error_code error;
+  if (fs::exists(fs::symlink_status(kPvCustom, error))) return false;
+  OutputFile file(kPvCustom, CreateFailure::kFileCantBeCreated);
+  file.write(
+      "SSW2D:\n"
+      "820 648\n"
+      "END\n"
+      "CRVTITLEFONT: -adobe-courier-bold-r-normal--14-140-75-75-m-90-iso8859-1\n");
+  file.close();
+  return true;
+}
+
+void move_pv_custom() {
+  std::error_code ignored;
+  fs::rename(kPvCustom, fs::path("pamview") / kPvCustom, ignored);
+}
+
+std::string pamview_unit_line(const SignalTypeTable& types) {
+  std::string line = "UNITNAME: ";
+  const double length = types.factor[kDisplacement];
+  if (within(length, 0.0009, 0.0011)) line += "MM.";
+  if (within(length, 0.9, 1.1)) line += "M.";
+  const double mass = types.factor[kMass];
+  if (within(mass, 999.0, 1001.0)) line += "T.";
+  if (within(mass, 0.9, 1.1)) line += "K.";
+  const double time = types.factor[kTime];
+  if (within(time, 0.0009, 0.0011)) line += "MS";
+  if (within(time, 0.9, 1.1)) line += "S";
+  return line + " system\n";
+}
+
+void write_pamview_plot_header(OutputFile& file, const Loadcase& record, const Signal& signal,
+                               const std::string& curve_file, const std::string& abscissa_label,
+                               const std::string& ordinate_label, double xmin, double xmax) {
+  file.printf("OPENEXTERN: curves/%s\n", curve_file.c_str());
+  file.write(pamview_unit_line(*global_state->signal_types));
+  file.write(
+      "UNITOK:\n"
+      "$ Groesse\n"
+      "$ Position\n"
+      "PSW2D:\n");
+  file.printf("100 50 \"%s\" \n", curve_file.c_str());
+  file.write(
+      "END\n"
+      "$ Hintergrundfarbe\n"
+      "CRVBC: 5\n"
+      "CRVGENOK:\n"
+      "$ Legendenfarbe\n"
+      "CRVLEGC: 0\n"
+      "CRVGENOK:\n"
+      "$ Achsenfarben und Gridstyle\n"
+      "AORD:\n"
+      "AXE:\n");
+  file.printf("\"%s\"\n", ordinate_label.c_str());
+  file.write(
+      "END\n"
+      "ACOL: 0\n"
+      "ATEXTCOL: 0\n"
+      "AGRID:   ON\n"
+      "ADT:\n");
+  if (!is_unset_low(record.min_ord) && !is_unset_high(record.max_ord)) {
+    file.write("ASET:\n");
+    file.printf("AMIN: %f\n", record.min_ord * signal.plot_y_min);
+    file.printf("AMAX: %f\n", record.max_ord * signal.plot_y_max);
+  }
+  file.write(
+      "AOK:\n"
+      "AABSC:\n"
+      "AXE:\n");
+  file.printf("\"%s\"\n", abscissa_label.c_str());
+  file.write(
+      "END\n"
+      "ACOL: 0\n"
+      "ATEXTCOL: 0\n"
+      "AGRID:   ON\n"
+      "ASET:\n");
+  file.printf("AMIN: %f\n", xmin);
+  file.printf("AMAX: %f\n", xmax);
+  file.write("AOK:\n");
+}
+
+void write_pamview_curve(OutputFile& file, const std::string& name, int number, const std::string& color) {
+  file.printf("$ Versuch %d\n", number);
+  file.write("CRVATT:\n");
+  file.printf("\"%s\"\n", name.c_str());
+  file.write("END\n");
+  file.printf("CRVLINECOL: %s\n", color.c_str());
+  file.write(
+      "CRVLINESOL:\n"
+      "CRVLINEWIDTH:  2\n"
+      "CRVOK:\n");
+}
+
+void write_pamview_files() {
+  if (!global_state->pamview_program) fatal_error("Error: Environement variable PAMVIEW not set!");
+  const std::string& program = *global_state->pamview_program;
+  write_master_script();
+  for (std::size_t i = 0; i < global_state->loadcases.size(); ++i) {
+    write_loadcase_script(program, global_state->loadcases[i], static_cast<int>(i) + 1);
+  }
+  for_each_covered_signal(false, [](const Loadcase& record, const SignalPlace& place, std::size_t s) {
+    write_command_file(record, place, s, SignalView::kExperiment);
+    write_command_file(record, place, s, SignalView::kResult);
+  });
+}
+
+std::vector<std::string> pamview_images() {
+  std::vector<std::string> images;
+  for_each_covered_signal(false, [&](const Loadcase&, const SignalPlace& place, std::size_t) {
+    for (SignalView view : {SignalView::kExperiment, SignalView::kResult}) {
+      images.push_back(image_file_path(place, view, true));
+      images.push_back(image_file_path(place, view, false));
+    }
+  });
+  return images;
+}

@@ -1,0 +1,65 @@
+#include "report/postprocessors/postprocessor.h"
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "report/postprocessors/curve_records.h"
+#include "report/postprocessors/hypergraph.h"
+#include "report/postprocessors/lspost.h"
+#include "report/postprocessors/pamview.h"
+#include "report/postprocessors/scripts.h"
+#include "run/model.h"
+
+namespace {
+
+void create_directory(const char* path) { ::mkdir(path, 0750); }
+
+}  // namespace
+
+bool create_postprocessor_directory() {
+  switch (global_state->parameters->curve_format) {
+    case kCurveFormatHypergraph:
+      create_directory("hypergraph");
+      return false;
+    case kCurveFormatLspost:
+      create_directory("lspost");
+      return false;
+    case kCurveFormatPamview:
+      create_directory("pamview");
+      return create_pv_custom();
+    default:
+      return false;
+  }
+}
+
+void write_and_run_postprocessor(bool pv_custom_created) {
+  std::vector<std::string> images;
+  switch (global_state->parameters->curve_format) {
+    case kCurveFormatHypergraph:
+      warn_about_positional_colors(*global_state->colors);
+      write_postprocessor_scripts(global_state->hypergraph_program, "hypergraph", "mvw", "-p ", "images/curves.ps");
+      write_hypergraph_files();
+      run_master_script("hypergraph/master.sh");
+      images = hypergraph_images();
+      break;
+    case kCurveFormatLspost:
+      warn_about_positional_colors(*global_state->colors);
+      write_postprocessor_scripts(global_state->lspost_program, "lspost", "cfile", "c=", nullptr);
+      write_lspost_files();
+      run_master_script("lspost/master.sh");
+      images = lspost_images();
+      break;
+    case kCurveFormatPamview:
+      warn_about_positional_colors(*global_state->colors);
+      write_pamview_files();
+      run_master_script("pamview/master.sh");
+      if (pv_custom_created) move_pv_custom();
+      images = pamview_images();
+      break;
+    default:
+      return;
+  }
+  warn_about_missing_images(images);
+}

@@ -1,0 +1,14 @@
+// The report's road through an outside post-processor: its directory, its
+// scripts and command files, the run of its master script and the check of
+// the images it was to make.
+#pragma once
+
+// Creates the directory of the post-processor that OUTPUT_FORMAT chooses
+// ("hypergraph", "lspost" or "pamview"); for Pamview also "PV.custom" when
+// the working directory has none. True when this run created "PV.custom".
+bool create_postprocessor_directory();
+
+// Writes the chosen post-processor's scripts and command files, runs its
+// master script and waits for it, moves a "PV.custom" that this run created
+// into "pamview", and warns about every promised image that is missing.
+void write_and_run_postprocessor(bool pv_custom_created);

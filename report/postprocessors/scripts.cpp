@@ -1,0 +1,233 @@
+#include "report/postprocessors/scripts.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+
+#include "report/postprocessors/curve_records.h"
+#include "run/messages.h"
+#include "run/output_names.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kPostScript = "images/curves.ps";
+// HyperGraph may finish its PostScript after it returns: wait for it, but
+// not for ever (60 rounds of 2 s).
+constexpr int kPostScriptWaitRounds = 60;
+// Splits the PostScript into numbered PNG pages.
+constexpr const char* kGhostscript = "gs -dNOPAUSE -sDEVICE=png256 -sOutputFile='images/curve_%000d.png' -q -dBATCH";
+
+bool is_unreserved(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+         c == '_' || c == '~' || c == '/';
+}
+
+// The program call of a script: program, command file and extra argument.
+void write_program_call(OutputFile& script, const std::string& program, const std::string& command_file,
+                        const char* extra_argument) {
+  if (extra_argument != nullptr) {
+    script.printf("%s %s %s >>& zelk.log\n", program.c_str(), command_file.c_str(), extra_argument);
+  } else {
+    script.printf("%s %s >>& zelk.log\n", program.c_str(), command_file.c_str());
+  }
+}
+
+void write_lspost_conversion(OutputFile& script, const SignalPlace& place, SignalView view) {
+  const std::string image = image_file_name(place, view, false);
+  script.printf("convert images/%s -resize 390x254 images/%s\n", image.c_str(), image.c_str());
+}
+
+// LSPOST prints the small images at full size: shrink them in place. The
+// loadcase scripts convert the "_res" image of every signal.
+void write_lspost_conversions(OutputFile& script, int only_loadcase) {
+  for_each_covered_signal(true, [&](const Loadcase& record, const SignalPlace& place, std::size_t) {
+    if (only_loadcase != 0 && place.loadcase != only_loadcase) return;
+    write_lspost_conversion(script, place, SignalView::kExperiment);
+    if (only_loadcase != 0 || record.method == kMethodZelk) write_lspost_conversion(script, place, SignalView::kResult);
+  });
+}
+
+// The four pages of a signal from `page` on: exp small and large, res small
+// and large.
+void write_hypergraph_page_conversions(OutputFile& script, const SignalPlace& place, int page) {
+  const std::string name_exp = signal_view_name(place, SignalView::kExperiment);
+  const std::string name_res = signal_view_name(place, SignalView::kResult);
+  script.printf("convert -rotate 90 -resize 400x300 images/curve_%d.png images/%s.png\n", page, name_exp.c_str());
+  script.printf("convert -rotate 90 images/curve_%d.png images/big_%s.png\n", page + 1, name_exp.c_str());
+  script.printf("convert -rotate 90 -resize 400x300 images/curve_%d.png images/%s.png\n", page + 2, name_res.c_str());
+  script.printf("convert -rotate 90 images/curve_%d.png images/big_%s.png\n", page + 3, name_res.c_str());
+}
+
+// HyperGraph prints every page into one PostScript file; Ghostscript splits
+// it into numbered pages, each of which becomes an image. The master script
+// counts pages across loadcases, a loadcase script from 1.
+void write_hypergraph_conversions(OutputFile& script, int only_loadcase) {
+  if (only_loadcase == 0) {
+    script.printf("@ zelk_wait = 0\n");
+    script.printf("while ( ! -r '%s' && $zelk_wait < %d )\n", kPostScript, kPostScriptWaitRounds);
+    script.write("sleep 2\n");
+    script.write("@ zelk_wait = $zelk_wait + 1\n");
+    script.write("end\n");
+    script.printf("if ( -r '%s' ) then\n", kPostScript);
+    script.write(kGhostscript);
+    script.write(" -r100 images/curves.ps\n");
+  } else {
+    script.write(kGhostscript);
+    script.write(" images/curves.ps\n");
+  }
+  int page = 1;
+  for_each_covered_signal(false, [&](const Loadcase&, const SignalPlace& place, std::size_t) {
+    if (only_loadcase != 0 && place.loadcase != only_loadcase) return;
+    write_hypergraph_page_conversions(script, place, page);
+    page += 4;
+  });
+  if (only_loadcase == 0) {
+    script.write("else\n");
+    script.printf("echo 'Error: HyperGraph wrote no %s within %d s, no images converted' >>& zelk.log\n", kPostScript,
+                  2 * kPostScriptWaitRounds);
+    script.write("endif\n");
+  }
+}
+
+void write_one_script(const std::string& program, const std::string& directory, const std::string& extension,
+                      const std::string& path_prefix, const char* extra_argument, int loadcase) {
+  const std::string name = loadcase == 0 ? "master" : strprintf("loadcase_%d", loadcase);
+  OutputFile script(directory + "/" + name + ".sh");
+  script.write("#!/bin/csh -f\n");
+  script.write("#\n");
+  write_program_call(script, program, path_prefix + directory + "/" + name + "." + extension, extra_argument);
+  script.write("#\n");
+  const std::uint8_t format = global_state->parameters->curve_format;
+  if (format == kCurveFormatLspost) write_lspost_conversions(script, loadcase);
+  if (format == kCurveFormatHypergraph) write_hypergraph_conversions(script, loadcase);
+  write_browser_lines(script);
+  finish_script(script);
+}
+
+}  // namespace
+
+std::string csh_quoted(std::string_view word) {
+  std::string quoted = "'";
+  for (char c : word) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else if (c == '!') {
+      quoted += "'\\!'";
+    } else if (c == '\n') {
+      quoted += "\\\n";
+    } else {
+      quoted += c;
+    }
+  }
+  quoted += '\'';
+  return quoted;
+}
+
+std::string file_url(std::string_view path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string url = "file://";
+  for (char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (is_unreserved(byte)) {
+      url += c;
+    } else {
+      url += '%';
+      url += kHex[byte >> 4];
+      url += kHex[byte & 15];
+    }
+  }
+  return url;
+}
+
+void write_browser_lines(OutputFile& script) {
+  if (!global_state->start_browser) return;
+  if (!global_state->browser || global_state->browser->empty()) {
+    std::fputs("Error: Environement variable BROWSER not set!", stderr);
+    global_state->start_browser = false;
+    return;
+  }
+  std::error_code error;
+  const std::string cwd = fs::current_path(error).string();
+  const std::string page = cwd + "/html/" + global_state->html_main_page;
+  script.write("#\n");
+  script.printf("%s %s &\n", csh_quoted(*global_state->browser).c_str(), csh_quoted(file_url(page)).c_str());
+  script.write("#\n");
+}
+
+void finish_script(OutputFile& script) {
+  script.close();
+  std::error_code ignored;
+  fs::permissions(script.path(), fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                  fs::perm_options::add, ignored);
+}
+
+void write_postprocessor_scripts(const Text& program, const std::string& directory, const std::string& extension,
+                                 const std::string& path_prefix, const char* extra_argument) {
+  if (!program) fatal_error("Error: Postprocessor not defined !");
+  write_one_script(*program, directory, extension, path_prefix, extra_argument, 0);
+  for (std::size_t i = 0; i < global_state->loadcases.size(); ++i) {
+    write_one_script(*program, directory, extension, path_prefix, extra_argument, static_cast<int>(i) + 1);
+  }
+}
+
+std::vector<std::string> hypergraph_images() {
+  std::vector<std::string> images;
+  for_each_covered_signal(false, [&](const Loadcase&, const SignalPlace& place, std::size_t) {
+    for (SignalView view : {SignalView::kExperiment, SignalView::kResult}) {
+      images.push_back(image_file_path(place, view, false));
+      images.push_back(image_file_path(place, view, true));
+    }
+  });
+  return images;
+}
+
+std::vector<std::string> lspost_images() {
+  std::vector<std::string> images;
+  for_each_covered_signal(true, [&](const Loadcase& record, const SignalPlace& place, std::size_t) {
+    images.push_back(image_file_path(place, SignalView::kExperiment, true));
+    images.push_back(image_file_path(place, SignalView::kExperiment, false));
+    if (record.method != kMethodZelk) return;
+    images.push_back(image_file_path(place, SignalView::kResult, true));
+    images.push_back(image_file_path(place, SignalView::kResult, false));
+  });
+  return images;
+}
+
+void run_master_script(const std::string& script) {
+  // Whatever zelk has written so far comes before the script's output.
+  std::fflush(stdout);
+  std::fflush(stderr);
+  if (global_state->log_file != nullptr) std::fflush(global_state->log_file);
+  if (global_state->message_file != nullptr) std::fflush(global_state->message_file);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  std::string shell = "/bin/csh";
+  std::string option = "-f";
+  std::string path = script;
+  char* argv[] = {shell.data(), option.data(), path.data(), nullptr};
+  pid_t pid = 0;
+  const int spawn_error = posix_spawn(&pid, shell.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawn_error != 0) return;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+void warn_about_missing_images(const std::vector<std::string>& images) {
+  for (const std::string& image : images) {
+    std::error_code ignored;
+    if (fs::is_regular_file(image, ignored)) continue;
+    print_message(strprintf("Warning: the post-processor made no image %s\n", image.c_str()));
+  }
+}

@@ -1,0 +1,431 @@
+// Runs of zelk whose images come from an outside post-processor: fake
+// HyperGraph, LSPOST and Pamview programs (tests/support/fakes) read the
+// command files zelk writes, check that every curve they name is in the
+// curve file they open, and write the pictures; the scripts convert them
+// into the report's images.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "tests/support/files.h"
+#include "tests/support/process.h"
+
+namespace fs = std::filesystem;
+using test_support::copy_tree;
+using test_support::list_files;
+using test_support::read_file;
+using test_support::run_zelk;
+using test_support::TempDir;
+using test_support::write_file;
+
+namespace {
+
+const fs::path kInputs = test_support::test_data_dir() / "e2e_runs" / "inputs";
+const std::string kFake = ZELK_FAKE_POSTPROCESSOR;
+const std::string kBrowser = std::string(ZELK_FAKES_DIR) + "/fake_browser.sh";
+// A directory name that a shell would misread in every way it can.
+const std::string kAwkwardName = " a b'c\"d!x$y;z";
+
+struct Program {
+  const char* name;         // OUTPUT_FORMAT word and program directory
+  const char* config_line;  // the zelk.cfg line of the fake
+  int small_width;          // the small images fit into this box
+  int small_height;
+};
+
+const Program kHypergraph{"hypergraph", "HYPERGRAPH", 400, 300};
+const Program kLspost{"lspost", "LSPOST", 390, 254};
+const Program kPamview{"pamview", "PAMVIEW", 424, 334};
+
+std::string config_line(const Program& program, const std::string& arguments = "") {
+  return std::string(program.config_line) + " " + kFake + " " + program.name + arguments + "\n";
+}
+
+// An installation of its own: the shipped one with more zelk.cfg lines.
+class Installation {
+ public:
+  explicit Installation(const std::string& config_lines) {
+    copy_tree(test_support::installation_dir(), dir_.path());
+    std::ofstream(dir_ / "config" / "zelk.cfg", std::ios::app) << config_lines;
+  }
+  std::string path() const { return dir_.path().string(); }
+
+ private:
+  TempDir dir_;
+};
+
+// A working directory with the curve inputs and `control` from the inputs,
+// its OUTPUT_FORMAT set to `format`.
+fs::path prepare_run(const fs::path& work, const std::string& control, const std::string& format) {
+  copy_tree(kInputs, work);
+  std::string text = read_file(kInputs / control);
+  const std::size_t at = text.find("OUTPUT_FORMAT E");
+  text.replace(at, 15, "OUTPUT_FORMAT " + format);
+  write_file(work / "run.ctl", text);
+  return work;
+}
+
+test_support::ProcessResult run(const fs::path& work, const Installation& inst, std::vector<std::string> options = {},
+                                std::map<std::string, std::string> env = {}) {
+  std::vector<std::string> args{"run.ctl"};
+  args.insert(args.end(), options.begin(), options.end());
+  env["INST_PATH"] = inst.path();
+  return run_zelk(work, args, env);
+}
+
+std::pair<int, int> png_size(const fs::path& path) {
+  const std::string png = read_file(path);
+  if (png.size() < 24 || png.compare(1, 3, "PNG") != 0) return {0, 0};
+  auto be32 = [&](std::size_t at) {
+    std::uint32_t v = 0;
+    for (std::size_t k = 0; k < 4; ++k) v = (v << 8) | static_cast<unsigned char>(png[at + k]);
+    return static_cast<int>(v);
+  };
+  return {be32(16), be32(20)};
+}
+
+std::string url_decoded(const std::string& url) {
+  std::string text;
+  for (std::size_t k = 0; k < url.size(); ++k) {
+    if (url[k] == '%' && k + 2 < url.size()) {
+      text += static_cast<char>(std::stoi(url.substr(k + 1, 2), nullptr, 16));
+      k += 2;
+    } else {
+      text += url[k];
+    }
+  }
+  return text;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Waits up to 10 s until `path` has `count` lines, as a program running in
+// the background writes them.
+void wait_for_lines(const fs::path& path, std::size_t count) {
+  for (int k = 0; k < 100 && (!fs::exists(path) || lines_of(read_file(path)).size() < count); ++k) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
+// The images of every signal; `views` says which views each signal has.
+std::vector<std::string> images_of(const std::vector<std::pair<std::string, bool>>& stems_with_res) {
+  std::vector<std::string> images;
+  for (const auto& [stem, res] : stems_with_res) {
+    for (const char* view : {"_exp", "_res"}) {
+      if (view == std::string("_res") && !res) continue;
+      images.push_back("images/" + stem + view + ".png");
+      images.push_back("images/big_" + stem + view + ".png");
+    }
+  }
+  return images;
+}
+
+// zelk's lines, then the fake's (one per call), then the closing line.
+void expect_log(const fs::path& work, const Program& program, std::size_t fake_calls) {
+  const std::string log = read_file(work / "zelk.log");
+  const std::string start = "Writing session files and starting postprocessor\n";
+  const std::size_t at = log.find(start);
+  ASSERT_NE(at, std::string::npos) << log;
+  EXPECT_TRUE(log.starts_with("Parsing command line arguments\n"));
+  const std::vector<std::string> tail = lines_of(log.substr(at + start.size()));
+  ASSERT_EQ(tail.size(), fake_calls + 1) << log;
+  for (std::size_t k = 0; k < fake_calls; ++k) {
+    EXPECT_TRUE(tail[k].starts_with(std::string("fake ") + program.name + ": ")) << tail[k];
+  }
+  EXPECT_EQ(tail.back(), "Zelk successful terminated");
+}
+
+void expect_images(const fs::path& work, const Program& program, const std::vector<std::string>& images) {
+  for (const std::string& image : images) {
+    const auto [width, height] = png_size(work / image);
+    EXPECT_GT(width, 0) << image;
+    if (image.starts_with("images/big_")) continue;
+    EXPECT_LE(width, program.small_width) << image;
+    EXPECT_LE(height, program.small_height) << image;
+  }
+}
+
+// The text files of a run that do not depend on where it ran.
+std::vector<std::string> placeless_files(const fs::path& work) {
+  std::vector<std::string> files;
+  for (const std::string& file : list_files(work)) {
+    if (file.ends_with(".png") || file.ends_with(".ps") || file.ends_with(".html") || file.ends_with(".sh") ||
+        file.starts_with("browser_")) {
+      continue;
+    }
+    files.push_back(file);
+  }
+  return files;
+}
+
+using Points = std::vector<std::pair<double, double>>;
+
+// The records of a curve file that zelk wrote, by title: XYDATA (".dat"),
+// Curveplot (".cur") or Pamview (".pv").
+std::map<std::string, Points> curve_records(const fs::path& path) {
+  std::map<std::string, Points> records;
+  const std::vector<std::string> lines = lines_of(read_file(path));
+  auto point = [](const std::string& line) {
+    std::istringstream in(line);
+    double x = 0.0;
+    double y = 0.0;
+    in >> x >> y;
+    return std::make_pair(x, y);
+  };
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const std::string& line = lines[k];
+    if (path.extension() == ".dat" && line.starts_with("XYDATA, ")) {
+      Points& points = records[line.substr(8)];
+      while (++k < lines.size() && lines[k] != "ENDATA") points.push_back(point(lines[k]));
+    } else if (path.extension() == ".cur" && line.find(" #pts=") != std::string::npos) {
+      Points& points = records[line.substr(0, line.find(" #pts="))];
+      while (++k < lines.size() && lines[k] != "endcurve") points.push_back(point(lines[k]));
+    } else if (path.extension() == ".pv" && line.size() >= 22) {
+      const int count = std::stoi(line.substr(0, 5));
+      std::string title = lines[k + 4].substr(6);
+      k += 7;
+      Points& points = records[title];
+      for (int n = 0; n < count; ++n) points.push_back(point(lines[k++]));
+      --k;
+    }
+  }
+  return records;
+}
+
+// The command files' numbers for signal 1 of loadcase 1 (evaluation
+// interval, PreT/PostT 0.1, no corridor file, no MinOrd/MaxOrd), read back
+// from its curve file: the interval ends run from the plot's lowest to its
+// highest y, at t_min and t_max; the mean curve bounds the x range.
+void expect_ranges_of_first_signal(const fs::path& work, const Program& program, const std::string& stem) {
+  const std::string extension = program.name == std::string("hypergraph") ? ".dat"
+                                : program.name == std::string("lspost")   ? ".cur"
+                                                                          : ".pv";
+  const auto records = curve_records(work / "curves" / (stem + "_exp" + extension));
+  ASSERT_TRUE(records.count("t_min") && records.count("t_max") && records.count("11CHST0000H3DSXA"));
+  const Points& mean = records.at("11CHST0000H3DSXA");
+  const double t_min = records.at("t_min")[0].first;
+  const double t_max = records.at("t_max")[0].first;
+  const double y_min = records.at("t_min")[0].second;
+  const double y_max = records.at("t_min")[1].second;
+  const double x_min = std::max(mean.front().first, t_min - 0.1 * (t_max - t_min));
+  const double x_max = std::min(mean.back().first, t_max + 0.1 * (t_max - t_min));
+  char x_text[200];
+  char y_text[200];
+  if (program.name == std::string("hypergraph")) {
+    std::snprintf(x_text, sizeof x_text, "        *Min(%f)\n        *Max(%f)\n", x_min, x_max);
+    std::snprintf(y_text, sizeof y_text, "        *Min(%f)\n        *Max(%f)\n", y_min, y_max);
+    const std::string file = read_file(work / "hypergraph" / (stem + ".mvw"));
+    EXPECT_NE(file.find(std::string("*BeginAxis(X, \"Primary\", on)\n") + "        *Label(\" [ms]\")\n" +
+                        "        *Scale(Linear)\n        *TicMethod(PerAxis)\n" + x_text),
+              std::string::npos);
+    EXPECT_NE(file.find(std::string("        *Label(\"Displacement [mm]\")\n") +
+                        "        *Scale(Linear)\n        *TicMethod(PerAxis)\n" + y_text),
+              std::string::npos);
+  } else if (program.name == std::string("lspost")) {
+    std::snprintf(x_text, sizeof x_text, "\nxyplot 1 xmin %f xmax %f\nxyplot 1 select", x_min, x_max);
+    EXPECT_NE(read_file(work / "lspost" / (stem + ".cfile")).find(x_text), std::string::npos) << x_text;
+  } else {
+    std::snprintf(x_text, sizeof x_text, "ASET:\nAMIN: %f\nAMAX: %f\nAOK:\n", x_min, x_max);
+    const std::string file = read_file(work / "pamview" / (stem + "_exp.cmdf"));
+    EXPECT_NE(file.find(x_text), std::string::npos) << x_text;
+    EXPECT_NE(file.find("ADT:\nAOK:\n"), std::string::npos);
+  }
+}
+
+struct RunCase {
+  Program program;
+  std::string control;
+  std::vector<std::pair<std::string, bool>> signals;  // stem, has a res view
+  std::size_t fake_calls;
+};
+
+// One run in a plain directory and one, with -b, in an awkward one: both
+// clean, with the same files; the browser gets the main page.
+void expect_clean_runs(const RunCase& c, const std::string& colours) {
+  SCOPED_TRACE(c.program.name);
+  const Installation inst(colours + config_line(c.program) + "BROWSER " + kBrowser + "\n");
+  TempDir plain_dir;
+  TempDir outer;
+  const fs::path plain = prepare_run(plain_dir.path(), c.control, c.program.name);
+  const fs::path awkward = prepare_run(outer / kAwkwardName, c.control, c.program.name);
+
+  const auto plain_result = run(plain, inst);
+  ASSERT_EQ(plain_result.exit_code, 0) << plain_result.err;
+  const auto result = run(awkward, inst, {"-b"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+
+  for (const fs::path& work : {plain, awkward}) {
+    SCOPED_TRACE(work.string());
+    expect_log(work, c.program, c.fake_calls);
+    expect_images(work, c.program, images_of(c.signals));
+    EXPECT_EQ(read_file(work / "zelk.msg").find("made no image"), std::string::npos) << read_file(work / "zelk.msg");
+    EXPECT_TRUE(fs::exists(work / c.program.name / "master.sh"));
+  }
+  expect_ranges_of_first_signal(plain, c.program, c.signals.front().first);
+  std::vector<std::string> plain_files = placeless_files(plain);
+  EXPECT_EQ(placeless_files(awkward), plain_files);
+  for (const std::string& file : plain_files) {
+    if (file == "zelk.log" || file == "zelk.msg") continue;
+    EXPECT_EQ(read_file(awkward / file), read_file(plain / file)) << file;
+  }
+
+  // The master script's browser call: its file URL names the main page. The
+  // browsers run in the background (the script's and zelk's own): wait for both.
+  const std::string page = (awkward / "html" / "result_zelk.html").string();
+  wait_for_lines(awkward / "browser_calls.txt", 2);
+  bool script_call = false;
+  for (const std::string& call : lines_of(read_file(awkward / "browser_calls.txt"))) {
+    if (call.starts_with("file://")) {
+      EXPECT_EQ(url_decoded(call.substr(7)), page);
+      script_call = true;
+    }
+  }
+  EXPECT_TRUE(script_call) << read_file(awkward / "browser_calls.txt");
+  EXPECT_FALSE(fs::exists(plain / "browser_calls.txt"));
+}
+
+const std::string kCurveColors = "CURVE_COLORS 4=blue 6=green\n";
+
+TEST(PostprocessorRuns, HypergraphMakesEveryImage) {
+  expect_clean_runs({kHypergraph, "signals.ctl", {{"lc1_sig1", true}, {"lc1_sig2", true}}, 1}, kCurveColors);
+}
+
+TEST(PostprocessorRuns, LspostMakesEveryImageOfSubloadcasesToo) {
+  expect_clean_runs({kLspost,
+                     "subloadcases.ctl",
+                     {{"lc1_sub1_sig1", true}, {"lc1_sub1_sig2", true}, {"lc1_sub2_sig1", true},
+                      {"lc2_sig1", true}},
+                     1},
+                    kCurveColors);
+}
+
+TEST(PostprocessorRuns, PamviewMakesEveryImage) {
+  expect_clean_runs({kPamview, "signals.ctl", {{"lc1_sig1", true}, {"lc1_sig2", true}}, 4}, kCurveColors);
+}
+
+// ISO9790 loadcases: the command files name only what their curve files hold.
+TEST(PostprocessorRuns, Iso9790LoadcasesRunCleanUnderEachProgram) {
+  const std::vector<std::string> stems = {"lc1_sig1", "lc1_sig2", "lc1_sig3", "lc1_sig4"};
+  const struct {
+    Program program;
+    bool res;
+    std::size_t fake_calls;
+  } cases[] = {{kHypergraph, true, 1}, {kLspost, false, 1}, {kPamview, true, 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program.name);
+    const Installation inst(kCurveColors + config_line(c.program));
+    TempDir work;
+    prepare_run(work.path(), "iso9790.ctl", c.program.name);
+    const auto result = run(work.path(), inst);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    expect_log(work.path(), c.program, c.fake_calls);
+    std::vector<std::pair<std::string, bool>> signals;
+    for (const std::string& stem : stems) signals.emplace_back(stem, c.res);
+    expect_images(work.path(), c.program, images_of(signals));
+    EXPECT_EQ(read_file(work / "zelk.msg"), read_file(test_support::test_data_dir() / "e2e_runs/expected/iso9790.msg"));
+  }
+}
+
+// Colours of "color" lines have no post-processor text: their positions
+// stand in, with one warning.
+TEST(PostprocessorRuns, ColoursWithoutPostprocessorTextsAreNamedByPosition) {
+  const Installation inst(config_line(kPamview));
+  TempDir work;
+  prepare_run(work.path(), "signals.ctl", "pamview");
+  const auto result = run(work.path(), inst);
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  expect_log(work.path(), kPamview, 4);
+  EXPECT_EQ(read_file(work / "zelk.msg"),
+            "Warning: the curve colours of zelk.cfg have no post-processor colour (CURVE_COLORS); the post-processor "
+            "files name each by its position in the curve-colour list\n");
+  const std::string command_file = read_file(work / "pamview" / "lc1_sig1_exp.cmdf");
+  EXPECT_NE(command_file.find("$ Versuch 1\nCRVATT:\n\"test1\"\nEND\nCRVLINECOL: 1\n"), std::string::npos);
+  EXPECT_NE(command_file.find("$ Versuch 2\nCRVATT:\n\"test2\"\nEND\nCRVLINECOL: 2\n"), std::string::npos);
+  // Pamview's settings file, made for the run, ends up beside its command files.
+  EXPECT_FALSE(fs::exists(work / "PV.custom"));
+  EXPECT_TRUE(fs::exists(work / "pamview" / "PV.custom"));
+}
+
+// A HyperGraph that prints nothing: the master script gives up waiting after
+// 120 s, and zelk names every image that is missing.
+TEST(PostprocessorRuns, HypergraphWithoutPostScriptEndsTheRunWithWarnings) {
+  const Installation inst(kCurveColors + config_line(kHypergraph, " -nops"));
+  TempDir work;
+  prepare_run(work.path(), "signals.ctl", "hypergraph");
+  const auto start = std::chrono::steady_clock::now();
+  const auto result = run(work.path(), inst);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(200));
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  std::string expected;
+  for (const std::string& image : images_of({{"lc1_sig1", true}, {"lc1_sig2", true}})) {
+    expected += "Warning: the post-processor made no image " + image + "\n";
+  }
+  EXPECT_EQ(read_file(work / "zelk.msg"), expected);
+  const std::string log = read_file(work / "zelk.log");
+  EXPECT_TRUE(log.ends_with("fake hypergraph: 8 pages, 68 curves found in 4 curve files, no PostScript written\n"
+                            "Error: HyperGraph wrote no images/curves.ps within 120 s, no images converted\n"
+                            "Zelk successful terminated\n"))
+      << log;
+}
+
+// The browser keeps running; the run does not wait for it.
+TEST(PostprocessorRuns, LingeringBrowserDoesNotHoldTheRun) {
+  const Installation inst(kCurveColors + config_line(kLspost) + "BROWSER " + kBrowser + "\n");
+  TempDir work;
+  prepare_run(work.path(), "signals.ctl", "lspost");
+  const auto start = std::chrono::steady_clock::now();
+  const auto result = run(work.path(), inst, {"-b"}, {{"FAKE_BROWSER_LINGER", "1"}});
+  const auto took = std::chrono::steady_clock::now() - start;
+  // Give the browsers a moment to note themselves, then end them.
+  wait_for_lines(work / "browser_pids.txt", 2);
+  for (const std::string& pid : lines_of(read_file(work / "browser_pids.txt"))) {
+    if (!pid.empty() && pid.find_first_not_of("0123456789") == std::string::npos) ::kill(std::stoi(pid), SIGTERM);
+  }
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_LT(took, std::chrono::seconds(60));
+  expect_log(work.path(), kLspost, 1);
+}
+
+TEST(PostprocessorRuns, BrowserOptionWithoutBrowserGivesOneNotice) {
+  const Installation inst(kCurveColors + config_line(kHypergraph));
+  TempDir work;
+  prepare_run(work.path(), "subloadcases.ctl", "hypergraph");
+  const auto result = run(work.path(), inst, {"-b"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  const std::string notice = "Error: Environement variable BROWSER not set!";
+  const std::size_t at = result.err.find(notice);
+  EXPECT_NE(at, std::string::npos) << result.err;
+  EXPECT_EQ(result.err.find(notice, at + 1), std::string::npos) << result.err;
+  for (const char* script : {"master.sh", "loadcase_1.sh", "loadcase_2.sh"}) {
+    EXPECT_EQ(read_file(work / "hypergraph" / script).find("file://"), std::string::npos) << script;
+  }
+}
+
+TEST(PostprocessorRuns, ChosenPostprocessorWithoutProgramEndsTheRun) {
+  const Installation inst(kCurveColors + config_line(kLspost));
+  TempDir work;
+  prepare_run(work.path(), "signals.ctl", "hypergraph");
+  const auto result = run(work.path(), inst);
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_TRUE(test_support::without_progress_dots(result.err).ends_with("Error: Postprocessor not defined !\n"))
+      << result.err;
+}
+
+}  // namespace

@@ -1,0 +1,277 @@
+// Stands in for HyperGraph, LSPOST and Pamview in the end-to-end tests. It
+// reads a command file as the real program would: every curve that it names
+// must be a record of the curve file it opens, and LSPOST's "select 1-N"
+// must count the records of the open file. Then it writes the pictures the
+// command file asks for (one PostScript file for HyperGraph, PNG images for
+// the others) and prints one line, which the calling script appends to
+// zelk.log; problems are printed as lines that begin with "ERROR".
+//
+//   fake_postprocessor hypergraph [-nops] -p <file.mvw> <out.ps>
+//   fake_postprocessor lspost c=<file.cfile>
+//   fake_postprocessor pamview -cmdf <file.cmdf>
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int error_count = 0;
+
+void error(const std::string& text) {
+  std::printf("ERROR %s\n", text.c_str());
+  ++error_count;
+}
+
+std::vector<std::string> read_lines(const fs::path& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) error("cannot open " + path.string());
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> read_lines_if_present(const fs::path& path) {
+  return fs::exists(path) ? read_lines(path) : std::vector<std::string>{};
+}
+
+bool starts_with(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+
+// A quoted text: what stands between the first two double quotes.
+std::string quoted(const std::string& text) {
+  const std::size_t open = text.find('"');
+  const std::size_t close = text.find('"', open + 1);
+  if (open == std::string::npos || close == std::string::npos) return text;
+  return text.substr(open + 1, close - open - 1);
+}
+
+// ---- curve files -------------------------------------------------------
+
+std::vector<std::string> xydata_titles(const fs::path& path) {
+  std::vector<std::string> titles;
+  for (const std::string& line : read_lines(path)) {
+    if (starts_with(line, "XYDATA, ")) titles.push_back(line.substr(8));
+  }
+  return titles;
+}
+
+int curveplot_record_count(const fs::path& path) {
+  const std::vector<std::string> lines = read_lines(path);
+  if (lines.empty() || lines[0] != "Curveplot") error(path.string() + " has no Curveplot header");
+  int count = 0;
+  for (const std::string& line : lines) count += line == "endcurve";
+  return count;
+}
+
+// Pamview curves: a first line with the point count (columns 1-5) and the
+// number of header lines (columns 18-22), the header with its "Title" line,
+// then the points.
+std::vector<std::string> pamview_titles(const fs::path& path) {
+  const std::vector<std::string> lines = read_lines(path);
+  std::vector<std::string> titles;
+  std::size_t at = 0;
+  while (at < lines.size()) {
+    const std::string& first = lines[at];
+    if (first.size() < 22) {
+      error(path.string() + ": bad curve head \"" + first + "\"");
+      break;
+    }
+    const int points = std::stoi(first.substr(0, 5));
+    const int header = std::stoi(first.substr(17, 5));
+    for (int k = 1; k <= header && at + k < lines.size(); ++k) {
+      if (starts_with(lines[at + k], "Title ")) titles.push_back(lines[at + k].substr(6));
+    }
+    at += 1 + static_cast<std::size_t>(header + points);
+  }
+  return titles;
+}
+
+void expect_title(const std::vector<std::string>& titles, const std::string& name, const fs::path& file) {
+  for (const std::string& title : titles) {
+    if (title == name) return;
+  }
+  error("curve \"" + name + "\" is no record of " + file.string());
+}
+
+// ---- pictures ----------------------------------------------------------
+
+void put32(std::string& out, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xff);
+}
+
+void chunk(std::string& out, const char* type, const std::string& data) {
+  put32(out, static_cast<std::uint32_t>(data.size()));
+  const std::string body = std::string(type, 4) + data;
+  out += body;
+  put32(out, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size())));
+}
+
+// A white RGB picture with a frame and a diagonal, as a plot would look.
+void write_png(const fs::path& path, int width, int height) {
+  std::string raw;
+  for (int y = 0; y < height; ++y) {
+    raw += '\0';
+    for (int x = 0; x < width; ++x) {
+      const bool ink = x == 0 || y == 0 || x == width - 1 || y == height - 1 || x * height / width == height - 1 - y;
+      raw += std::string(3, ink ? '\0' : '\xff');
+    }
+  }
+  uLongf size = compressBound(raw.size());
+  std::string packed(size, '\0');
+  compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()), raw.size());
+  packed.resize(size);
+  std::string ihdr;
+  put32(ihdr, static_cast<std::uint32_t>(width));
+  put32(ihdr, static_cast<std::uint32_t>(height));
+  ihdr += std::string("\x08\x02\x00\x00\x00", 5);
+  std::string png = "\x89PNG\r\n\x1a\n";
+  chunk(png, "IHDR", ihdr);
+  chunk(png, "IDAT", packed);
+  chunk(png, "IEND", "");
+  std::ofstream(path, std::ios::binary) << png;
+}
+
+void write_postscript(const fs::path& path, int pages) {
+  std::ofstream ps(path, std::ios::binary);
+  ps << "%!PS-Adobe-3.0\n%%Pages: " << pages << "\n%%EndComments\n";
+  for (int page = 1; page <= pages; ++page) {
+    ps << "%%Page: " << page << " " << page << "\n"
+       // A landscape plot on the portrait page, as a plotting program prints it.
+       << "gsave 612 0 translate 90 rotate\n"
+       << "newpath 72 72 moveto 720 72 lineto 720 540 lineto 72 540 lineto closepath 2 setlinewidth stroke\n"
+       << "newpath 72 72 moveto 720 540 lineto stroke\n"
+       << "/Helvetica findfont 36 scalefont setfont 100 480 moveto (page " << page << ") show grestore\n"
+       << "showpage\n";
+  }
+  ps << "%%EOF\n";
+}
+
+// ---- programs ----------------------------------------------------------
+
+int hypergraph(const fs::path& command_file, const fs::path& postscript, bool write_ps) {
+  std::map<int, fs::path> plot_files;
+  std::map<int, std::vector<std::string>> titles;
+  int pages = 0;
+  int curves = 0;
+  std::string curve;
+  for (const std::string& raw : read_lines(command_file)) {
+    const std::string line = raw.substr(std::min(raw.find_first_not_of(' '), raw.size()));
+    int number = 0;
+    char path[4096] = {};
+    if (std::sscanf(line.c_str(), "{ PLOT_FILE_%d = \"%4095[^\"]\" }", &number, path) == 2) {
+      plot_files[number] = command_file.parent_path() / path;
+      titles[number] = xydata_titles(plot_files[number]);
+    } else if (starts_with(line, "*BeginPage()")) {
+      ++pages;
+    } else if (starts_with(line, "*BeginCurve(On, ")) {
+      curve = quoted(line);
+      ++curves;
+    } else if (std::sscanf(line.c_str(), "*Filename({PLOT_FILE_%d})", &number) == 1) {
+      if (plot_files.count(number) == 0) error("PLOT_FILE_" + std::to_string(number) + " is not declared");
+      else expect_title(titles[number], curve, plot_files[number]);
+    } else if (starts_with(line, "*Request(") && quoted(line) != curve) {
+      error("request \"" + quoted(line) + "\" inside curve \"" + curve + "\"");
+    }
+  }
+  if (write_ps) write_postscript(postscript, pages);
+  std::printf("fake hypergraph: %d pages, %d curves found in %zu curve files%s\n", pages, curves, plot_files.size(),
+              write_ps ? "" : ", no PostScript written");
+  return error_count == 0 ? 0 : 1;
+}
+
+int lspost(const fs::path& command_file) {
+  int records = 0;
+  int selections = 0;
+  int images = 0;
+  fs::path open_file;
+  for (const std::string& line : read_lines(command_file)) {
+    int first = 0;
+    int last = 0;
+    if (starts_with(line, "open xydata ")) {
+      open_file = line.substr(12);
+      records = curveplot_record_count(open_file);
+    } else if (std::sscanf(line.c_str(), "xyplot 1 select %d-%d", &first, &last) == 2) {
+      if (first != 1 || last != records) {
+        error(line + ": " + open_file.string() + " holds " + std::to_string(records) + " curves");
+      }
+      ++selections;
+    } else if (std::sscanf(line.c_str(), "xyplot 1 select %d", &first) == 1) {
+      if (first < 1 || first > records) error(line + ": no such curve in " + open_file.string());
+      ++selections;
+    } else if (starts_with(line, "print win#1 PNG/I file ")) {
+      std::string image = quoted(line);
+      image = image.substr(std::min(image.find_first_not_of(' '), image.size()));
+      write_png(image, 780, 508);
+      ++images;
+    } else if (line == "exit") {
+      break;
+    }
+  }
+  std::printf("fake lspost: %d images, %d selections checked\n", images, selections);
+  return error_count == 0 ? 0 : 1;
+}
+
+// Width and height from the line after "SSW2D:".
+void read_window(const std::string& line, int& width, int& height) {
+  if (std::sscanf(line.c_str(), "%d %d", &width, &height) != 2) error("bad window size \"" + line + "\"");
+}
+
+int pamview(const fs::path& command_file) {
+  int width = 640;
+  int height = 480;
+  const std::vector<std::string> custom = read_lines_if_present("PV.custom");
+  for (std::size_t k = 0; k + 1 < custom.size(); ++k) {
+    if (custom[k] == "SSW2D:") read_window(custom[k + 1], width, height);
+  }
+  const std::vector<std::string> lines = read_lines(command_file);
+  std::vector<std::string> titles;
+  fs::path open_file;
+  fs::path image;
+  int curves = 0;
+  int images = 0;
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const std::string& line = lines[k];
+    const std::string next = k + 1 < lines.size() ? lines[k + 1] : "";
+    if (starts_with(line, "OPENEXTERN: ")) {
+      open_file = line.substr(12);
+      titles = pamview_titles(open_file);
+    } else if (line == "CRVATT:") {
+      expect_title(titles, quoted(next), open_file);
+      ++curves;
+    } else if (line == "SSW2D:") {
+      read_window(next, width, height);
+    } else if (starts_with(line, "PSFILE: ")) {
+      image = line.substr(8);
+    } else if (line == "PSOK:") {
+      write_png(image, width, height);
+      ++images;
+    } else if (line == "QUIT:") {
+      break;
+    }
+  }
+  std::printf("fake pamview: %d images, %d curves found\n", images, curves);
+  return error_count == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 4 && args[0] == "hypergraph" && args[1] == "-p") return hypergraph(args[2], args[3], true);
+  if (args.size() == 5 && args[0] == "hypergraph" && args[1] == "-nops" && args[2] == "-p") {
+    return hypergraph(args[3], args[4], false);
+  }
+  if (args.size() == 2 && args[0] == "lspost" && starts_with(args[1], "c=")) return lspost(args[1].substr(2));
+  if (args.size() == 3 && args[0] == "pamview" && args[1] == "-cmdf") return pamview(args[2]);
+  std::printf("ERROR fake_postprocessor: unexpected arguments\n");
+  return 2;
+}
