@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libosmesa6-dev libpng-dev zlib1g-dev
+  libosmesa6-dev libpng-dev zlib1g-dev pngcheck
   tcsh csh ghostscript imagemagick openssl
   chromium
   python3-numpy python3-scipy python3-pycryptodome

@@ -1,0 +1,162 @@
+#include "plot/chart_axes.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include "rating/curve_value.h"
+#include "rating/plot_range_and_format.h"
+#include "run/messages.h"
+#include "run/text.h"
+
+namespace {
+
+// Axis titles: "name [unit]".
+std::string name_with_unit(const std::string& name, const std::string& unit) {
+  return strprintf("%s [%s]", name.c_str(), unit.c_str());
+}
+
+std::unique_ptr<Curve> vertical_line(const char* title, double x, double y_min, double y_max) {
+  auto line = std::make_unique<Curve>();
+  line->title = title;
+  line->points = {{x, y_min}, {x, y_max}};
+  return line;
+}
+
+// Rounds the range outward, keeps the ends at float precision and makes the
+// tick labels. A range that cannot be rounded into at least one interval of
+// distinct float ends becomes -0.5..0.5.
+void set_axis_range(ChartAxis& axis, double min, double max) {
+  int n = 0;
+  nice_axis_range(min, max, n);
+  float fmin = static_cast<float>(min);
+  float fmax = static_cast<float>(max);
+  if (n < 1 || !std::isfinite(fmin) || !std::isfinite(fmax) || !(fmax > fmin)) {
+    min = -0.5;
+    max = 0.5;
+    nice_axis_range(min, max, n);
+    fmin = static_cast<float>(min);
+    fmax = static_cast<float>(max);
+  }
+  axis.interval_count = n;
+  axis.min = fmin;
+  axis.max = fmax;
+  make_tick_labels(axis);
+}
+
+// Whether `format` prints every value so that it reads back within 3 %.
+bool format_fits(const char* format, const std::vector<double>& values, double smallest_checked) {
+  for (const double v : values) {
+    if (!(std::fabs(v) > smallest_checked)) continue;
+    char text[64];
+    std::snprintf(text, sizeof text, format, v);
+    const double r = std::strtod(text, nullptr);
+    if (!(std::fabs(1.0 - std::fabs(r / v)) <= 0.03)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void add_chart_curve(Chart& chart, const Curve& curve, int color, const std::string& label, double x_shift) {
+  ChartCurve entry;
+  entry.color = color;
+  entry.x_shift = x_shift;
+  entry.curve = &curve;
+  entry.label = label;
+  chart.curves.push_back(std::move(entry));
+}
+
+void add_interval_lines(Chart& chart, const ColorConfig& colors, const Signal& signal) {
+  const std::pair<const char*, double> lines[] = {{"t min", signal.t_min}, {"t max", signal.t_max}};
+  for (const auto& [title, x] : lines) {
+    ChartCurve entry;
+    entry.color = colors.interval;
+    entry.owned_curve = vertical_line(title, x, signal.plot_y_min, signal.plot_y_max);
+    entry.curve = entry.owned_curve.get();
+    entry.label = title;
+    chart.curves.push_back(std::move(entry));
+  }
+}
+
+void clear_chart_curves(Chart& chart) { chart.curves.clear(); }
+
+void set_axis_titles(Chart& chart, const Curve& curve) {
+  if (curve.x_name) {
+    chart.x_axes[0].title = curve.x_unit ? name_with_unit(*curve.x_name, *curve.x_unit) : *curve.x_name;
+  }
+  if (curve.y_name) {
+    const bool unit = curve.y_unit && !curve.y_unit->empty();
+    chart.y_axes[0].title = unit ? name_with_unit(*curve.y_name, *curve.y_unit) : *curve.y_name;
+  }
+}
+
+bool chart_y_data_range(const Chart& chart, double t_min, double t_max, double& y_min, double& y_max) {
+  y_min = 1e30;
+  y_max = -1e30;
+  bool found = false;
+  auto take = [&](double y) {
+    if (!std::isfinite(y)) return;
+    if (y < y_min) y_min = y;
+    if (y > y_max) y_max = y;
+    found = true;
+  };
+  for (const ChartCurve& entry : chart.curves) {
+    if (entry.owned_curve) continue;  // the interval lines follow the range, they do not make it
+    for (const CurvePoint& p : entry.curve->points) {
+      if (t_min <= p.x && p.x <= t_max) take(p.y);
+    }
+    // Curves whose points lie at or beyond the interval ends (two-point limit
+    // lines) count with their values at the ends.
+    for (const double t : {t_min, t_max}) {
+      if (const auto y = curve_value_at(*entry.curve, t)) take(*y);
+    }
+  }
+  return found;
+}
+
+void set_axis_ranges(Chart& chart, const Loadcase& record, Signal& signal) {
+  const TimeRange x_range = plot_time_range(record, signal);
+  set_axis_range(chart.x_axes[0], x_range.min, x_range.max);
+
+  double min = 0.0;
+  double max = 0.0;
+  if (!chart_y_data_range(chart, signal.t_min, signal.t_max, min, max)) {
+    min = -0.5;
+    max = 0.5;
+  }
+  signal.plot_y_min = min;
+  signal.plot_y_max = max;
+
+  const double y_min = is_unset_low(record.min_ord) ? min - 0.01 * (max - min) : min * record.min_ord;
+  const double y_max = is_unset_high(record.max_ord) ? max + 0.01 * (max - min) : max * record.max_ord;
+  set_axis_range(chart.y_axes[0], y_min, y_max);
+}
+
+std::string tick_label_format(const std::vector<double>& values, double min, double max) {
+  const bool exponential =
+      std::fabs(max) > 1e7 || std::fabs(min) > 1e7 || (std::fabs(max) < 1e-5 && std::fabs(min) < 1e-5);
+  const char style = exponential ? 'e' : 'f';
+  const double smallest_checked = exponential ? 1e-15 : 1e-7;
+  for (int decimals = 0; decimals <= 4; ++decimals) {
+    const std::string format = strprintf("%%%d.%d%c", 4 + decimals, decimals, style);
+    if (format_fits(format.c_str(), values, smallest_checked)) return format;
+  }
+  return strprintf("%%9.5%c", style);
+}
+
+void make_tick_labels(ChartAxis& axis) {
+  const int n = axis.interval_count;
+  axis.ticks.clear();
+  if (n < 1) return;
+  axis.ticks.resize(n + 1);
+  const double step = (axis.max - axis.min) / n;
+  std::vector<double> values(n + 1);
+  values[0] = axis.min;
+  for (int k = 1; k <= n; ++k) values[k] = values[k - 1] + step;
+  const std::string format = tick_label_format(values, axis.min, axis.max);
+  for (int k = 0; k <= n; ++k) {
+    axis.ticks[k].text = trimmed(strprintf(format.c_str(), values[k]));
+  }
+}

@@ -1,0 +1,42 @@
+// What a signal puts into the chart: its curves, the interval lines, the axis
+// ranges with their tick labels, and the axis titles.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "plot/chart.h"
+#include "run/model.h"
+
+// Appends a curve that the chart does not own, labelled `label`.
+void add_chart_curve(Chart& chart, const Curve& curve, int color, const std::string& label, double x_shift = 0.0);
+
+// Appends the two vertical lines "t min" and "t max" at the signal's
+// evaluation interval, spanning the plot y range stored in the signal, in
+// the interval colour; the chart owns them.
+void add_interval_lines(Chart& chart, const ColorConfig& colors, const Signal& signal);
+
+// Drops every curve of the chart (and the curves it owns).
+void clear_chart_curves(Chart& chart);
+
+// Axis titles from the curve's quantity names and units; a missing name
+// leaves that title as it is.
+void set_axis_titles(Chart& chart, const Curve& curve);
+
+// Both axis ranges and their tick labels for the signal, from the plot time
+// range and the curves within the evaluation interval; stores the y data
+// range in signal.plot_y_min / plot_y_max. Inverted or empty ranges still
+// give axes with at least one interval.
+void set_axis_ranges(Chart& chart, const Loadcase& record, Signal& signal);
+
+// The y data range of the chart's own curves: every point with
+// t_min <= x <= t_max, and each curve's value at t_min and t_max. False when
+// no curve has a value there.
+bool chart_y_data_range(const Chart& chart, double t_min, double t_max, double& y_min, double& y_max);
+
+// Tick labels of an axis for its range and interval count: "%4.0f" up to
+// "%8.4f" (or "e" style for very large and very small ranges), the first
+// that reads back within 3 % for every tick, else five decimals.
+void make_tick_labels(ChartAxis& axis);
+// The printf format make_tick_labels chooses for these tick values and range.
+std::string tick_label_format(const std::vector<double>& values, double min, double max);

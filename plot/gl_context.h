@@ -1,0 +1,36 @@
+// The one off-screen GL context of the image phase (Mesa's OSMesa) and the
+// colour buffer it draws into.
+#pragma once
+
+#include <GL/osmesa.h>
+
+#include <vector>
+
+class GlContext {
+ public:
+  // Creates the context (RGBA, 16 depth bits); on failure prints
+  // "OSMesaCreateContextExt failed!\n" and stays invalid.
+  GlContext();
+  ~GlContext();
+  GlContext(const GlContext&) = delete;
+  GlContext& operator=(const GlContext&) = delete;
+
+  bool valid() const { return context_ != nullptr; }
+
+  // Makes the context current on a cleared buffer of this size (reduced to
+  // the renderer's maximum) with the projection 0..1 both ways. False, with
+  // a notice, when the buffer cannot be bound: nothing may then be drawn or
+  // read back for this size.
+  bool set_image_size(int width, int height);
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+  // The drawn image as RGB bytes, rows bottom first (width x height x 3).
+  void read_back_rgb(std::vector<unsigned char>& rgb) const;
+
+ private:
+  OSMesaContext context_ = nullptr;
+  std::vector<unsigned char> color_buffer_;  // RGBA, bound to the context
+  int width_ = 0;
+  int height_ = 0;
+};

@@ -1,0 +1,75 @@
+#include "plot/signal_charts.h"
+
+#include "plot/chart_axes.h"
+
+namespace {
+
+std::string title_of(const Curve& curve) { return curve.title.value_or(""); }
+
+// The tests of the default method: every data file but the last, coloured
+// in turn from the curve-colour list.
+void add_tests(Chart& chart, const ColorConfig& colors, const Loadcase& record, int signal_index) {
+  if (colors.curve_colors.empty() || record.data_files.empty()) return;
+  const std::size_t tests = record.data_files.size() - 1;
+  for (std::size_t f = 0; f < tests; ++f) {
+    const std::vector<Curve>& curves = record.data_files[f].curves;
+    if (signal_index >= static_cast<int>(curves.size())) continue;
+    const Curve& curve = curves[signal_index];
+    add_chart_curve(chart, curve, colors.curve_colors[f % colors.curve_colors.size()], title_of(curve));
+  }
+}
+
+// The mean moved by the best shift of the cross-correlation.
+void add_reference(Chart& chart, const ColorConfig& colors, const Signal& signal) {
+  add_chart_curve(chart, *signal.mean_curve, colors.reference, "cc_reference", -(signal.best_shift * signal.dt));
+}
+
+// Inner limits from curves 0 and 1, outer ones from 2 and 3: the corridor
+// file's curves when the signal has them, else the corridor around the mean.
+void add_corridor(Chart& chart, const ColorConfig& colors, const Signal& signal) {
+  const std::vector<Curve>& curves =
+      signal.corridor_file_curves.empty() ? signal.corridor : signal.corridor_file_curves;
+  for (std::size_t k = 0; k < curves.size() && k < 4; ++k) {
+    add_chart_curve(chart, curves[k], k < 2 ? colors.inner : colors.outer, title_of(curves[k]));
+  }
+}
+
+}  // namespace
+
+void fill_signal_chart(Chart& chart, const ColorConfig& colors, const Loadcase& record, Signal& signal,
+                       int signal_index, SignalView view) {
+  clear_chart_curves(chart);
+  const Curve* mean = signal.mean_curve.get();
+  if (record.method == kMethodIso9790) {
+    if (mean != nullptr) add_chart_curve(chart, *mean, colors.experiment, title_of(*mean));
+    // One or two limit curves, or the four curves of a corridor.
+    const std::vector<Curve>& limits = signal.corridor_file_curves;
+    for (std::size_t k = 0; k < limits.size() && k < 4; ++k) {
+      add_chart_curve(chart, limits[k], k < 2 ? colors.inner : colors.outer, title_of(limits[k]));
+    }
+    if (mean != nullptr) set_axis_titles(chart, *mean);
+  } else {
+    if (view == SignalView::kExperiment) add_tests(chart, colors, record, signal_index);
+    if (mean != nullptr) {
+      if (record.data_files.size() > 1) add_chart_curve(chart, *mean, colors.experiment, title_of(*mean));
+      add_reference(chart, colors, signal);
+    }
+    if (view == SignalView::kResult && signal.simulation_curve != nullptr) {
+      add_chart_curve(chart, *signal.simulation_curve, colors.simulation, title_of(*signal.simulation_curve));
+    }
+    add_corridor(chart, colors, signal);
+    add_interval_lines(chart, colors, signal);
+  }
+  set_axis_ranges(chart, record, signal);
+  // The result view keeps the titles of the tests view.
+  if (view == SignalView::kExperiment && signal.simulation_curve != nullptr) {
+    set_axis_titles(chart, *signal.simulation_curve);
+  }
+}
+
+void style_chart_for(Chart& chart, const ColorConfig& colors, const ImageKind& kind) {
+  const int line_width = kind.large ? colors.linewidth_large : colors.linewidth_small;
+  for (ChartCurve& entry : chart.curves) entry.line_width = static_cast<float>(line_width);
+  chart.point_size = kind.large ? colors.pointsize_large : colors.pointsize_small;
+  chart.legend = kind.legend;
+}
