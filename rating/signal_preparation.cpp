@@ -10,6 +10,7 @@
 #include "rating/grid_step.h"
 #include "rating/mean_curve.h"
 #include "rating/resample.h"
+#include "rating/spline.h"
 #include "run/messages.h"
 
 namespace {
@@ -177,11 +178,16 @@ void find_small_signals(Loadcase& loadcase) {
   }
 }
 
-// Every later step needs at least one point of each curve on the grid.
-void resample_curve(const Loadcase& loadcase, DataFile& data_file, std::size_t s) {
+// Every later step needs at least one point of each curve on the grid. The
+// spline is solved here unless a solved one is given.
+void resample_curve(const Loadcase& loadcase, DataFile& data_file, std::size_t s, const SolvedSpline* spline) {
   const Signal& signal = loadcase.signals[s];
   Curve& resampled = data_file.resampled[s];
-  spline_resample(data_file.curves[s], resampled, signal.t_min, signal.dt);
+  if (spline != nullptr) {
+    evaluate_spline(data_file.curves[s], *spline, resampled, signal.t_min, signal.dt);
+  } else {
+    spline_resample(data_file.curves[s], resampled, signal.t_min, signal.dt);
+  }
   if (resampled.points.empty()) {
     fatal_error(strprintf("Error: Curve of signal %s from file %s has no point on the grid from %f with time step %f, "
                           "loadcase: %s",
@@ -193,7 +199,15 @@ void resample_curve(const Loadcase& loadcase, DataFile& data_file, std::size_t s
 }  // namespace
 
 void resample_signal(Loadcase& loadcase, std::size_t s) {
-  for (DataFile& data_file : loadcase.data_files) resample_curve(loadcase, data_file, s);
+  for (DataFile& data_file : loadcase.data_files) resample_curve(loadcase, data_file, s, nullptr);
+}
+
+void resample_signal(Loadcase& loadcase, std::size_t s, LoadcaseSplines& splines) {
+  for (std::size_t f = 0; f < loadcase.data_files.size(); ++f) {
+    resample_curve(loadcase, loadcase.data_files[f], s, &splines.by_file[f][s]);
+  }
+  splines.grid_t0[s] = loadcase.signals[s].t_min;
+  splines.grid_dt[s] = loadcase.signals[s].dt;
 }
 
 void build_mean_curve(Loadcase& loadcase, std::size_t s) {
@@ -222,10 +236,21 @@ int prepare_signals(Loadcase& loadcase) {
   for (std::size_t s = 0; s < signal_count; ++s) resolve_interval(loadcase, s, resampled);
 
   log_progress("  Spline interpolation\n");
+  // Each spline is solved once; the evaluation intervals reuse it.
+  LoadcaseSplines splines;
   if (resampled) {
     for (DataFile& data_file : loadcase.data_files) {
+      std::vector<const Curve*> curves;
+      for (std::size_t s = 0; s < signal_count; ++s) curves.push_back(&data_file.curves[s]);
+      splines.by_file.push_back(solve_splines(curves));
       data_file.resampled.assign(signal_count, Curve{});
-      for (std::size_t s = 0; s < signal_count; ++s) resample_curve(loadcase, data_file, s);
+      for (std::size_t s = 0; s < signal_count; ++s) {
+        resample_curve(loadcase, data_file, s, &splines.by_file.back()[s]);
+      }
+    }
+    for (const Signal& signal : loadcase.signals) {
+      splines.grid_t0.push_back(signal.t_min);
+      splines.grid_dt.push_back(signal.dt);
     }
   }
 
@@ -235,6 +260,6 @@ int prepare_signals(Loadcase& loadcase) {
 
   log_progress("  Looking for 'small' signals\n");
   find_small_signals(loadcase);
-  settle_evaluation_intervals(loadcase);
+  settle_evaluation_intervals(loadcase, splines);
   return 0;
 }
