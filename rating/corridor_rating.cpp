@@ -18,11 +18,11 @@ void extend_up(Signal& signal, double v) {
   if (v > signal.plot_y_max) signal.plot_y_max = v;
 }
 
-// Four curves on the grid of the mean curve, with the simulation's units.
+// Four curves for the grid of the mean curve, with the simulation's units;
+// their points come from the corridor file or the parameters.
 std::vector<Curve> new_corridor(const Signal& signal) {
   std::vector<Curve> corridor(4);
   const Curve* simulation = signal.simulation_curve;
-  const std::size_t count = signal.mean_curve ? signal.mean_curve->points.size() : 0;
   for (int k = 0; k < 4; ++k) {
     Curve& curve = corridor[static_cast<std::size_t>(k)];
     if (simulation != nullptr) {
@@ -34,18 +34,18 @@ std::vector<Curve> new_corridor(const Signal& signal) {
       curve.y_formula = simulation->y_formula;
     }
     curve.title = kCorridorNames[k];
-    curve.points.assign(count, CurvePoint{});
   }
   return corridor;
 }
 
 void corridor_from_file(Signal& signal) {
   const std::vector<CurvePoint>& grid = signal.mean_curve->points;
+  for (std::size_t k = 0; k < 4; ++k) signal.corridor[k].points.reserve(grid.size());
   for (std::size_t j = 0; j < grid.size(); ++j) {
     const double x = grid[j].x;
     for (std::size_t k = 0; k < 4; ++k) {
       const auto v = curve_value_at(signal.corridor_file_curves[k], x);
-      signal.corridor[k].points[j] = {x, v ? *v : 0.0};
+      signal.corridor[k].points.push_back({x, v ? *v : 0.0});
     }
     extend_down(signal, signal.corridor[kOuterLower].points[j].y);
     extend_up(signal, signal.corridor[kOuterUpper].points[j].y);
@@ -95,11 +95,15 @@ void corridor_from_parameters(const Loadcase& record, std::size_t signal_index, 
   }
 
   if (has_tests && global_state->parameters->widen_outer_corridor != 0 && signal.b_0 > 1e-5) {
+    // The grid ascends: each test curve is walked once by a cursor.
+    std::vector<CurveCursor> tests;
+    for (std::size_t f = 0; f + 1 < file_count; ++f) {
+      const std::vector<Curve>& curves = record.data_files[f].curves;
+      if (signal_index < curves.size()) tests.emplace_back(curves[signal_index]);
+    }
     for (std::size_t j = 0; j < mean.size(); ++j) {
-      for (std::size_t f = 0; f + 1 < file_count; ++f) {
-        const std::vector<Curve>& curves = record.data_files[f].curves;
-        if (signal_index >= curves.size()) continue;
-        const auto v = curve_value_at(curves[signal_index], mean[j].x);
+      for (CurveCursor& test : tests) {
+        const auto v = test.value_at(mean[j].x);
         if (!v) continue;
         if (*v < outer_lower[j].y) {
           outer_lower[j].y = *v;
