@@ -196,6 +196,19 @@ void resample_curve(const Loadcase& loadcase, DataFile& data_file, std::size_t s
   }
 }
 
+// Once the mean curves stand, the rating and the report read, of the curves
+// on the grid, only the simulation's; of the converted curves only the
+// tests'. The points nobody reads again are released; the records and their
+// headers stay.
+void release_spent_points(Loadcase& loadcase) {
+  std::vector<DataFile>& files = loadcase.data_files;
+  if (files.empty()) return;
+  for (std::size_t f = 0; f + 1 < files.size(); ++f) {
+    for (Curve& curve : files[f].resampled) std::vector<CurvePoint>().swap(curve.points);
+  }
+  for (Curve& curve : files.back().curves) std::vector<CurvePoint>().swap(curve.points);
+}
+
 }  // namespace
 
 void resample_signal(Loadcase& loadcase, std::size_t s) {
@@ -261,5 +274,6 @@ int prepare_signals(Loadcase& loadcase) {
   log_progress("  Looking for 'small' signals\n");
   find_small_signals(loadcase);
   settle_evaluation_intervals(loadcase, splines);
+  release_spent_points(loadcase);
   return 0;
 }
