@@ -1,6 +1,7 @@
 // Linear interpolation of a curve at one time.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <optional>
 
@@ -20,11 +21,33 @@ std::optional<double> curve_value_at(const Curve& curve, double x);
 class CurveCursor {
  public:
   explicit CurveCursor(const Curve& curve);
-  std::optional<double> value_at(double x);
+  std::optional<double> value_at(double x) {
+    // Inside the range, not going back: p[segment_].x < x <= p[segment_ + 1].x,
+    // or x is the first time.
+    if (ascending_ && x >= last_x_ && x <= last_time_) {
+      last_x_ = x;
+      while (points_[segment_ + 1].x < x) ++segment_;
+      if (x != points_[segment_ + 1].x || segment_ + 2 == size_) {
+        return segment_value(points_[segment_], points_[segment_ + 1], x);
+      }
+    }
+    return curve_value_at(*curve_, x);
+  }
+
+  // The linear interpolation on one segment.
+  static double segment_value(const CurvePoint& a, const CurvePoint& b, double x);
 
  private:
   const Curve* curve_;
+  const CurvePoint* points_;
+  std::size_t size_;
   bool ascending_ = true;
   std::size_t segment_ = 0;
   double last_x_ = 0.0;
+  double last_time_ = 0.0;
 };
+
+inline double CurveCursor::segment_value(const CurvePoint& a, const CurvePoint& b, double x) {
+  if (std::fabs(b.x - a.x) > 1e-10) return a.y + (x - a.x) * (b.y - a.y) / (b.x - a.x);
+  return (a.y + b.y) / 2;
+}

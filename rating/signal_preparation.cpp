@@ -255,10 +255,13 @@ int prepare_signals(Loadcase& loadcase) {
     for (DataFile& data_file : loadcase.data_files) {
       std::vector<const Curve*> curves;
       for (std::size_t s = 0; s < signal_count; ++s) curves.push_back(&data_file.curves[s]);
-      splines.by_file.push_back(solve_splines(curves));
+      splines.by_file.push_back(solve_splines(curves, true));
       data_file.resampled.assign(signal_count, Curve{});
       for (std::size_t s = 0; s < signal_count; ++s) {
-        resample_curve(loadcase, data_file, s, &splines.by_file.back()[s]);
+        SolvedSpline& spline = splines.by_file.back()[s];
+        resample_curve(loadcase, data_file, s, &spline);
+        // The rebuilds, about half as many, form what they need from the M_i.
+        std::vector<double>().swap(spline.coefficients);
       }
     }
     for (const Signal& signal : loadcase.signals) {

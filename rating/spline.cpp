@@ -53,14 +53,9 @@ bool same_x(const std::vector<CurvePoint>& a, const std::vector<CurvePoint>& b) 
   return true;
 }
 
-// The y-dependent part of the solve for kLanes curves at once, one curve a
-// lane; each lane sees the same operations in the same order as a solve of
-// its curve alone. Unused lanes repeat the last curve. Always inlined, so
-// that each caller's instruction set compiles it.
 // Lane vectors kept in plain double arrays: loads and stores that need no
-// alignment.
-// (Passed by reference: vectors wider than the base instruction set change
-// the calling convention.)
+// alignment. (Passed by reference: vectors wider than the base instruction
+// set change the calling convention.)
 template <typename Lanes>
 [[gnu::always_inline]] inline void load(Lanes& v, const double* at) {
   std::memcpy(&v, at, sizeof v);
@@ -70,9 +65,14 @@ template <typename Lanes>
   std::memcpy(at, &v, sizeof v);
 }
 
+// The y-dependent part of the solve for kLanes curves at once, one curve a
+// lane; each lane sees the same operations in the same order as a solve of
+// its curve alone. Unused lanes repeat the last curve. Always inlined, so
+// that each caller's instruction set compiles it.
 template <typename Lanes, int kLanes>
 [[gnu::always_inline]] inline void solve_lanes(const SharedX& x, const Curve* const* curves, int used,
-                                               std::vector<double>& scratch, SolvedSpline* out) {
+                                               bool with_coefficients, std::vector<double>& scratch,
+                                               SolvedSpline* out) {
   const std::size_t n = x.n;
   const CurvePoint* p[kLanes];
   for (int l = 0; l < kLanes; ++l) p[l] = curves[l < used ? l : used - 1]->points.data();
@@ -117,6 +117,29 @@ template <typename Lanes, int kLanes>
     second.resize(n);
     for (std::size_t i = 0; i < n; ++i) second[i] = m[i * kLanes + static_cast<std::size_t>(l)];
   }
+  if (!with_coefficients) return;
+  // b_i, c_i and e_i of every interval, as the evaluation would form them.
+  for (int l = 0; l < used; ++l) out[l].coefficients.resize(3 * (n - 1));
+  for (int l = 0; l < kLanes; ++l) y_next[l] = p[l][0].y;
+  Lanes m_here;
+  load(m_here, m);
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    y_here = y_next;
+    for (int l = 0; l < kLanes; ++l) y_next[l] = p[l][i + 1].y;
+    Lanes m_next;
+    load(m_next, m + (i + 1) * kLanes);
+    const Lanes slope = (y_next - y_here) / x.h[i];
+    const Lanes b = slope - x.h[i] * (2.0 * m_here + m_next) / 6.0;
+    const Lanes c = m_here / 2.0;
+    const Lanes e = (m_next - m_here) / x.six_h[i];
+    for (int l = 0; l < used; ++l) {
+      double* k = out[l].coefficients.data() + 3 * i;
+      k[0] = b[l];
+      k[1] = c[l];
+      k[2] = e[l];
+    }
+    m_here = m_next;
+  }
 }
 
 using Lanes1 = double __attribute__((vector_size(8)));
@@ -124,21 +147,25 @@ using Lanes2 = double __attribute__((vector_size(16)));
 using Lanes4 = double __attribute__((vector_size(32)));
 using Lanes8 = double __attribute__((vector_size(64)));
 
-void solve_1(const SharedX& x, const Curve* const* curves, int used, std::vector<double>& scratch,
+void solve_1(const SharedX& x, const Curve* const* curves, int used, bool with_coefficients,
+             std::vector<double>& scratch,
              SolvedSpline* out) {
-  solve_lanes<Lanes1, 1>(x, curves, used, scratch, out);
+  solve_lanes<Lanes1, 1>(x, curves, used, with_coefficients, scratch, out);
 }
-void solve_2(const SharedX& x, const Curve* const* curves, int used, std::vector<double>& scratch,
+void solve_2(const SharedX& x, const Curve* const* curves, int used, bool with_coefficients,
+             std::vector<double>& scratch,
              SolvedSpline* out) {
-  solve_lanes<Lanes2, 2>(x, curves, used, scratch, out);
+  solve_lanes<Lanes2, 2>(x, curves, used, with_coefficients, scratch, out);
 }
 __attribute__((target("avx2"))) void solve_4(const SharedX& x, const Curve* const* curves, int used,
-                                             std::vector<double>& scratch, SolvedSpline* out) {
-  solve_lanes<Lanes4, 4>(x, curves, used, scratch, out);
+                                             bool with_coefficients, std::vector<double>& scratch,
+                                             SolvedSpline* out) {
+  solve_lanes<Lanes4, 4>(x, curves, used, with_coefficients, scratch, out);
 }
 __attribute__((target("avx512f"))) void solve_8(const SharedX& x, const Curve* const* curves, int used,
-                                                std::vector<double>& scratch, SolvedSpline* out) {
-  solve_lanes<Lanes8, 8>(x, curves, used, scratch, out);
+                                                bool with_coefficients, std::vector<double>& scratch,
+                                                SolvedSpline* out) {
+  solve_lanes<Lanes8, 8>(x, curves, used, with_coefficients, scratch, out);
 }
 
 int widest_lanes() {
@@ -148,7 +175,7 @@ int widest_lanes() {
 
 // Solves a group of curves that share x, `lanes` curves at a time.
 void solve_group(const std::vector<const Curve*>& group, const std::vector<std::size_t>& slots,
-                 std::vector<SolvedSpline>& out) {
+                 bool with_coefficients, std::vector<SolvedSpline>& out) {
   const SharedX x(group.front()->points);
   const int lanes = group.size() == 1 ? 1 : widest_lanes();
   std::vector<SolvedSpline> solved(group.size());
@@ -159,16 +186,16 @@ void solve_group(const std::vector<const Curve*>& group, const std::vector<std::
     SolvedSpline* target = solved.data() + first;
     switch (lanes) {
       case 8:
-        solve_8(x, curves, used, scratch, target);
+        solve_8(x, curves, used, with_coefficients, scratch, target);
         break;
       case 4:
-        solve_4(x, curves, used, scratch, target);
+        solve_4(x, curves, used, with_coefficients, scratch, target);
         break;
       case 2:
-        solve_2(x, curves, used, scratch, target);
+        solve_2(x, curves, used, with_coefficients, scratch, target);
         break;
       default:
-        solve_1(x, curves, used, scratch, target);
+        solve_1(x, curves, used, with_coefficients, scratch, target);
     }
   }
   for (std::size_t k = 0; k < group.size(); ++k) out[slots[k]] = std::move(solved[k]);
@@ -184,7 +211,7 @@ bool spline_fits(const std::vector<CurvePoint>& points) {
   return true;
 }
 
-std::vector<SolvedSpline> solve_splines(const std::vector<const Curve*>& curves) {
+std::vector<SolvedSpline> solve_splines(const std::vector<const Curve*>& curves, bool with_coefficients) {
   std::vector<SolvedSpline> out(curves.size());
   std::vector<bool> done(curves.size(), false);
   // Groups by x: column tables give every curve of a file the same times.
@@ -200,12 +227,14 @@ std::vector<SolvedSpline> solve_splines(const std::vector<const Curve*>& curves)
         done[k] = true;
       }
     }
-    solve_group(group, slots, out);
+    solve_group(group, slots, with_coefficients, out);
   }
   return out;
 }
 
-SolvedSpline solve_spline(const Curve& curve) { return std::move(solve_splines({&curve}).front()); }
+SolvedSpline solve_spline(const Curve& curve, bool with_coefficients) {
+  return std::move(solve_splines({&curve}, with_coefficients).front());
+}
 
 bool evaluate_spline(const Curve& source, const SolvedSpline& spline, Curve& destination, double t0, double dt) {
   const std::vector<CurvePoint>& p = source.points;
@@ -242,7 +271,12 @@ bool evaluate_spline(const Curve& source, const SolvedSpline& spline, Curve& des
   double e = 0.0;
   while (static_cast<long long>(out.size()) < count) {
     if (t <= p[i + 1].x) {
-      if (formed != i) {
+      if (!spline.coefficients.empty()) {
+        const double* k = spline.coefficients.data() + 3 * i;
+        b = k[0];
+        c = k[1];
+        e = k[2];
+      } else if (formed != i) {
         const double h = p[i + 1].x - p[i].x;
         const double slope = (p[i + 1].y - p[i].y) / h;
         b = slope - h * (2 * m[i] + m[i + 1]) / 6;
