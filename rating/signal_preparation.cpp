@@ -178,8 +178,18 @@ void find_small_signals(Loadcase& loadcase) {
   }
 }
 
-// Every later step needs at least one point of each curve on the grid. The
-// spline is solved here unless a solved one is given.
+// Every later step needs at least one point of each curve on the grid.
+void require_grid_points(const Loadcase& loadcase, const DataFile& data_file, std::size_t s) {
+  const Signal& signal = loadcase.signals[s];
+  if (data_file.resampled[s].points.empty()) {
+    fatal_error(strprintf("Error: Curve of signal %s from file %s has no point on the grid from %f with time step %f, "
+                          "loadcase: %s",
+                          signal.name.value_or("").c_str(), data_file.path.value_or("").c_str(), signal.t_min,
+                          signal.dt, loadcase.name.value_or("").c_str()));
+  }
+}
+
+// The spline is solved here unless a solved one is given.
 void resample_curve(const Loadcase& loadcase, DataFile& data_file, std::size_t s, const SolvedSpline* spline) {
   const Signal& signal = loadcase.signals[s];
   Curve& resampled = data_file.resampled[s];
@@ -188,12 +198,7 @@ void resample_curve(const Loadcase& loadcase, DataFile& data_file, std::size_t s
   } else {
     spline_resample(data_file.curves[s], resampled, signal.t_min, signal.dt);
   }
-  if (resampled.points.empty()) {
-    fatal_error(strprintf("Error: Curve of signal %s from file %s has no point on the grid from %f with time step %f, "
-                          "loadcase: %s",
-                          signal.name.value_or("").c_str(), data_file.path.value_or("").c_str(), signal.t_min,
-                          signal.dt, loadcase.name.value_or("").c_str()));
-  }
+  require_grid_points(loadcase, data_file, s);
 }
 
 // Once the mean curves stand, the rating and the report read, of the curves
@@ -253,16 +258,16 @@ int prepare_signals(Loadcase& loadcase) {
   LoadcaseSplines splines;
   if (resampled) {
     for (DataFile& data_file : loadcase.data_files) {
-      std::vector<const Curve*> curves;
-      for (std::size_t s = 0; s < signal_count; ++s) curves.push_back(&data_file.curves[s]);
-      splines.by_file.push_back(solve_splines(curves, true));
+      // The curves of a file are solved and evaluated side by side.
       data_file.resampled.assign(signal_count, Curve{});
+      std::vector<const Curve*> curves;
+      std::vector<SplineGrid> grids;
       for (std::size_t s = 0; s < signal_count; ++s) {
-        SolvedSpline& spline = splines.by_file.back()[s];
-        resample_curve(loadcase, data_file, s, &spline);
-        // The rebuilds, about half as many, form what they need from the M_i.
-        std::vector<double>().swap(spline.coefficients);
+        curves.push_back(&data_file.curves[s]);
+        grids.push_back({loadcase.signals[s].t_min, loadcase.signals[s].dt, &data_file.resampled[s]});
       }
+      splines.by_file.push_back(solve_splines(curves, grids));
+      for (std::size_t s = 0; s < signal_count; ++s) require_grid_points(loadcase, data_file, s);
     }
     for (const Signal& signal : loadcase.signals) {
       splines.grid_t0.push_back(signal.t_min);

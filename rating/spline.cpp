@@ -71,7 +71,7 @@ template <typename Lanes>
 // that each caller's instruction set compiles it.
 template <typename Lanes, int kLanes>
 [[gnu::always_inline]] inline void solve_lanes(const SharedX& x, const Curve* const* curves, int used,
-                                               bool with_coefficients, std::vector<double>& scratch,
+                                               std::vector<double>* coefficients, std::vector<double>& scratch,
                                                SolvedSpline* out) {
   const std::size_t n = x.n;
   const CurvePoint* p[kLanes];
@@ -117,9 +117,11 @@ template <typename Lanes, int kLanes>
     second.resize(n);
     for (std::size_t i = 0; i < n; ++i) second[i] = m[i * kLanes + static_cast<std::size_t>(l)];
   }
-  if (!with_coefficients) return;
-  // b_i, c_i and e_i of every interval, as the evaluation would form them.
-  for (int l = 0; l < used; ++l) out[l].coefficients.resize(3 * (n - 1));
+  if (coefficients == nullptr) return;
+  // b_i, c_i and e_i of every interval, as the evaluation would form them;
+  // lane l's at l * 3 * (n - 1).
+  const std::size_t per_lane = 3 * (n - 1);
+  coefficients->resize(per_lane * static_cast<std::size_t>(used));
   for (int l = 0; l < kLanes; ++l) y_next[l] = p[l][0].y;
   Lanes m_here;
   load(m_here, m);
@@ -133,7 +135,7 @@ template <typename Lanes, int kLanes>
     const Lanes c = m_here / 2.0;
     const Lanes e = (m_next - m_here) / x.six_h[i];
     for (int l = 0; l < used; ++l) {
-      double* k = out[l].coefficients.data() + 3 * i;
+      double* k = coefficients->data() + per_lane * static_cast<std::size_t>(l) + 3 * i;
       k[0] = b[l];
       k[1] = c[l];
       k[2] = e[l];
@@ -147,25 +149,25 @@ using Lanes2 = double __attribute__((vector_size(16)));
 using Lanes4 = double __attribute__((vector_size(32)));
 using Lanes8 = double __attribute__((vector_size(64)));
 
-void solve_1(const SharedX& x, const Curve* const* curves, int used, bool with_coefficients,
+void solve_1(const SharedX& x, const Curve* const* curves, int used, std::vector<double>* coefficients,
              std::vector<double>& scratch,
              SolvedSpline* out) {
-  solve_lanes<Lanes1, 1>(x, curves, used, with_coefficients, scratch, out);
+  solve_lanes<Lanes1, 1>(x, curves, used, coefficients, scratch, out);
 }
-void solve_2(const SharedX& x, const Curve* const* curves, int used, bool with_coefficients,
+void solve_2(const SharedX& x, const Curve* const* curves, int used, std::vector<double>* coefficients,
              std::vector<double>& scratch,
              SolvedSpline* out) {
-  solve_lanes<Lanes2, 2>(x, curves, used, with_coefficients, scratch, out);
+  solve_lanes<Lanes2, 2>(x, curves, used, coefficients, scratch, out);
 }
 __attribute__((target("avx2"))) void solve_4(const SharedX& x, const Curve* const* curves, int used,
-                                             bool with_coefficients, std::vector<double>& scratch,
+                                             std::vector<double>* coefficients, std::vector<double>& scratch,
                                              SolvedSpline* out) {
-  solve_lanes<Lanes4, 4>(x, curves, used, with_coefficients, scratch, out);
+  solve_lanes<Lanes4, 4>(x, curves, used, coefficients, scratch, out);
 }
 __attribute__((target("avx512f"))) void solve_8(const SharedX& x, const Curve* const* curves, int used,
-                                                bool with_coefficients, std::vector<double>& scratch,
+                                                std::vector<double>* coefficients, std::vector<double>& scratch,
                                                 SolvedSpline* out) {
-  solve_lanes<Lanes8, 8>(x, curves, used, with_coefficients, scratch, out);
+  solve_lanes<Lanes8, 8>(x, curves, used, coefficients, scratch, out);
 }
 
 int widest_lanes() {
@@ -173,73 +175,13 @@ int widest_lanes() {
   return widest;
 }
 
-// Solves a group of curves that share x, `lanes` curves at a time.
-void solve_group(const std::vector<const Curve*>& group, const std::vector<std::size_t>& slots,
-                 bool with_coefficients, std::vector<SolvedSpline>& out) {
-  const SharedX x(group.front()->points);
-  const int lanes = group.size() == 1 ? 1 : widest_lanes();
-  std::vector<SolvedSpline> solved(group.size());
-  std::vector<double> scratch;
-  for (std::size_t first = 0; first < group.size(); first += static_cast<std::size_t>(lanes)) {
-    const int used = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(lanes), group.size() - first));
-    const Curve* const* curves = group.data() + first;
-    SolvedSpline* target = solved.data() + first;
-    switch (lanes) {
-      case 8:
-        solve_8(x, curves, used, with_coefficients, scratch, target);
-        break;
-      case 4:
-        solve_4(x, curves, used, with_coefficients, scratch, target);
-        break;
-      case 2:
-        solve_2(x, curves, used, with_coefficients, scratch, target);
-        break;
-      default:
-        solve_1(x, curves, used, with_coefficients, scratch, target);
-    }
-  }
-  for (std::size_t k = 0; k < group.size(); ++k) out[slots[k]] = std::move(solved[k]);
-}
-
-}  // namespace
-
-bool spline_fits(const std::vector<CurvePoint>& points) {
-  if (points.size() <= 3) return false;
-  for (std::size_t i = 1; i < points.size(); ++i) {
-    if (!(points[i].x > points[i - 1].x)) return false;
-  }
-  return true;
-}
-
-std::vector<SolvedSpline> solve_splines(const std::vector<const Curve*>& curves, bool with_coefficients) {
-  std::vector<SolvedSpline> out(curves.size());
-  std::vector<bool> done(curves.size(), false);
-  // Groups by x: column tables give every curve of a file the same times.
-  for (std::size_t first = 0; first < curves.size(); ++first) {
-    if (done[first] || !spline_fits(curves[first]->points)) continue;
-    std::vector<const Curve*> group{curves[first]};
-    std::vector<std::size_t> slots{first};
-    done[first] = true;
-    for (std::size_t k = first + 1; k < curves.size(); ++k) {
-      if (!done[k] && same_x(curves[k]->points, curves[first]->points)) {
-        group.push_back(curves[k]);
-        slots.push_back(k);
-        done[k] = true;
-      }
-    }
-    solve_group(group, slots, with_coefficients, out);
-  }
-  return out;
-}
-
-SolvedSpline solve_spline(const Curve& curve, bool with_coefficients) {
-  return std::move(solve_splines({&curve}, with_coefficients).front());
-}
-
-bool evaluate_spline(const Curve& source, const SolvedSpline& spline, Curve& destination, double t0, double dt) {
+// The grid times t0 + k*dt within the source's x range, evaluated from the
+// second derivatives M_i or, where given, the coefficients formed from them.
+bool evaluate(const Curve& source, const double* m, const double* coefficients, Curve& destination, double t0,
+              double dt) {
   const std::vector<CurvePoint>& p = source.points;
   const std::size_t n = p.size();
-  if (n <= 3 || spline.second_derivatives.size() != n || !(dt > 0.0)) return false;
+  if (n <= 3 || !(dt > 0.0)) return false;
   copy_curve_header(destination, source);
 
   // The grid times t0 + k*dt within [x_0, x_last]; counts are truncated.
@@ -262,7 +204,6 @@ bool evaluate_spline(const Curve& source, const SolvedSpline& spline, Curve& des
   // One pass over grid and intervals; the time is accumulated, so it may
   // drift past the last point before `count` points are written. The
   // coefficients of an interval are formed when the grid first reaches it.
-  const double* m = spline.second_derivatives.data();
   double t = start;
   std::size_t i = 0;
   std::size_t formed = n;
@@ -271,8 +212,8 @@ bool evaluate_spline(const Curve& source, const SolvedSpline& spline, Curve& des
   double e = 0.0;
   while (static_cast<long long>(out.size()) < count) {
     if (t <= p[i + 1].x) {
-      if (!spline.coefficients.empty()) {
-        const double* k = spline.coefficients.data() + 3 * i;
+      if (coefficients != nullptr) {
+        const double* k = coefficients + 3 * i;
         b = k[0];
         c = k[1];
         e = k[2];
@@ -294,4 +235,83 @@ bool evaluate_spline(const Curve& source, const SolvedSpline& spline, Curve& des
   }
   destination.points = std::move(out);
   return true;
+}
+
+// Solves a group of curves that share x, `lanes` curves at a time; where
+// grids are given, each pass evaluates its curves at once from coefficients
+// in one buffer that the passes share.
+void solve_group(const std::vector<const Curve*>& group, const std::vector<std::size_t>& slots,
+                 const std::vector<SplineGrid>& grids, std::vector<SolvedSpline>& out) {
+  const SharedX x(group.front()->points);
+  const int lanes = group.size() == 1 ? 1 : widest_lanes();
+  std::vector<SolvedSpline> solved(group.size());
+  std::vector<double> scratch;
+  std::vector<double> coefficient_buffer;
+  std::vector<double>* coefficients = grids.empty() ? nullptr : &coefficient_buffer;
+  for (std::size_t first = 0; first < group.size(); first += static_cast<std::size_t>(lanes)) {
+    const int used = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(lanes), group.size() - first));
+    const Curve* const* curves = group.data() + first;
+    SolvedSpline* target = solved.data() + first;
+    switch (lanes) {
+      case 8:
+        solve_8(x, curves, used, coefficients, scratch, target);
+        break;
+      case 4:
+        solve_4(x, curves, used, coefficients, scratch, target);
+        break;
+      case 2:
+        solve_2(x, curves, used, coefficients, scratch, target);
+        break;
+      default:
+        solve_1(x, curves, used, coefficients, scratch, target);
+    }
+    if (coefficients == nullptr) continue;
+    for (int l = 0; l < used; ++l) {
+      const std::size_t k = first + static_cast<std::size_t>(l);
+      const SplineGrid& grid = grids[slots[k]];
+      if (grid.destination == nullptr) continue;
+      evaluate(*group[k], target[l].second_derivatives.data(),
+               coefficient_buffer.data() + 3 * (x.n - 1) * static_cast<std::size_t>(l), *grid.destination, grid.t0,
+               grid.dt);
+    }
+  }
+  for (std::size_t k = 0; k < group.size(); ++k) out[slots[k]] = std::move(solved[k]);
+}
+
+}  // namespace
+
+bool spline_fits(const std::vector<CurvePoint>& points) {
+  if (points.size() <= 3) return false;
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    if (!(points[i].x > points[i - 1].x)) return false;
+  }
+  return true;
+}
+
+std::vector<SolvedSpline> solve_splines(const std::vector<const Curve*>& curves, const std::vector<SplineGrid>& grids) {
+  std::vector<SolvedSpline> out(curves.size());
+  std::vector<bool> done(curves.size(), false);
+  // Groups by x: column tables give every curve of a file the same times.
+  for (std::size_t first = 0; first < curves.size(); ++first) {
+    if (done[first] || !spline_fits(curves[first]->points)) continue;
+    std::vector<const Curve*> group{curves[first]};
+    std::vector<std::size_t> slots{first};
+    done[first] = true;
+    for (std::size_t k = first + 1; k < curves.size(); ++k) {
+      if (!done[k] && same_x(curves[k]->points, curves[first]->points)) {
+        group.push_back(curves[k]);
+        slots.push_back(k);
+        done[k] = true;
+      }
+    }
+    solve_group(group, slots, grids, out);
+  }
+  return out;
+}
+
+SolvedSpline solve_spline(const Curve& curve) { return std::move(solve_splines({&curve}).front()); }
+
+bool evaluate_spline(const Curve& source, const SolvedSpline& spline, Curve& destination, double t0, double dt) {
+  if (spline.second_derivatives.size() != source.points.size()) return false;
+  return evaluate(source, spline.second_derivatives.data(), nullptr, destination, t0, dt);
 }

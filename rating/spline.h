@@ -7,12 +7,18 @@
 
 // The solved natural spline of a curve: its second derivatives M_i, one per
 // point; the coefficients of an interval follow from them and the points.
-// Empty when the curve carries no spline. Where asked for, the coefficients
-// are formed at once too: interval i is y_i + b_i*u + c_i*u^2 + e_i*u^3 with
-// u = t - x_i, and b, c, e stand at 3*i, 3*i + 1 and 3*i + 2.
+// Empty when the curve carries no spline.
 struct SolvedSpline {
   std::vector<double> second_derivatives;
-  std::vector<double> coefficients;  // empty, or formed from the M_i
+};
+
+// A grid on which solve_splines evaluates a curve at once: the times
+// t0 + k*dt within its x range, into `destination` (as spline_resample
+// would fill it). A null destination asks for nothing.
+struct SplineGrid {
+  double t0 = 0.0;
+  double dt = 0.0;
+  Curve* destination = nullptr;
 };
 
 // True when the points can carry a spline: more than three, strictly
@@ -23,9 +29,12 @@ bool spline_fits(const std::vector<CurvePoint>& points);
 // Curves whose x values equal those of the first fitting curve to the bit
 // share the work that depends on x alone (widths, elimination factors) and
 // are solved side by side, one curve per vector lane; every curve gets the
-// coefficients its own solve would give, to the bit.
-std::vector<SolvedSpline> solve_splines(const std::vector<const Curve*>& curves, bool with_coefficients = false);
-SolvedSpline solve_spline(const Curve& curve, bool with_coefficients = false);
+// coefficients its own solve would give, to the bit. With `grids` (one per
+// curve), each fitting curve is also evaluated on its grid, from interval
+// coefficients formed side by side in the same lanes.
+std::vector<SolvedSpline> solve_splines(const std::vector<const Curve*>& curves,
+                                        const std::vector<SplineGrid>& grids = {});
+SolvedSpline solve_spline(const Curve& curve);
 
 // Evaluates the solved spline of `source` on the times t0 + k*dt that lie in
 // its x range, as spline_resample does; false (destination untouched) when

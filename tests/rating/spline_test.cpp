@@ -71,29 +71,35 @@ TEST(Spline, SolvedOnceEqualsThePlainSolveToTheBit) {
   const Table table = make_table();
   std::vector<const Curve*> curves;
   for (const Curve& curve : table.curves) curves.push_back(&curve);
-  const std::vector<SolvedSpline> with_coefficients = solve_splines(curves, true);
-  const std::vector<SolvedSpline> second_only = solve_splines(curves, false);
-  ASSERT_EQ(with_coefficients.size(), curves.size());
+  const std::vector<SolvedSpline> solved = solve_splines(curves);
+  ASSERT_EQ(solved.size(), curves.size());
   for (std::size_t c = 0; c < curves.size(); ++c) {
     const Curve& curve = *curves[c];
     // Alone or side by side with the curves that share its times: the same M_i.
     const SolvedSpline alone = solve_spline(curve);
-    ASSERT_EQ(alone.second_derivatives.size(), second_only[c].second_derivatives.size()) << c;
+    ASSERT_EQ(alone.second_derivatives.size(), solved[c].second_derivatives.size()) << c;
     for (std::size_t i = 0; i < alone.second_derivatives.size(); ++i) {
-      ASSERT_EQ(bits(alone.second_derivatives[i]), bits(second_only[c].second_derivatives[i])) << c << " " << i;
+      ASSERT_EQ(bits(alone.second_derivatives[i]), bits(solved[c].second_derivatives[i])) << c << " " << i;
     }
-    for (const auto& [t0, dt] : table.grids) {
+  }
+  for (const auto& [t0, dt] : table.grids) {
+    // Evaluated at once, from coefficients formed in the lanes.
+    std::vector<Curve> at_once(curves.size());
+    std::vector<SplineGrid> grids;
+    for (Curve& destination : at_once) grids.push_back({t0, dt, &destination});
+    solve_splines(curves, grids);
+    for (std::size_t c = 0; c < curves.size(); ++c) {
+      const Curve& curve = *curves[c];
       const std::string what = *curve.title + " t0 " + std::to_string(t0) + " dt " + std::to_string(dt);
       const std::vector<CurvePoint> expected = rating_test::plain_spline_resample(curve.points, t0, dt);
       Curve resampled;
       EXPECT_EQ(spline_resample(curve, resampled, t0, dt), expected.empty() ? 0 : 1) << what;
       expect_same_points(resampled.points, expected, what + " spline_resample");
-      Curve from_coefficients;
-      EXPECT_EQ(evaluate_spline(curve, with_coefficients[c], from_coefficients, t0, dt), !expected.empty()) << what;
-      expect_same_points(from_coefficients.points, expected, what + " coefficients");
-      Curve from_second;
-      EXPECT_EQ(evaluate_spline(curve, second_only[c], from_second, t0, dt), !expected.empty()) << what;
-      expect_same_points(from_second.points, expected, what + " second derivatives");
+      expect_same_points(at_once[c].points, expected, what + " evaluated at once");
+      // Later, from the kept second derivatives.
+      Curve later;
+      EXPECT_EQ(evaluate_spline(curve, solved[c], later, t0, dt), !expected.empty()) << what;
+      expect_same_points(later.points, expected, what + " from the second derivatives");
     }
   }
 }
