@@ -52,6 +52,34 @@ void corridor_from_file(Signal& signal) {
   }
 }
 
+// The outer corridor widened to every test curve that leaves it. (Kept out of
+// line, so that profiles show what it costs.)
+[[gnu::noinline]] void widen_by_tests(const Loadcase& record, std::size_t signal_index, Signal& signal) {
+  const std::vector<CurvePoint>& mean = signal.mean_curve->points;
+  std::vector<CurvePoint>& outer_lower = signal.corridor[kOuterLower].points;
+  std::vector<CurvePoint>& outer_upper = signal.corridor[kOuterUpper].points;
+  const std::size_t file_count = record.data_files.size();
+  // The grid ascends: each test curve is walked once by a cursor.
+  std::vector<CurveCursor> tests;
+  for (std::size_t f = 0; f + 1 < file_count; ++f) {
+    const std::vector<Curve>& curves = record.data_files[f].curves;
+    if (signal_index < curves.size()) tests.emplace_back(curves[signal_index]);
+  }
+  for (std::size_t j = 0; j < mean.size(); ++j) {
+    for (CurveCursor& test : tests) {
+      const auto v = test.value_at(mean[j].x);
+      if (!v) continue;
+      if (*v < outer_lower[j].y) {
+        outer_lower[j].y = *v;
+        extend_down(signal, *v);
+      } else if (*v > outer_upper[j].y) {
+        outer_upper[j].y = *v;
+        extend_up(signal, *v);
+      }
+    }
+  }
+}
+
 // Corridor around the mean curve from a_0 / b_0 times Y_norm and a_sigma /
 // b_sigma times the tests' deviation, the outer pair widened by the tests.
 void corridor_from_parameters(const Loadcase& record, std::size_t signal_index, Signal& signal) {
@@ -95,25 +123,7 @@ void corridor_from_parameters(const Loadcase& record, std::size_t signal_index, 
   }
 
   if (has_tests && global_state->parameters->widen_outer_corridor != 0 && signal.b_0 > 1e-5) {
-    // The grid ascends: each test curve is walked once by a cursor.
-    std::vector<CurveCursor> tests;
-    for (std::size_t f = 0; f + 1 < file_count; ++f) {
-      const std::vector<Curve>& curves = record.data_files[f].curves;
-      if (signal_index < curves.size()) tests.emplace_back(curves[signal_index]);
-    }
-    for (std::size_t j = 0; j < mean.size(); ++j) {
-      for (CurveCursor& test : tests) {
-        const auto v = test.value_at(mean[j].x);
-        if (!v) continue;
-        if (*v < outer_lower[j].y) {
-          outer_lower[j].y = *v;
-          extend_down(signal, *v);
-        } else if (*v > outer_upper[j].y) {
-          outer_upper[j].y = *v;
-          extend_up(signal, *v);
-        }
-      }
-    }
+    widen_by_tests(record, signal_index, signal);
   }
   signal.std_curve.reset();
 }

@@ -199,8 +199,11 @@ bool evaluate(const Curve& source, const double* m, const double* coefficients, 
     count = steps + 1 + static_cast<long long>((x_last - t0) * (1 / dt));
   }
 
-  std::vector<CurvePoint> out;
-  if (count > 0) out.reserve(static_cast<std::size_t>(count));
+  // Written through a pointer into the whole array (the evaluation may stop
+  // short of `count`), so that the loop keeps its values in registers.
+  std::vector<CurvePoint> out(count > 0 ? static_cast<std::size_t>(count) : 0);
+  CurvePoint* written = out.data();
+  CurvePoint* const end = written + out.size();
   // One pass over grid and intervals; the time is accumulated, so it may
   // drift past the last point before `count` points are written. The
   // coefficients of an interval are formed when the grid first reaches it.
@@ -210,7 +213,7 @@ bool evaluate(const Curve& source, const double* m, const double* coefficients, 
   double b = 0.0;
   double c = 0.0;
   double e = 0.0;
-  while (static_cast<long long>(out.size()) < count) {
+  while (written != end) {
     if (t <= p[i + 1].x) {
       if (coefficients != nullptr) {
         const double* k = coefficients + 3 * i;
@@ -226,13 +229,14 @@ bool evaluate(const Curve& source, const double* m, const double* coefficients, 
         formed = i;
       }
       const double u = t - p[i].x;
-      out.push_back({t, p[i].y + b * u + c * u * u + e * u * u * u});
+      *written++ = {t, p[i].y + b * u + c * u * u + e * u * u * u};
       t += dt;
     } else {
       ++i;
       if (i + 1 >= n) break;
     }
   }
+  out.resize(static_cast<std::size_t>(written - out.data()));
   destination.points = std::move(out);
   return true;
 }

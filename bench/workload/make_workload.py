@@ -1,6 +1,8 @@
 #!/usr/bin/python3
 """Writes a generated workload for timing zelk: a control file and column-table
 curve files of sled-like pulses, three tests and one simulation per loadcase.
+Every other sensor has an automatic evaluation interval, the others a given
+one; the Y channels are small beside their X channels.
 
   make_workload.py many DIR   10 loadcases x 40 signals, 20,000 points a curve
   make_workload.py rate DIR   1 loadcase x 10 signals, 320,000 points a curve
@@ -69,9 +71,11 @@ def write_table(path, title, t, columns, names):
 def channels(signal_count):
     out = []
     for k in range(signal_count):
-        location = LOCATIONS[(k // len(DIRECTIONS)) % len(LOCATIONS)]
+        sensor = k // len(DIRECTIONS)
+        location = LOCATIONS[sensor % len(LOCATIONS)]
         direction, relative, cfc = DIRECTIONS[k % len(DIRECTIONS)]
-        out.append((f"11{location}0000H3AC{direction}A", relative, cfc))
+        interval = "automatic automatic" if sensor % 2 == 0 else "-10 150"
+        out.append((f"11{location}0000H3AC{direction}A", relative, cfc, interval))
     return out
 
 
@@ -89,7 +93,7 @@ def make(folder, loadcases, signal_count, points):
         t_sim = -20.0 + step_sim * np.arange(points)
         for k, (scale, shift) in enumerate([(1.00, 0.0), (0.95, 1.2), (1.04, -0.8)], start=1):
             cols = []
-            for c, (name, relative, _) in enumerate(chans):
+            for c, (name, relative, _, _) in enumerate(chans):
                 peak = (20.0 + 3.0 * c + 5.0 * lc) * relative
                 at = 55.0 + (c % 7) * 4.0 + lc
                 width = 12.0 + (c % 5) * 2.0
@@ -99,7 +103,7 @@ def make(folder, loadcases, signal_count, points):
             write_table(os.path.join(folder, path), f"Test {k} of loadcase {lc + 1}", t_test, cols, names)
             files.append(path)
         cols = []
-        for c, (name, relative, _) in enumerate(chans):
+        for c, (name, relative, _, _) in enumerate(chans):
             peak = (20.0 + 3.0 * c + 5.0 * lc) * relative
             at = 55.0 + (c % 7) * 4.0 + lc
             width = 12.0 + (c % 5) * 2.0
@@ -111,8 +115,8 @@ def make(folder, loadcases, signal_count, points):
         control.append(f"\nBEGIN LOADCASE\nNAM_LC Loadcase_{lc + 1}\nDES_LC Generated loadcase {lc + 1}\nWF_LC 1.0\n")
         control.append("BEGIN DATAFILES\n" + "".join(f"{p} mm-kg-ms y 0.0\n" for p in files) + "END DATAFILES\n")
         control.append("BEGIN SIGNALS\n")
-        for name, _, cfc in chans:
-            control.append(f"{name} 1.0 extremum automatic automatic x x x x x x x NOTSPEC x x x x {cfc}\n")
+        for name, _, cfc, interval in chans:
+            control.append(f"{name} 1.0 extremum {interval} x x x x x x x NOTSPEC x x x x {cfc}\n")
         control.append("END SIGNALS\nEND LOADCASE\n")
     with open(os.path.join(folder, "workload.ctl"), "w") as f:
         f.write("".join(control))
