@@ -1,5 +1,6 @@
 #include "rating/curve_value.h"
 
+#include <algorithm>
 #include <cmath>
 
 std::optional<double> curve_value_at(const Curve& curve, double x) {
@@ -40,4 +41,30 @@ CurveCursor::CurveCursor(const Curve& curve)
     last_x_ = p.front().x;
     last_time_ = p.back().x;
   }
+}
+
+// The bisection of curve_value_at over strictly ascending times, for the
+// time of inner point j: at (lo, hi) with mid = (lo + hi) / 2 it ends on
+// segment (mid, mid + 1) when mid is j - 1 or j, goes left when mid > j and
+// right when mid < j - 1. Only indexes matter, so the whole tree is walked
+// once, each node passing down the points it does not settle.
+bool CurveCursor::ends_left_of(std::size_t j) {
+  if (ends_left_.empty()) {
+    ends_left_.assign(size_, 0);
+    struct Node {
+      int lo, hi, first, last;  // the bisection's range, the points that reach it
+    };
+    std::vector<Node> stack{{0, static_cast<int>(size_) - 1, 1, static_cast<int>(size_) - 2}};
+    while (!stack.empty()) {
+      const Node node = stack.back();
+      stack.pop_back();
+      if (node.first > node.last || node.hi - node.lo < 2) continue;
+      const int mid = (node.lo + node.hi) / 2;
+      // Point mid + 1 ends on (mid, mid + 1), its left segment; point mid on its right one.
+      if (node.first <= mid + 1 && mid + 1 <= node.last) ends_left_[static_cast<std::size_t>(mid + 1)] = 1;
+      stack.push_back({node.lo, mid, node.first, std::min(node.last, mid - 1)});
+      stack.push_back({mid, node.hi, std::max(node.first, mid + 2), node.last});
+    }
+  }
+  return ends_left_[j] != 0;
 }

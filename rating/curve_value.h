@@ -3,7 +3,9 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "run/model.h"
 
@@ -15,9 +17,10 @@ std::optional<double> curve_value_at(const Curve& curve, double x);
 // The values of one curve at times that mostly ascend, found by a cursor
 // that walks forward with them instead of a bisection per time. Gives what
 // curve_value_at gives, to the bit: where a time equals a sample time inside
-// the curve, either neighbouring segment could serve, and the bisection
-// decides which; a time that goes back, or a curve whose times do not
-// strictly ascend, is left to the bisection too.
+// the curve, either neighbouring segment could serve, and the cursor takes
+// the one the bisection ends on (which follows from the point's index
+// alone); a time that goes back, or a curve whose times do not strictly
+// ascend, is left to the bisection.
 class CurveCursor {
  public:
   explicit CurveCursor(const Curve& curve);
@@ -27,9 +30,10 @@ class CurveCursor {
     if (ascending_ && x >= last_x_ && x <= last_time_) {
       last_x_ = x;
       while (points_[segment_ + 1].x < x) ++segment_;
-      if (x != points_[segment_ + 1].x || segment_ + 2 == size_) {
+      if (x != points_[segment_ + 1].x || segment_ + 2 == size_ || ends_left_of(segment_ + 1)) {
         return segment_value(points_[segment_], points_[segment_ + 1], x);
       }
+      return segment_value(points_[segment_ + 1], points_[segment_ + 2], x);
     }
     return curve_value_at(*curve_, x);
   }
@@ -38,6 +42,11 @@ class CurveCursor {
   static double segment_value(const CurvePoint& a, const CurvePoint& b, double x);
 
  private:
+  // True when the bisection, for the time of inner point j, ends on the
+  // segment (j - 1, j) rather than (j, j + 1).
+  bool ends_left_of(std::size_t j);
+
+  std::vector<std::uint8_t> ends_left_;  // per point, formed at the first exact hit
   const Curve* curve_;
   const CurvePoint* points_;
   std::size_t size_;

@@ -8,7 +8,8 @@ each phase, optionally side by side with another build of zelk.
 The workloads are written by make_workload.py into the scratch folder the
 first time (about 550 MB; they are not part of the source tree). Runs of the
 two builds alternate, and the minimum wall time of each is reported, since
-the machine may be shared. The phase shares come from one run under
+the machine may be shared (CPU time, user and system, varies less there).
+The phase shares come from one run under
 `perf record` (where perf is installed), grouped by function name. With a
 baseline, the three output files of both builds are compared byte for byte.
 Run with Debian's /usr/bin/python3 (the generator needs numpy)."""
@@ -30,9 +31,9 @@ OUTPUTS = ["result_zelk.txt", "zelk.msg", "zelk.log"]
 # first match wins.
 PHASES = [
     ("shift search", r"shift_sums"),
-    ("spline resampling", r"spline|solve_[0-9]|solve_group|SharedX"),
-    ("corridor widening", r"CurveCursor|curve_value_at|corridor_from_parameters"),
-    ("mean and deviation", r"mean_experiment_curve"),
+    ("spline resampling", r"spline|solve_[0-9]|solve_group|SharedX|::evaluate\b"),
+    ("corridor widening", r"CurveCursor|curve_value_at|widen_by_tests"),
+    ("mean and deviation", r"mean_experiment_curve|finish_"),
     ("corridor and rating", r"rate_corridor|corridor_score|rate_signal|cross_correlation|pow"),
     ("reading", r"scan_|read_|next_token|number|column|line_reader|require_finite|from_chars|strto|memchr"),
     ("filter", r"cfc_filter"),
@@ -53,7 +54,7 @@ def curve_bytes(folder):
 
 
 def run_once(zelk, folder, out_dir, prefix=()):
-    """Runs zelk in a copy of the control file's folder; returns wall s, peak RSS KB."""
+    """Runs zelk in the workload's folder; returns wall s, CPU s, peak RSS KB."""
     env = dict(os.environ, INST_PATH=os.path.join(SOURCE, "inst"))
     start = time.monotonic()
     process = subprocess.Popen(list(prefix) + [os.path.abspath(zelk), "workload.ctl"], cwd=folder, env=env,
@@ -66,7 +67,7 @@ def run_once(zelk, folder, out_dir, prefix=()):
         os.makedirs(out_dir, exist_ok=True)
         for name in OUTPUTS:
             shutil.copy(os.path.join(folder, name), os.path.join(out_dir, name))
-    return wall, usage.ru_maxrss
+    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss
 
 
 def phase_shares(zelk, folder):
@@ -106,16 +107,18 @@ def main():
         best = {}
         for _ in range(args.runs):
             for label, zelk in builds:
-                wall, rss = run_once(zelk, folder, os.path.join(args.scratch, "out", kind, label))
-                old = best.get(label, (float("inf"), 0))
-                best[label] = (min(old[0], wall), max(old[1], rss))
+                wall, cpu, rss = run_once(zelk, folder, os.path.join(args.scratch, "out", kind, label))
+                old = best.get(label, (float("inf"), float("inf"), 0))
+                best[label] = (min(old[0], wall), min(old[1], cpu), max(old[2], rss))
         print(f"\n== {kind}: {size / 1e6:.0f} MB of curve files, minimum of {args.runs} alternating runs")
         for label, _ in builds:
-            wall, rss = best[label]
-            print(f"  {label:9s} wall {wall:7.2f} s   peak RSS {rss / 1024:7.0f} MB ({rss * 1024 / size:.2f}x the files)")
+            wall, cpu, rss = best[label]
+            print(f"  {label:9s} wall {wall:7.2f} s   CPU {cpu:7.2f} s   peak RSS {rss * 1024 / 1e6:6.0f} MB "
+                  f"({rss * 1024 / size:.2f}x the files)")
         if args.baseline:
             wall = best["baseline"][0] / best["zelk"][0]
-            print(f"  speedup {wall:.2f}x")
+            cpu = best["baseline"][1] / best["zelk"][1]
+            print(f"  speedup {wall:.2f}x wall, {cpu:.2f}x CPU")
             same = all(filecmp.cmp(os.path.join(args.scratch, "out", kind, "zelk", n),
                                    os.path.join(args.scratch, "out", kind, "baseline", n), shallow=False)
                        for n in OUTPUTS)

@@ -58,9 +58,12 @@ TEST(CurveCursor, GivesWhatTheBisectionGivesToTheBit) {
   }
   std::vector<CurvePoint> regular;
   for (int i = 0; i < 200; ++i) regular.push_back({i * 0.25, std::cos(i * 1.1) / 7.0 + i});
+  std::vector<CurvePoint> long_regular;  // a deep bisection
+  for (int i = 0; i < 4097; ++i) long_regular.push_back({i * 0.25, std::sin(i * 0.61) * 77.0 / 3.0});
   const std::vector<std::vector<CurvePoint>> curves = {
       irregular,
       regular,
+      long_regular,
       {{0, 0}, {1, 10}},
       {{0, 1}, {1, 3}, {1 + 1e-11, 5}, {2, 7}},   // two times closer than 1e-10
       {{0, 0}, {3, 1}, {1, 2}, {4, 3}},          // not ascending: left to the bisection
@@ -74,6 +77,9 @@ TEST(CurveCursor, GivesWhatTheBisectionGivesToTheBit) {
   std::vector<double> eighths;  // meets every other point of the regular curve
   for (int m = -8; m < 420; ++m) eighths.push_back(m * 0.125);
   grids.push_back(eighths);
+  std::vector<double> quarters;  // meets every point of the long curve
+  for (int m = 0; m < 4097; ++m) quarters.push_back(m * 0.25);
+  grids.push_back(quarters);
   std::vector<double> stepped;
   for (int m = 0; m < 700; ++m) stepped.push_back(-0.5 + m * 0.0471);
   grids.push_back(stepped);
@@ -96,7 +102,7 @@ TEST(CurveCursor, GivesWhatTheBisectionGivesToTheBit) {
     }
     // Sample times where the segment before gives other bits than the one after.
     const std::vector<CurvePoint>& p = curves[c];
-    for (std::size_t j = 1; j + 1 < p.size() && c < 2; ++j) {
+    for (std::size_t j = 1; j + 1 < p.size() && c < 3; ++j) {
       const double before = CurveCursor::segment_value(p[j - 1], p[j], p[j].x);
       const double after = CurveCursor::segment_value(p[j], p[j + 1], p[j].x);
       if (before != after) ++segments_that_differ;
