@@ -67,14 +67,14 @@ void corridor_from_file(Signal& signal) {
   }
   for (std::size_t j = 0; j < mean.size(); ++j) {
     for (CurveCursor& test : tests) {
-      const auto v = test.value_at(mean[j].x);
-      if (!v) continue;
-      if (*v < outer_lower[j].y) {
-        outer_lower[j].y = *v;
-        extend_down(signal, *v);
-      } else if (*v > outer_upper[j].y) {
-        outer_upper[j].y = *v;
-        extend_up(signal, *v);
+      double v = 0.0;
+      if (!test.value_at(mean[j].x, v)) continue;
+      if (v < outer_lower[j].y) {
+        outer_lower[j].y = v;
+        extend_down(signal, v);
+      } else if (v > outer_upper[j].y) {
+        outer_upper[j].y = v;
+        extend_up(signal, v);
       }
     }
   }

@@ -24,18 +24,25 @@ std::optional<double> curve_value_at(const Curve& curve, double x);
 class CurveCursor {
  public:
   explicit CurveCursor(const Curve& curve);
-  std::optional<double> value_at(double x) {
+  // False where curve_value_at gives no value; else true with the value in
+  // `value`. (A flag and a double, not an optional: the hot loop keeps them
+  // in registers.)
+  bool value_at(double x, double& value) {
     // Inside the range, not going back: p[segment_].x < x <= p[segment_ + 1].x,
     // or x is the first time.
     if (ascending_ && x >= last_x_ && x <= last_time_) {
       last_x_ = x;
       while (points_[segment_ + 1].x < x) ++segment_;
       if (x != points_[segment_ + 1].x || segment_ + 2 == size_ || ends_left_of(segment_ + 1)) {
-        return segment_value(points_[segment_], points_[segment_ + 1], x);
+        value = segment_value(points_[segment_], points_[segment_ + 1], x);
+      } else {
+        value = segment_value(points_[segment_ + 1], points_[segment_ + 2], x);
       }
-      return segment_value(points_[segment_ + 1], points_[segment_ + 2], x);
+      return true;
     }
-    return curve_value_at(*curve_, x);
+    const std::optional<double> found = curve_value_at(*curve_, x);
+    if (found) value = *found;
+    return found.has_value();
   }
 
   // The linear interpolation on one segment.

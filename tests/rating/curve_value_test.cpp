@@ -92,10 +92,10 @@ TEST(CurveCursor, GivesWhatTheBisectionGivesToTheBit) {
       CurveCursor cursor(curve);
       for (const double x : grids[g]) {
         const auto expected = curve_value_at(curve, x);
-        const auto got = cursor.value_at(x);
-        ASSERT_EQ(got.has_value(), expected.has_value()) << "curve " << c << " grid " << g << " x " << x;
+        double got = 0.0;
+        ASSERT_EQ(cursor.value_at(x, got), expected.has_value()) << "curve " << c << " grid " << g << " x " << x;
         if (expected) {
-          ASSERT_EQ(std::bit_cast<std::uint64_t>(*got), std::bit_cast<std::uint64_t>(*expected))
+          ASSERT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(*expected))
               << "curve " << c << " grid " << g << " x " << x;
         }
       }
