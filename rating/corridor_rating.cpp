@@ -54,7 +54,8 @@ void corridor_from_file(Signal& signal) {
 
 // The outer corridor widened to every test curve that leaves it. (Kept out of
 // line, so that profiles show what it costs.)
-[[gnu::noinline]] void widen_by_tests(const Loadcase& record, std::size_t signal_index, Signal& signal) {
+[[gnu::noinline]] void widen_by_tests(const Loadcase& record, std::size_t signal_index, Signal& signal,
+                                      BisectionEnds& ends) {
   const std::vector<CurvePoint>& mean = signal.mean_curve->points;
   std::vector<CurvePoint>& outer_lower = signal.corridor[kOuterLower].points;
   std::vector<CurvePoint>& outer_upper = signal.corridor[kOuterUpper].points;
@@ -63,7 +64,7 @@ void corridor_from_file(Signal& signal) {
   std::vector<CurveCursor> tests;
   for (std::size_t f = 0; f + 1 < file_count; ++f) {
     const std::vector<Curve>& curves = record.data_files[f].curves;
-    if (signal_index < curves.size()) tests.emplace_back(curves[signal_index]);
+    if (signal_index < curves.size()) tests.emplace_back(curves[signal_index], &ends);
   }
   for (std::size_t j = 0; j < mean.size(); ++j) {
     for (CurveCursor& test : tests) {
@@ -82,7 +83,8 @@ void corridor_from_file(Signal& signal) {
 
 // Corridor around the mean curve from a_0 / b_0 times Y_norm and a_sigma /
 // b_sigma times the tests' deviation, the outer pair widened by the tests.
-void corridor_from_parameters(const Loadcase& record, std::size_t signal_index, Signal& signal) {
+void corridor_from_parameters(const Loadcase& record, std::size_t signal_index, Signal& signal,
+                              BisectionEnds& ends) {
   const std::vector<CurvePoint>& mean = signal.mean_curve->points;
   std::vector<Curve>& corridor = signal.corridor;
   for (Curve& curve : corridor) curve.points = mean;
@@ -123,7 +125,7 @@ void corridor_from_parameters(const Loadcase& record, std::size_t signal_index, 
   }
 
   if (has_tests && global_state->parameters->widen_outer_corridor != 0 && signal.b_0 > 1e-5) {
-    widen_by_tests(record, signal_index, signal);
+    widen_by_tests(record, signal_index, signal, ends);
   }
   signal.std_curve.reset();
 }
@@ -168,6 +170,7 @@ double corridor_score(const Signal& signal, StartPoints start, int k) {
 
 int rate_corridor(Loadcase& loadcase) {
   const int k = global_state->parameters->k;
+  BisectionEnds ends;  // test curves of one length share it
   for (std::size_t i = 0; i < loadcase.signals.size(); ++i) {
     Signal& signal = loadcase.signals[i];
     log_progress("  signal ");
@@ -179,7 +182,7 @@ int rate_corridor(Loadcase& loadcase) {
     if (signal.corridor_file_curves.size() >= 4) {
       corridor_from_file(signal);
     } else {
-      corridor_from_parameters(loadcase, i, signal);
+      corridor_from_parameters(loadcase, i, signal, ends);
     }
 
     const auto start = find_start_points(signal, loadcase, "corridor rating");

@@ -32,15 +32,17 @@ std::optional<double> curve_value_at(const Curve& curve, double x) {
   return CurveCursor::segment_value(p[mid], p[mid + 1], x);
 }
 
-CurveCursor::CurveCursor(const Curve& curve)
+CurveCursor::CurveCursor(const Curve& curve, BisectionEnds* ends)
     : curve_(&curve), points_(curve.points.data()), size_(curve.points.size()) {
   const std::vector<CurvePoint>& p = curve.points;
   ascending_ = p.size() >= 2;
   for (std::size_t i = 1; ascending_ && i < p.size(); ++i) ascending_ = p[i].x > p[i - 1].x;
-  if (ascending_) {
-    last_x_ = p.front().x;
-    last_time_ = p.back().x;
-  }
+  if (!ascending_) return;
+  last_x_ = p.front().x;
+  last_time_ = p.back().x;
+  // The table lives in `ends`, or in the cursor's own: a moved cursor keeps
+  // the moved vector's storage.
+  ends_left_ = (ends != nullptr ? *ends : own_ends_).left_of(size_).data();
 }
 
 // The bisection of curve_value_at over strictly ascending times, for the
@@ -48,23 +50,25 @@ CurveCursor::CurveCursor(const Curve& curve)
 // segment (mid, mid + 1) when mid is j - 1 or j, goes left when mid > j and
 // right when mid < j - 1. Only indexes matter, so the whole tree is walked
 // once, each node passing down the points it does not settle.
-bool CurveCursor::ends_left_of(std::size_t j) {
-  if (ends_left_.empty()) {
-    ends_left_.assign(size_, 0);
-    struct Node {
-      int lo, hi, first, last;  // the bisection's range, the points that reach it
-    };
-    std::vector<Node> stack{{0, static_cast<int>(size_) - 1, 1, static_cast<int>(size_) - 2}};
-    while (!stack.empty()) {
-      const Node node = stack.back();
-      stack.pop_back();
-      if (node.first > node.last || node.hi - node.lo < 2) continue;
-      const int mid = (node.lo + node.hi) / 2;
-      // Point mid + 1 ends on (mid, mid + 1), its left segment; point mid on its right one.
-      if (node.first <= mid + 1 && mid + 1 <= node.last) ends_left_[static_cast<std::size_t>(mid + 1)] = 1;
-      stack.push_back({node.lo, mid, node.first, std::min(node.last, mid - 1)});
-      stack.push_back({mid, node.hi, std::max(node.first, mid + 2), node.last});
-    }
+const std::vector<std::uint8_t>& BisectionEnds::left_of(std::size_t n) {
+  for (const auto& [size, table] : tables_) {
+    if (size == n) return table;
   }
-  return ends_left_[j] != 0;
+  std::vector<std::uint8_t> left(n, 0);
+  struct Node {
+    long lo, hi, first, last;  // the bisection's range, the points that reach it
+  };
+  std::vector<Node> stack{{0, static_cast<long>(n) - 1, 1, static_cast<long>(n) - 2}};
+  while (!stack.empty()) {
+    const Node node = stack.back();
+    stack.pop_back();
+    if (node.first > node.last || node.hi - node.lo < 2) continue;
+    const long mid = (node.lo + node.hi) / 2;
+    // Point mid + 1 ends on (mid, mid + 1), its left segment; point mid on its right one.
+    if (node.first <= mid + 1 && mid + 1 <= node.last) left[static_cast<std::size_t>(mid + 1)] = 1;
+    stack.push_back({node.lo, mid, node.first, std::min(node.last, mid - 1)});
+    stack.push_back({mid, node.hi, std::max(node.first, mid + 2), node.last});
+  }
+  tables_.emplace_back(n, std::move(left));
+  return tables_.back().second;
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "run/model.h"
@@ -14,16 +15,29 @@
 // vertical step and give the mean of their two values.
 std::optional<double> curve_value_at(const Curve& curve, double x);
 
+// Which segment the bisection of curve_value_at ends on for the time of
+// each inner point of a curve of n strictly ascending times: either
+// neighbouring segment holds such a time, and the bisection's choice follows
+// from the point's index and n alone. Formed once per n.
+class BisectionEnds {
+ public:
+  // Per point j: 1 where the bisection ends on (j - 1, j), 0 where on (j, j + 1).
+  const std::vector<std::uint8_t>& left_of(std::size_t n);
+
+ private:
+  std::vector<std::pair<std::size_t, std::vector<std::uint8_t>>> tables_;
+};
+
 // The values of one curve at times that mostly ascend, found by a cursor
 // that walks forward with them instead of a bisection per time. Gives what
 // curve_value_at gives, to the bit: where a time equals a sample time inside
-// the curve, either neighbouring segment could serve, and the cursor takes
-// the one the bisection ends on (which follows from the point's index
-// alone); a time that goes back, or a curve whose times do not strictly
-// ascend, is left to the bisection.
+// the curve, the cursor takes the segment the bisection ends on; a time that
+// goes back, or a curve whose times do not strictly ascend, is left to the
+// bisection. Cursors over curves of one length may share `ends`.
 class CurveCursor {
  public:
-  explicit CurveCursor(const Curve& curve);
+  explicit CurveCursor(const Curve& curve, BisectionEnds* ends = nullptr);
+
   // False where curve_value_at gives no value; else true with the value in
   // `value`. (A flag and a double, not an optional: the hot loop keeps them
   // in registers.)
@@ -33,11 +47,13 @@ class CurveCursor {
     if (ascending_ && x >= last_x_ && x <= last_time_) {
       last_x_ = x;
       while (points_[segment_ + 1].x < x) ++segment_;
-      if (x != points_[segment_ + 1].x || segment_ + 2 == size_ || ends_left_of(segment_ + 1)) {
-        value = segment_value(points_[segment_], points_[segment_ + 1], x);
-      } else {
-        value = segment_value(points_[segment_ + 1], points_[segment_ + 2], x);
-      }
+      // A time on an inner point moves to the right segment where the
+      // bisection takes that one; without a branch, since such hits come
+      // and go without a pattern.
+      const std::size_t next = segment_ + 1;
+      const bool inner_hit = (x == points_[next].x) & (next + 1 < size_);
+      const std::size_t segment = segment_ + (inner_hit ? 1 - ends_left_[next] : 0);
+      value = segment_value(points_[segment], points_[segment + 1], x);
       return true;
     }
     const std::optional<double> found = curve_value_at(*curve_, x);
@@ -49,11 +65,6 @@ class CurveCursor {
   static double segment_value(const CurvePoint& a, const CurvePoint& b, double x);
 
  private:
-  // True when the bisection, for the time of inner point j, ends on the
-  // segment (j - 1, j) rather than (j, j + 1).
-  bool ends_left_of(std::size_t j);
-
-  std::vector<std::uint8_t> ends_left_;  // per point, formed at the first exact hit
   const Curve* curve_;
   const CurvePoint* points_;
   std::size_t size_;
@@ -61,6 +72,8 @@ class CurveCursor {
   std::size_t segment_ = 0;
   double last_x_ = 0.0;
   double last_time_ = 0.0;
+  BisectionEnds own_ends_;
+  const std::uint8_t* ends_left_ = nullptr;
 };
 
 inline double CurveCursor::segment_value(const CurvePoint& a, const CurvePoint& b, double x) {

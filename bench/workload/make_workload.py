@@ -4,8 +4,10 @@ curve files of sled-like pulses, three tests and one simulation per loadcase.
 Every other sensor has an automatic evaluation interval, the others a given
 one; the Y channels are small beside their X channels.
 
-  make_workload.py many DIR   10 loadcases x 40 signals, 20,000 points a curve
-  make_workload.py rate DIR   1 loadcase x 10 signals, 320,000 points a curve
+  make_workload.py many DIR   10 loadcases x 40 signals, 20,000 points a curve,
+                              INT_MIN 0.98 (a narrow shift search)
+  make_workload.py rate DIR   1 loadcase x 10 signals, 320,000 points a curve,
+                              INT_MIN 0.8 (shifts of up to a fifth of the interval)
 
 The files are large (about 380 MB and 170 MB): write them to a scratch folder,
 never into the source tree. Run with Debian's /usr/bin/python3 (numpy)."""
@@ -26,7 +28,7 @@ G_G 0.25
 G_P 0.25
 G_1 0.4
 G_2 0.6
-INT_MIN 0.8
+INT_MIN {int_min}
 A_THRES 0.03
 B_THRES 0.1
 A_EVAL 0.05
@@ -79,12 +81,12 @@ def channels(signal_count):
     return out
 
 
-def make(folder, loadcases, signal_count, points):
+def make(folder, loadcases, signal_count, points, int_min):
     os.makedirs(folder, exist_ok=True)
     chans = channels(signal_count)
     names = [c[0] for c in chans]
     rng = np.random.default_rng(20261214)
-    control = [HEADER]
+    control = [HEADER.format(int_min=int_min)]
     for lc in range(loadcases):
         files = []
         step_test = 200.0 / points
@@ -126,9 +128,9 @@ def main():
     if len(sys.argv) != 3 or sys.argv[1] not in ("many", "rate"):
         sys.exit(__doc__)
     if sys.argv[1] == "many":
-        make(sys.argv[2], 10, 40, 20000)
+        make(sys.argv[2], 10, 40, 20000, 0.98)
     else:
-        make(sys.argv[2], 1, 10, 320000)
+        make(sys.argv[2], 1, 10, 320000, 0.8)
 
 
 if __name__ == "__main__":

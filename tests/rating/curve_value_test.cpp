@@ -86,10 +86,11 @@ TEST(CurveCursor, GivesWhatTheBisectionGivesToTheBit) {
   grids.push_back({0.0, 0.5, 1.0, 0.25, 1.0, 1 + 1e-11, 1.5, std::nan(""), 2.0, 3.0, 30.0, 1.0, 2.0});
 
   int segments_that_differ = 0;
+  BisectionEnds shared;  // formed once per curve length, used by every other cursor
   for (std::size_t c = 0; c < curves.size(); ++c) {
     const Curve curve = curve_of(curves[c]);
     for (std::size_t g = 0; g < grids.size(); ++g) {
-      CurveCursor cursor(curve);
+      CurveCursor cursor(curve, g % 2 == 0 ? &shared : nullptr);
       for (const double x : grids[g]) {
         const auto expected = curve_value_at(curve, x);
         double got = 0.0;
