@@ -66,19 +66,28 @@ void corridor_from_file(Signal& signal) {
     const std::vector<Curve>& curves = record.data_files[f].curves;
     if (signal_index < curves.size()) tests.emplace_back(curves[signal_index], &ends);
   }
+  // Plain pointers and local extremes: the loop need not reload what its
+  // stores cannot change.
+  const CurvePoint* grid = mean.data();
+  CurvePoint* lower = outer_lower.data();
+  CurvePoint* upper = outer_upper.data();
+  double plot_y_min = signal.plot_y_min;
+  double plot_y_max = signal.plot_y_max;
   for (std::size_t j = 0; j < mean.size(); ++j) {
     for (CurveCursor& test : tests) {
       double v = 0.0;
-      if (!test.value_at(mean[j].x, v)) continue;
-      if (v < outer_lower[j].y) {
-        outer_lower[j].y = v;
-        extend_down(signal, v);
-      } else if (v > outer_upper[j].y) {
-        outer_upper[j].y = v;
-        extend_up(signal, v);
+      if (!test.value_at(grid[j].x, v)) continue;
+      if (v < lower[j].y) {
+        lower[j].y = v;
+        if (v < plot_y_min) plot_y_min = v;
+      } else if (v > upper[j].y) {
+        upper[j].y = v;
+        if (v > plot_y_max) plot_y_max = v;
       }
     }
   }
+  signal.plot_y_min = plot_y_min;
+  signal.plot_y_max = plot_y_max;
 }
 
 // Corridor around the mean curve from a_0 / b_0 times Y_norm and a_sigma /
