@@ -175,10 +175,73 @@ int widest_lanes() {
   return widest;
 }
 
+// The coefficients b_i, c_i, e_i of every interval of one curve from its
+// M_i, `kLanes` intervals side by side: each lane forms its interval's as
+// the evaluation would, in the same order.
+template <typename Lanes, int kLanes>
+[[gnu::always_inline]] inline void form_coefficients_lanes(const CurvePoint* p, const double* m, std::size_t n,
+                                                           double* out) {
+  std::size_t i = 0;
+  for (; i + kLanes < n; i += kLanes) {
+    Lanes x0, x1, y0, y1, m0, m1;
+    for (int l = 0; l < kLanes; ++l) {
+      x0[l] = p[i + static_cast<std::size_t>(l)].x;
+      y0[l] = p[i + static_cast<std::size_t>(l)].y;
+      x1[l] = p[i + static_cast<std::size_t>(l) + 1].x;
+      y1[l] = p[i + static_cast<std::size_t>(l) + 1].y;
+    }
+    std::memcpy(&m0, m + i, sizeof m0);
+    std::memcpy(&m1, m + i + 1, sizeof m1);
+    const Lanes h = x1 - x0;
+    const Lanes slope = (y1 - y0) / h;
+    const Lanes b = slope - h * (2.0 * m0 + m1) / 6.0;
+    const Lanes c = m0 / 2.0;
+    const Lanes e = (m1 - m0) / (6.0 * h);
+    for (int l = 0; l < kLanes; ++l) {
+      double* k = out + 3 * (i + static_cast<std::size_t>(l));
+      k[0] = b[l];
+      k[1] = c[l];
+      k[2] = e[l];
+    }
+  }
+  for (; i + 1 < n; ++i) {
+    const double h = p[i + 1].x - p[i].x;
+    const double slope = (p[i + 1].y - p[i].y) / h;
+    out[3 * i] = slope - h * (2 * m[i] + m[i + 1]) / 6;
+    out[3 * i + 1] = m[i] / 2;
+    out[3 * i + 2] = (m[i + 1] - m[i]) / (6 * h);
+  }
+}
+
+void form_coefficients_2(const CurvePoint* p, const double* m, std::size_t n, double* out) {
+  form_coefficients_lanes<Lanes2, 2>(p, m, n, out);
+}
+__attribute__((target("avx2"))) void form_coefficients_4(const CurvePoint* p, const double* m, std::size_t n,
+                                                         double* out) {
+  form_coefficients_lanes<Lanes4, 4>(p, m, n, out);
+}
+__attribute__((target("avx512f"))) void form_coefficients_8(const CurvePoint* p, const double* m, std::size_t n,
+                                                            double* out) {
+  form_coefficients_lanes<Lanes8, 8>(p, m, n, out);
+}
+
+void form_coefficients(const std::vector<CurvePoint>& p, const double* m, std::vector<double>& out) {
+  out.resize(3 * (p.size() - 1));
+  switch (widest_lanes()) {
+    case 8:
+      form_coefficients_8(p.data(), m, p.size(), out.data());
+      break;
+    case 4:
+      form_coefficients_4(p.data(), m, p.size(), out.data());
+      break;
+    default:
+      form_coefficients_2(p.data(), m, p.size(), out.data());
+  }
+}
+
 // The grid times t0 + k*dt within the source's x range, evaluated from the
-// second derivatives M_i or, where given, the coefficients formed from them.
-bool evaluate(const Curve& source, const double* m, const double* coefficients, Curve& destination, double t0,
-              double dt) {
+// coefficients of the intervals (b, c, e of interval i at 3*i).
+bool evaluate(const Curve& source, const double* coefficients, Curve& destination, double t0, double dt) {
   const std::vector<CurvePoint>& p = source.points;
   const std::size_t n = p.size();
   if (n <= 3 || !(dt > 0.0)) return false;
@@ -205,31 +268,14 @@ bool evaluate(const Curve& source, const double* m, const double* coefficients, 
   CurvePoint* written = out.data();
   CurvePoint* const end = written + out.size();
   // One pass over grid and intervals; the time is accumulated, so it may
-  // drift past the last point before `count` points are written. The
-  // coefficients of an interval are formed when the grid first reaches it.
+  // drift past the last point before `count` points are written.
   double t = start;
   std::size_t i = 0;
-  std::size_t formed = n;
-  double b = 0.0;
-  double c = 0.0;
-  double e = 0.0;
   while (written != end) {
     if (t <= p[i + 1].x) {
-      if (coefficients != nullptr) {
-        const double* k = coefficients + 3 * i;
-        b = k[0];
-        c = k[1];
-        e = k[2];
-      } else if (formed != i) {
-        const double h = p[i + 1].x - p[i].x;
-        const double slope = (p[i + 1].y - p[i].y) / h;
-        b = slope - h * (2 * m[i] + m[i + 1]) / 6;
-        c = m[i] / 2;
-        e = (m[i + 1] - m[i]) / (6 * h);
-        formed = i;
-      }
+      const double* k = coefficients + 3 * i;
       const double u = t - p[i].x;
-      *written++ = {t, p[i].y + b * u + c * u * u + e * u * u * u};
+      *written++ = {t, p[i].y + k[0] * u + k[1] * u * u + k[2] * u * u * u};
       t += dt;
     } else {
       ++i;
@@ -274,9 +320,8 @@ void solve_group(const std::vector<const Curve*>& group, const std::vector<std::
       const std::size_t k = first + static_cast<std::size_t>(l);
       const SplineGrid& grid = grids[slots[k]];
       if (grid.destination == nullptr) continue;
-      evaluate(*group[k], target[l].second_derivatives.data(),
-               coefficient_buffer.data() + 3 * (x.n - 1) * static_cast<std::size_t>(l), *grid.destination, grid.t0,
-               grid.dt);
+      evaluate(*group[k], coefficient_buffer.data() + 3 * (x.n - 1) * static_cast<std::size_t>(l), *grid.destination,
+               grid.t0, grid.dt);
     }
   }
   for (std::size_t k = 0; k < group.size(); ++k) out[slots[k]] = std::move(solved[k]);
@@ -316,6 +361,11 @@ std::vector<SolvedSpline> solve_splines(const std::vector<const Curve*>& curves,
 SolvedSpline solve_spline(const Curve& curve) { return std::move(solve_splines({&curve}).front()); }
 
 bool evaluate_spline(const Curve& source, const SolvedSpline& spline, Curve& destination, double t0, double dt) {
-  if (spline.second_derivatives.size() != source.points.size()) return false;
-  return evaluate(source, spline.second_derivatives.data(), nullptr, destination, t0, dt);
+  const std::size_t n = source.points.size();
+  if (n <= 3 || spline.second_derivatives.size() != n || !(dt > 0.0)) return false;
+  // The coefficients of all intervals first, side by side: the walk over
+  // the grid then only multiplies and adds.
+  std::vector<double> coefficients;
+  form_coefficients(source.points, spline.second_derivatives.data(), coefficients);
+  return evaluate(source, coefficients.data(), destination, t0, dt);
 }
