@@ -111,17 +111,20 @@ void resolve_interval(Loadcase& loadcase, std::size_t s, bool resampled) {
     if (signal.t_min < x0) signal.t_min = x0;
     if (signal.t_max > x_last) signal.t_max = x_last;
 
-    curve.y_min = p.front().y;
-    curve.y_max = p.front().y;
+    // In locals, without branches: a y above the maximum cannot also be below
+    // the minimum, so the two tests need no order.
+    double y_min = p.front().y;
+    double y_max = p.front().y;
     double largest_step = -1e30;
     for (std::size_t i = 1; i < p.size(); ++i) {
-      if (p[i].y > curve.y_max) {
-        curve.y_max = p[i].y;
-      } else if (p[i].y < curve.y_min) {
-        curve.y_min = p[i].y;
-      }
-      if (p[i].x - p[i - 1].x > largest_step) largest_step = p[i].x - p[i - 1].x;
+      const double y = p[i].y;
+      const double step = p[i].x - p[i - 1].x;
+      y_max = y > y_max ? y : y_max;
+      y_min = y < y_min ? y : y_min;
+      largest_step = step > largest_step ? step : largest_step;
     }
+    curve.y_min = y_min;
+    curve.y_max = y_max;
     if (largest_step > signal.dt) signal.dt = largest_step;
     if (curve.y_max > signal.plot_y_max) signal.plot_y_max = curve.y_max;
     if (curve.y_min < signal.plot_y_min) signal.plot_y_min = curve.y_min;
