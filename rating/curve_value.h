@@ -37,6 +37,11 @@ class BisectionEnds {
 class CurveCursor {
  public:
   explicit CurveCursor(const Curve& curve, BisectionEnds* ends = nullptr);
+  // Moves keep the table's storage; a copy would point into the original's.
+  CurveCursor(CurveCursor&&) = default;
+  CurveCursor& operator=(CurveCursor&&) = default;
+  CurveCursor(const CurveCursor&) = delete;
+  CurveCursor& operator=(const CurveCursor&) = delete;
 
   // False where curve_value_at gives no value; else true with the value in
   // `value`. (A flag and a double, not an optional: the hot loop keeps them

@@ -6,10 +6,7 @@
 void ask_question(const std::string& text) { std::fputs(text.c_str(), stderr); }
 
 Text read_answer_word(int max_length) {
-  // Built by appends: gcc 12 at -O3 warns falsely about the overlap of "%" + string.
-  std::string format = "%";
-  format += std::to_string(max_length);
-  format += 's';
+  const std::string format = "%" + std::to_string(max_length) + "s";
   std::vector<char> word(static_cast<std::size_t>(max_length) + 1, '\0');
   if (std::scanf(format.c_str(), word.data()) != 1) return std::nullopt;
   return std::string(word.data());
