@@ -19,11 +19,11 @@ void extend_up(Signal& signal, double v) {
   if (v > signal.plot_y_max) signal.plot_y_max = v;
 }
 
-// Four curves on the grid of the mean curve, with the simulation's units.
+// Four curves for the grid of the mean curve, with the simulation's units;
+// their points come from the corridor file or the parameters.
 std::vector<Curve> new_corridor(const Signal& signal) {
   std::vector<Curve> corridor(4);
   const Curve* simulation = signal.simulation_curve;
-  const std::size_t count = signal.mean_curve ? signal.mean_curve->points.size() : 0;
   for (int k = 0; k < 4; ++k) {
     Curve& curve = corridor[static_cast<std::size_t>(k)];
     if (simulation != nullptr) {
@@ -35,27 +35,66 @@ std::vector<Curve> new_corridor(const Signal& signal) {
       curve.y_formula = simulation->y_formula;
     }
     curve.title = kCorridorNames[k];
-    curve.points.assign(count, CurvePoint{});
   }
   return corridor;
 }
 
 void corridor_from_file(Signal& signal) {
   const std::vector<CurvePoint>& grid = signal.mean_curve->points;
+  for (std::size_t k = 0; k < 4; ++k) signal.corridor[k].points.reserve(grid.size());
   for (std::size_t j = 0; j < grid.size(); ++j) {
     const double x = grid[j].x;
     for (std::size_t k = 0; k < 4; ++k) {
       const auto v = curve_value_at(signal.corridor_file_curves[k], x);
-      signal.corridor[k].points[j] = {x, v ? *v : 0.0};
+      signal.corridor[k].points.push_back({x, v ? *v : 0.0});
     }
     extend_down(signal, signal.corridor[kOuterLower].points[j].y);
     extend_up(signal, signal.corridor[kOuterUpper].points[j].y);
   }
 }
 
+// The outer corridor widened to every test curve that leaves it. (Kept out of
+// line, so that profiles show what it costs.)
+[[gnu::noinline]] void widen_by_tests(const Loadcase& record, std::size_t signal_index, Signal& signal,
+                                      BisectionEnds& ends) {
+  const std::vector<CurvePoint>& mean = signal.mean_curve->points;
+  std::vector<CurvePoint>& outer_lower = signal.corridor[kOuterLower].points;
+  std::vector<CurvePoint>& outer_upper = signal.corridor[kOuterUpper].points;
+  const std::size_t file_count = record.data_files.size();
+  // The grid ascends: each test curve is walked once by a cursor.
+  std::vector<CurveCursor> tests;
+  for (std::size_t f = 0; f + 1 < file_count; ++f) {
+    const std::vector<Curve>& curves = record.data_files[f].curves;
+    if (signal_index < curves.size()) tests.emplace_back(curves[signal_index], &ends);
+  }
+  // Plain pointers and local extremes: the loop need not reload what its
+  // stores cannot change.
+  const CurvePoint* grid = mean.data();
+  CurvePoint* lower = outer_lower.data();
+  CurvePoint* upper = outer_upper.data();
+  double plot_y_min = signal.plot_y_min;
+  double plot_y_max = signal.plot_y_max;
+  for (std::size_t j = 0; j < mean.size(); ++j) {
+    for (CurveCursor& test : tests) {
+      double v = 0.0;
+      if (!test.value_at(grid[j].x, v)) continue;
+      if (v < lower[j].y) {
+        lower[j].y = v;
+        if (v < plot_y_min) plot_y_min = v;
+      } else if (v > upper[j].y) {
+        upper[j].y = v;
+        if (v > plot_y_max) plot_y_max = v;
+      }
+    }
+  }
+  signal.plot_y_min = plot_y_min;
+  signal.plot_y_max = plot_y_max;
+}
+
 // Corridor around the mean curve from a_0 / b_0 times Y_norm and a_sigma /
 // b_sigma times the tests' deviation, the outer pair widened by the tests.
-void corridor_from_parameters(const Loadcase& record, std::size_t signal_index, Signal& signal) {
+void corridor_from_parameters(const Loadcase& record, std::size_t signal_index, Signal& signal,
+                              BisectionEnds& ends) {
   const std::vector<CurvePoint>& mean = signal.mean_curve->points;
   std::vector<Curve>& corridor = signal.corridor;
   for (Curve& curve : corridor) curve.points = mean;
@@ -96,21 +135,7 @@ void corridor_from_parameters(const Loadcase& record, std::size_t signal_index, 
   }
 
   if (has_tests && global_state->parameters->widen_outer_corridor && signal.b_0 > 1e-5) {
-    for (std::size_t j = 0; j < mean.size(); ++j) {
-      for (std::size_t f = 0; f + 1 < file_count; ++f) {
-        const std::vector<Curve>& curves = record.data_files[f].curves;
-        if (signal_index >= curves.size()) continue;
-        const auto v = curve_value_at(curves[signal_index], mean[j].x);
-        if (!v) continue;
-        if (*v < outer_lower[j].y) {
-          outer_lower[j].y = *v;
-          extend_down(signal, *v);
-        } else if (*v > outer_upper[j].y) {
-          outer_upper[j].y = *v;
-          extend_up(signal, *v);
-        }
-      }
-    }
+    widen_by_tests(record, signal_index, signal, ends);
   }
   signal.std_curve.reset();
 }
@@ -155,6 +180,7 @@ double corridor_score(const Signal& signal, StartPoints start, int k) {
 
 void rate_corridor(Loadcase& loadcase) {
   const int k = global_state->parameters->k;
+  BisectionEnds ends;  // test curves of one length share it
   for (std::size_t i = 0; i < loadcase.signals.size(); ++i) {
     Signal& signal = loadcase.signals[i];
     log_progress("  signal ");
@@ -166,7 +192,7 @@ void rate_corridor(Loadcase& loadcase) {
     if (signal.corridor_file_curves.size() >= 4) {
       corridor_from_file(signal);
     } else {
-      corridor_from_parameters(loadcase, i, signal);
+      corridor_from_parameters(loadcase, i, signal, ends);
     }
 
     if (!all_finite(signal.corridor) || !all_finite(*signal.mean_curve) ||

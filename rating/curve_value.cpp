@@ -1,5 +1,6 @@
 #include "rating/curve_value.h"
 
+#include <algorithm>
 #include <cmath>
 
 std::optional<double> curve_value_at(const Curve& curve, double x) {
@@ -28,10 +29,46 @@ std::optional<double> curve_value_at(const Curve& curve, double x) {
     }
     if (lo == hi) return std::nullopt;
   }
-  const double x0 = p[mid].x;
-  const double y0 = p[mid].y;
-  const double x1 = p[mid + 1].x;
-  const double y1 = p[mid + 1].y;
-  if (std::fabs(x1 - x0) > 1e-10) return y0 + (x - x0) * (y1 - y0) / (x1 - x0);
-  return (y0 + y1) / 2;
+  return CurveCursor::segment_value(p[mid], p[mid + 1], x);
+}
+
+CurveCursor::CurveCursor(const Curve& curve, BisectionEnds* ends)
+    : curve_(&curve), points_(curve.points.data()), size_(curve.points.size()) {
+  const std::vector<CurvePoint>& p = curve.points;
+  ascending_ = p.size() >= 2;
+  for (std::size_t i = 1; ascending_ && i < p.size(); ++i) ascending_ = p[i].x > p[i - 1].x;
+  if (!ascending_) return;
+  last_x_ = p.front().x;
+  last_time_ = p.back().x;
+  // The table lives in `ends`, or in the cursor's own: a moved cursor keeps
+  // the moved vector's storage.
+  ends_left_ = (ends != nullptr ? *ends : own_ends_).left_of(size_).data();
+}
+
+// The bisection of curve_value_at over strictly ascending times, for the
+// time of inner point j: at (lo, hi) with mid = (lo + hi) / 2 it ends on
+// segment (mid, mid + 1) when mid is j - 1 or j, goes left when mid > j and
+// right when mid < j - 1. Only indexes matter, so the whole tree is walked
+// once, each node passing down the points it does not settle.
+const std::vector<std::uint8_t>& BisectionEnds::left_of(std::size_t n) {
+  for (const auto& [size, table] : tables_) {
+    if (size == n) return table;
+  }
+  std::vector<std::uint8_t> left(n, 0);
+  struct Node {
+    long lo, hi, first, last;  // the bisection's range, the points that reach it
+  };
+  std::vector<Node> stack{{0, static_cast<long>(n) - 1, 1, static_cast<long>(n) - 2}};
+  while (!stack.empty()) {
+    const Node node = stack.back();
+    stack.pop_back();
+    if (node.first > node.last || node.hi - node.lo < 2) continue;
+    const long mid = (node.lo + node.hi) / 2;
+    // Point mid + 1 ends on (mid, mid + 1), its left segment; point mid on its right one.
+    if (node.first <= mid + 1 && mid + 1 <= node.last) left[static_cast<std::size_t>(mid + 1)] = 1;
+    stack.push_back({node.lo, mid, node.first, std::min(node.last, mid - 1)});
+    stack.push_back({mid, node.hi, std::max(node.first, mid + 2), node.last});
+  }
+  tables_.emplace_back(n, std::move(left));
+  return tables_.back().second;
 }

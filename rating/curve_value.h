@@ -1,7 +1,12 @@
 // Linear interpolation of a curve at one time.
 #pragma once
 
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "run/model.h"
 
@@ -9,3 +14,74 @@
 // range (or the x values do not ascend). Two points at one time count as a
 // vertical step and give the mean of their two values.
 std::optional<double> curve_value_at(const Curve& curve, double x);
+
+// Which segment the bisection of curve_value_at ends on for the time of
+// each inner point of a curve of n strictly ascending times: either
+// neighbouring segment holds such a time, and the bisection's choice follows
+// from the point's index and n alone. Formed once per n.
+class BisectionEnds {
+ public:
+  // Per point j: 1 where the bisection ends on (j - 1, j), 0 where on (j, j + 1).
+  const std::vector<std::uint8_t>& left_of(std::size_t n);
+
+ private:
+  std::vector<std::pair<std::size_t, std::vector<std::uint8_t>>> tables_;
+};
+
+// The values of one curve at times that mostly ascend, found by a cursor
+// that walks forward with them instead of a bisection per time. Gives what
+// curve_value_at gives, to the bit: where a time equals a sample time inside
+// the curve, the cursor takes the segment the bisection ends on; a time that
+// goes back, or a curve whose times do not strictly ascend, is left to the
+// bisection. Cursors over curves of one length may share `ends`.
+class CurveCursor {
+ public:
+  explicit CurveCursor(const Curve& curve, BisectionEnds* ends = nullptr);
+  // Moves keep the table's storage; a copy would point into the original's.
+  CurveCursor(CurveCursor&&) = default;
+  CurveCursor& operator=(CurveCursor&&) = default;
+  CurveCursor(const CurveCursor&) = delete;
+  CurveCursor& operator=(const CurveCursor&) = delete;
+
+  // False where curve_value_at gives no value; else true with the value in
+  // `value`. (A flag and a double, not an optional: the hot loop keeps them
+  // in registers.)
+  bool value_at(double x, double& value) {
+    // Inside the range, not going back: p[segment_].x < x <= p[segment_ + 1].x,
+    // or x is the first time.
+    if (ascending_ && x >= last_x_ && x <= last_time_) {
+      last_x_ = x;
+      while (points_[segment_ + 1].x < x) ++segment_;
+      // A time on an inner point moves to the right segment where the
+      // bisection takes that one; without a branch, since such hits come
+      // and go without a pattern.
+      const std::size_t next = segment_ + 1;
+      const bool inner_hit = (x == points_[next].x) & (next + 1 < size_);
+      const std::size_t segment = segment_ + (inner_hit ? 1 - ends_left_[next] : 0);
+      value = segment_value(points_[segment], points_[segment + 1], x);
+      return true;
+    }
+    const std::optional<double> found = curve_value_at(*curve_, x);
+    if (found) value = *found;
+    return found.has_value();
+  }
+
+  // The linear interpolation on one segment.
+  static double segment_value(const CurvePoint& a, const CurvePoint& b, double x);
+
+ private:
+  const Curve* curve_;
+  const CurvePoint* points_;
+  std::size_t size_;
+  bool ascending_ = true;
+  std::size_t segment_ = 0;
+  double last_x_ = 0.0;
+  double last_time_ = 0.0;
+  BisectionEnds own_ends_;
+  const std::uint8_t* ends_left_ = nullptr;
+};
+
+inline double CurveCursor::segment_value(const CurvePoint& a, const CurvePoint& b, double x) {
+  if (std::fabs(b.x - a.x) > 1e-10) return a.y + (x - a.x) * (b.y - a.y) / (b.x - a.x);
+  return (a.y + b.y) / 2;
+}

@@ -1,6 +1,8 @@
 #include "rating/evaluation_interval.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -26,27 +28,42 @@ struct Names {
   std::string loadcase;
 };
 
+bool same_bits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
 // Releases the signal's grid curves and builds them again on its interval.
-void rebuild_signal(Loadcase& loadcase, std::size_t s) {
+// With the splines at hand, a grid that did not move leaves the curves as
+// they are; the rebuilt mean curve would start with no largest |y|, so the
+// kept one drops it too.
+void rebuild_signal(Loadcase& loadcase, std::size_t s, LoadcaseSplines* splines) {
   Signal& signal = loadcase.signals[s];
+  if (splines != nullptr && same_bits(splines->grid_t0[s], signal.t_min) && same_bits(splines->grid_dt[s], signal.dt) &&
+      signal.mean_curve) {
+    signal.mean_curve->y_abs_max = 0.0;
+    return;
+  }
   if (signal.mean_curve) free_curve(*signal.mean_curve);
   signal.mean_curve.reset();
   if (signal.std_curve) free_curve(*signal.std_curve);
   signal.std_curve.reset();
   signal.simulation_curve = nullptr;
   for (DataFile& data_file : loadcase.data_files) free_curve(data_file.resampled[s]);
-  resample_signal(loadcase, s);
+  if (splines != nullptr) {
+    resample_signal(loadcase, s, *splines);
+  } else {
+    resample_signal(loadcase, s);
+  }
   build_mean_curve(loadcase, s);
 }
 
-void regrid(Loadcase& loadcase, std::size_t s, const char* too_short_format, const Names& names) {
+void regrid(Loadcase& loadcase, std::size_t s, const char* too_short_format, const Names& names,
+            LoadcaseSplines* splines) {
   Signal& signal = loadcase.signals[s];
   const double length = signal.t_max - signal.t_min;
   if (length < signal.dt) {
     fatal_error(strprintf(too_short_format, length, signal.dt, names.loadcase.c_str(), names.signal.c_str()));
   }
   signal.dt = whole_grid_step(length, signal.dt);
-  rebuild_signal(loadcase, s);
+  rebuild_signal(loadcase, s, splines);
 }
 
 // Largest |y| of the mean curve between t_min and t_max.
@@ -153,7 +170,7 @@ bool pull_back_end(const Curve& mean, double end, double spread, double& t_max) 
 }
 
 // Phase 5 for one signal that is not small.
-void settle_interval(Loadcase& loadcase, std::size_t s, IntervalSearch& search) {
+void settle_interval(Loadcase& loadcase, std::size_t s, IntervalSearch& search, LoadcaseSplines* splines) {
   const GlobalParameters& parameters = *global_state->parameters;
   Signal& signal = loadcase.signals[s];
   const Signal& first = loadcase.signals.front();
@@ -205,12 +222,13 @@ void settle_interval(Loadcase& loadcase, std::size_t s, IntervalSearch& search) 
                           signal.t_min, names.loadcase.c_str(), names.signal.c_str()));
   }
 
-  regrid(loadcase, s, "Error: Calculated evaluation interval (%f) < time step (%f), loadcase %s, signal %s", names);
+  regrid(loadcase, s, "Error: Calculated evaluation interval (%f) < time step (%f), loadcase %s, signal %s", names,
+         splines);
 }
 
 // Phase 6 for one signal: a small signal takes its sibling's interval and
 // its threshold as Y_norm; then every curve is checked against the interval.
-void settle_small_signal(Loadcase& loadcase, std::size_t s) {
+void settle_small_signal(Loadcase& loadcase, std::size_t s, LoadcaseSplines* splines) {
   Signal& signal = loadcase.signals[s];
   const Names names{signal.name.value_or(""), loadcase.name.value_or("")};
   if (signal.small_sibling != 0) {
@@ -220,7 +238,7 @@ void settle_small_signal(Loadcase& loadcase, std::size_t s) {
       if (signal.t_min_mode != kIntervalEndGiven) signal.t_min = sibling.t_min;
       if (signal.t_max_mode != kIntervalEndGiven) signal.t_max = sibling.t_max;
       regrid(loadcase, s, "Error: Calculated evaluation interval  (%f) < time step (%f), loadcase %s, signal %s",
-             names);
+             names, splines);
     }
   }
   for (const DataFile& data_file : loadcase.data_files) {
@@ -237,14 +255,22 @@ void settle_small_signal(Loadcase& loadcase, std::size_t s) {
   }
 }
 
-}  // namespace
-
-void settle_evaluation_intervals(Loadcase& loadcase) {
+void settle_intervals(Loadcase& loadcase, LoadcaseSplines* splines) {
   IntervalSearch search;
   log_progress("  Calculating the evaluation intervals\n");
   for (std::size_t s = 0; s < loadcase.signals.size(); ++s) {
-    if (loadcase.signals[s].small_sibling == 0) settle_interval(loadcase, s, search);
+    if (loadcase.signals[s].small_sibling == 0) settle_interval(loadcase, s, search, splines);
   }
   log_progress("  Assign values for 'small' signals\n");
-  for (std::size_t s = 0; s < loadcase.signals.size(); ++s) settle_small_signal(loadcase, s);
+  for (std::size_t s = 0; s < loadcase.signals.size(); ++s) settle_small_signal(loadcase, s, splines);
+}
+
+}  // namespace
+
+void settle_evaluation_intervals(Loadcase& loadcase) { settle_intervals(loadcase, nullptr); }
+
+void settle_evaluation_intervals(Loadcase& loadcase, LoadcaseSplines& splines) {
+  const bool complete = splines.by_file.size() == loadcase.data_files.size() &&
+                        splines.grid_t0.size() == loadcase.signals.size();
+  settle_intervals(loadcase, complete ? &splines : nullptr);
 }

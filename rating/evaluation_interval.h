@@ -2,6 +2,7 @@
 // the default method, found from their mean test curves.
 #pragma once
 
+#include "rating/spline.h"
 #include "run/model.h"
 
 // Runs after the small signals are known: gives every signal with an
@@ -11,3 +12,6 @@
 // every signal on its final grid and warns about curves that do not cover
 // it. Every failure ends the run.
 void settle_evaluation_intervals(Loadcase& loadcase);
+// The same, with the splines solved at the first resampling: a signal whose
+// grid did not change keeps its curves, the others are evaluated again.
+void settle_evaluation_intervals(Loadcase& loadcase, LoadcaseSplines& splines);

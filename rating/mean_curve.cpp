@@ -1,12 +1,96 @@
 #include "rating/mean_curve.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstddef>
 #include <memory>
 #include <vector>
 
 #include "rating/resample.h"
 #include "run/messages.h"
+
+namespace {
+
+// Grid times of one block: the taken values of each file (0 where the file
+// gave none), their sums and counts.
+struct MeanBlock {
+  static constexpr long long kSize = 512;
+  std::vector<double> value, taken;  // file f's at f * kSize + b
+  std::vector<double> x, sum, contributions;
+  explicit MeanBlock(std::size_t files)
+      : value(files * kSize), taken(files * kSize), x(kSize), sum(kSize), contributions(kSize) {}
+  std::size_t files() const { return value.size() / kSize; }
+};
+
+// Mean y = sum / c and the deviation sqrt(sum over the taken values of
+// (value - mean)^2 / c), `kLanes` grid times side by side: each lane sees the
+// operations of one grid time in the same order. A file that gave no value
+// adds +0, which leaves the sum of squares (never -0) as it is.
+template <typename Lanes, int kLanes>
+[[gnu::always_inline]] inline void finish_lanes(const MeanBlock& block, std::size_t size, CurvePoint* mean,
+                                                CurvePoint* deviation) {
+  const std::size_t files = block.files();
+  std::size_t b = 0;
+  for (; b + kLanes <= size; b += kLanes) {
+    Lanes sum, c;
+    std::memcpy(&sum, &block.sum[b], sizeof sum);
+    std::memcpy(&c, &block.contributions[b], sizeof c);
+    const Lanes mean_y = sum / c;
+    Lanes squares = Lanes{} + 0.0;
+    for (std::size_t f = 0; f < files; ++f) {
+      Lanes value, taken;
+      std::memcpy(&value, &block.value[f * MeanBlock::kSize + b], sizeof value);
+      std::memcpy(&taken, &block.taken[f * MeanBlock::kSize + b], sizeof taken);
+      const Lanes term = (value - mean_y) * (value - mean_y) / c;
+      squares += taken != 0.0 ? term : Lanes{} + 0.0;
+    }
+    for (int l = 0; l < kLanes; ++l) {
+      mean[b + static_cast<std::size_t>(l)] = {block.x[b + static_cast<std::size_t>(l)], mean_y[l]};
+      deviation[b + static_cast<std::size_t>(l)] = {block.x[b + static_cast<std::size_t>(l)], std::sqrt(squares[l])};
+    }
+  }
+  for (; b < size; ++b) {
+    const double c = block.contributions[b];
+    const double mean_y = block.sum[b] / c;
+    double squares = 0.0;
+    for (std::size_t f = 0; f < files; ++f) {
+      const double value = block.value[f * MeanBlock::kSize + b];
+      if (block.taken[f * MeanBlock::kSize + b] != 0.0) squares += (value - mean_y) * (value - mean_y) / c;
+    }
+    mean[b] = {block.x[b], mean_y};
+    deviation[b] = {block.x[b], std::sqrt(squares)};
+  }
+}
+
+using Lanes2 = double __attribute__((vector_size(16)));
+using Lanes4 = double __attribute__((vector_size(32)));
+using Lanes8 = double __attribute__((vector_size(64)));
+
+void finish_2(const MeanBlock& block, std::size_t size, CurvePoint* mean, CurvePoint* deviation) {
+  finish_lanes<Lanes2, 2>(block, size, mean, deviation);
+}
+__attribute__((target("avx2"))) void finish_4(const MeanBlock& block, std::size_t size, CurvePoint* mean,
+                                              CurvePoint* deviation) {
+  finish_lanes<Lanes4, 4>(block, size, mean, deviation);
+}
+__attribute__((target("avx512f"))) void finish_8(const MeanBlock& block, std::size_t size, CurvePoint* mean,
+                                                 CurvePoint* deviation) {
+  finish_lanes<Lanes8, 8>(block, size, mean, deviation);
+}
+
+void finish_mean_block(const MeanBlock& block, std::size_t size, CurvePoint* mean, CurvePoint* deviation) {
+  static const int lanes = __builtin_cpu_supports("avx512f") ? 8 : __builtin_cpu_supports("avx2") ? 4 : 2;
+  if (lanes == 8) {
+    finish_8(block, size, mean, deviation);
+  } else if (lanes == 4) {
+    finish_4(block, size, mean, deviation);
+  } else {
+    finish_2(block, size, mean, deviation);
+  }
+}
+
+}  // namespace
 
 void mean_experiment_curve(Loadcase& loadcase, int signal_index, int excluded) {
   const auto s = static_cast<std::size_t>(signal_index);
@@ -41,41 +125,48 @@ void mean_experiment_curve(Loadcase& loadcase, int signal_index, int excluded) {
   deviation->points.resize(static_cast<std::size_t>(count));
   deviation->signal_index = 0;
 
-  std::vector<std::size_t> cursor(files > 0 ? static_cast<std::size_t>(files) : 0, 0);
-  std::vector<int> taken(cursor.size(), 0);
-  std::vector<double> value(cursor.size(), 0.0);
   // Each file gives at most one point per grid time: the next one that lies
   // below the grid time plus 0.1*dt, which absorbs the rounding of the grids.
+  // The walk takes the points and adds them up, a block of grid times at a
+  // time; the divisions and roots of a block then run side by side.
+  const std::size_t file_count = files > 0 ? static_cast<std::size_t>(files) : 0;
+  std::vector<const std::vector<CurvePoint>*> points(file_count);
+  for (std::size_t f = 0; f < file_count; ++f) points[f] = &curve_of(static_cast<int>(f)).points;
+  std::vector<std::size_t> cursor(file_count, 0);
+  MeanBlock block(file_count);
   double limit = x_min + 0.1 * dt;
-  for (long long m = 0; m < count; ++m) {
-    const double x = static_cast<double>(m) * dt + x_min;
-    double sum = 0.0;
-    int contributions = 0;
-    for (std::size_t f = 0; f < cursor.size(); ++f) {
-      taken[f] = 0;
-      const std::vector<CurvePoint>& p = curve_of(static_cast<int>(f)).points;
-      if (cursor[f] < p.size() && p[cursor[f]].x < limit) {
-        ++contributions;
-        value[f] = p[cursor[f]].y;
-        sum += value[f];
-        ++cursor[f];
-        taken[f] = 1;
+  for (long long first = 0; first < count; first += MeanBlock::kSize) {
+    const std::size_t size = static_cast<std::size_t>(std::min<long long>(MeanBlock::kSize, count - first));
+    for (std::size_t b = 0; b < size; ++b) {
+      const long long m = first + static_cast<long long>(b);
+      const double x = static_cast<double>(m) * dt + x_min;
+      double sum = 0.0;
+      int contributions = 0;
+      for (std::size_t f = 0; f < file_count; ++f) {
+        const std::vector<CurvePoint>& p = *points[f];
+        double& value = block.value[f * MeanBlock::kSize + b];
+        double& taken = block.taken[f * MeanBlock::kSize + b];
+        taken = 0.0;
+        value = 0.0;
+        if (cursor[f] < p.size() && p[cursor[f]].x < limit) {
+          ++contributions;
+          value = p[cursor[f]].y;
+          sum += value;
+          ++cursor[f];
+          taken = 1.0;
+        }
       }
+      if (contributions == 0) {
+        fatal_error(strprintf("Internal error: no test curve contributes to the mean curve of signal %s at time %f "
+                              "( (sub)loadcase %s )",
+                              signal_name.c_str(), x, loadcase_name.c_str()));
+      }
+      block.x[b] = x;
+      block.sum[b] = sum;
+      block.contributions[b] = contributions;
+      limit += dt;
     }
-    if (contributions == 0) {
-      fatal_error(strprintf("Internal error: no test curve contributes to the mean curve of signal %s at time %f "
-                            "( (sub)loadcase %s )",
-                            signal_name.c_str(), x, loadcase_name.c_str()));
-    }
-    const double mean_y = sum / contributions;
-    double squares = 0.0;
-    for (std::size_t f = 0; f < cursor.size(); ++f) {
-      if (taken[f]) squares += (value[f] - mean_y) * (value[f] - mean_y) / contributions;
-    }
-    const auto index = static_cast<std::size_t>(m);
-    mean->points[index] = {x, mean_y};
-    deviation->points[index] = {x, std::sqrt(squares)};
-    limit += dt;
+    finish_mean_block(block, size, mean->points.data() + first, deviation->points.data() + first);
   }
 
   copy_curve_header(*mean, curve_of(0));

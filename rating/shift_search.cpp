@@ -25,38 +25,31 @@ ShiftSums plain_shift_sums(const ShiftSearchInput& in, int shift, int pairs) {
   return sums;
 }
 
-// Four vectors of `kLanes` neighbouring shifts whose mean indexes all lie
-// inside the mean curve: one pass over k feeds all of them. The accumulators
-// are named one by one so that they stay in registers; every lane is added
-// and multiplied on its own, exactly as a double would be. Always inlined, so
-// that each caller's instruction set compiles it.
-template <typename Lanes, int kLanes>
+// kVectors vectors of `kLanes` neighbouring shifts whose mean indexes all
+// lie inside the mean curve: one pass over k feeds all of them. The
+// accumulators are held in arrays that the unrolled loops turn into
+// registers; every lane is added and multiplied on its own, exactly as a
+// double would be. Always inlined, so that each caller's instruction set
+// compiles it.
+template <typename Lanes, int kLanes, int kVectors>
 [[gnu::always_inline]] inline void block_shift_sums(const ShiftSearchInput& in, int shift, int pairs, double full_ss,
                                                     ShiftSums* out) {
   const double* mean = in.mean + in.m0 + shift;
   const double* simulation = in.simulation + in.s0;
-  Lanes sa0 = {}, sa1 = {}, sa2 = {}, sa3 = {};
-  Lanes sas0 = {}, sas1 = {}, sas2 = {}, sas3 = {};
+  Lanes sa[kVectors] = {};
+  Lanes sas[kVectors] = {};
   for (int k = 0; k < pairs; ++k) {
     const double s = simulation[k];
     const double* a = mean + k;
-    Lanes a0, a1, a2, a3;  // loads that need no alignment
-    std::memcpy(&a0, a, sizeof a0);
-    std::memcpy(&a1, a + kLanes, sizeof a1);
-    std::memcpy(&a2, a + 2 * kLanes, sizeof a2);
-    std::memcpy(&a3, a + 3 * kLanes, sizeof a3);
-    sa0 += a0 * a0;
-    sas0 += a0 * s;
-    sa1 += a1 * a1;
-    sas1 += a1 * s;
-    sa2 += a2 * a2;
-    sas2 += a2 * s;
-    sa3 += a3 * a3;
-    sas3 += a3 * s;
+#pragma GCC unroll 16
+    for (int v = 0; v < kVectors; ++v) {
+      Lanes av;  // a load that needs no alignment
+      std::memcpy(&av, a + v * kLanes, sizeof av);
+      sa[v] += av * av;
+      sas[v] += av * s;
+    }
   }
-  const Lanes sa[4] = {sa0, sa1, sa2, sa3};
-  const Lanes sas[4] = {sas0, sas1, sas2, sas3};
-  for (int v = 0; v < 4; ++v) {
+  for (int v = 0; v < kVectors; ++v) {
     for (int lane = 0; lane < kLanes; ++lane) out[kLanes * v + lane] = {sa[v][lane], sas[v][lane], full_ss, pairs};
   }
 }
@@ -65,7 +58,7 @@ template <typename Lanes, int kLanes>
 using Lanes2 = double __attribute__((vector_size(16)));
 
 void eight_shift_sums(const ShiftSearchInput& in, int shift, int pairs, double full_ss, ShiftSums* out) {
-  block_shift_sums<Lanes2, 2>(in, shift, pairs, full_ss, out);
+  block_shift_sums<Lanes2, 2, 4>(in, shift, pairs, full_ss, out);
 }
 
 // Sixteen shifts at a time in the 4-double registers of AVX2, where the
@@ -74,7 +67,16 @@ using Lanes4 = double __attribute__((vector_size(32)));
 
 __attribute__((target("avx2"))) void sixteen_shift_sums(const ShiftSearchInput& in, int shift, int pairs,
                                                          double full_ss, ShiftSums* out) {
-  block_shift_sums<Lanes4, 4>(in, shift, pairs, full_ss, out);
+  block_shift_sums<Lanes4, 4, 4>(in, shift, pairs, full_ss, out);
+}
+
+// Thirty-two shifts at a time where the processor has AVX-512: eight
+// 4-double vectors, whose sixteen accumulators fit into its 32 registers.
+// (Four 8-double vectors ran slower: their loads cross cache lines far more
+// often, and processors that split 8-double work in halves gain nothing.)
+__attribute__((target("avx512f,avx512vl"))) void thirty_two_shift_sums(const ShiftSearchInput& in, int shift,
+                                                                       int pairs, double full_ss, ShiftSums* out) {
+  block_shift_sums<Lanes4, 4, 8>(in, shift, pairs, full_ss, out);
 }
 
 }  // namespace
@@ -97,7 +99,9 @@ std::vector<ShiftSums> shift_sums(const ShiftSearchInput& in, int shifts_per_pas
     ShiftSums* out = &sums[static_cast<std::size_t>(shift - in.lo)];
     const long last = shift + shifts_per_pass - 1;
     const bool block = shifts_per_pass > 1 && last <= in.hi && shift >= first_full && last <= last_full;
-    if (block && shifts_per_pass == 16) {
+    if (block && shifts_per_pass == 32) {
+      thirty_two_shift_sums(in, static_cast<int>(shift), pairs, full_ss, out);
+    } else if (block && shifts_per_pass == 16) {
       sixteen_shift_sums(in, static_cast<int>(shift), pairs, full_ss, out);
     } else if (block && shifts_per_pass == 8) {
       eight_shift_sums(in, static_cast<int>(shift), pairs, full_ss, out);
@@ -112,7 +116,9 @@ std::vector<ShiftSums> shift_sums(const ShiftSearchInput& in, int shifts_per_pas
 }
 
 int widest_shifts_per_pass() {
-  static const int widest = __builtin_cpu_supports("avx2") ? 16 : 8;
+  static const int widest = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") ? 32
+                             : __builtin_cpu_supports("avx2")                                      ? 16
+                                                                                                   : 8;
   return widest;
 }
 

@@ -31,8 +31,9 @@ struct ShiftSearchInput {
 // in one pass over the data; each shift's sums are added up in the same order
 // as a plain loop over k would, so the results are the same to the bit.
 std::vector<ShiftSums> shift_sums(const ShiftSearchInput& input);
-// The same with a chosen number of shifts per pass: 1, 8, or 16 (16 only
-// where the processor has AVX2; see widest_shifts_per_pass).
+// The same with a chosen number of shifts per pass: 1, 8, 16 or 32 (16 only
+// where the processor has AVX2, 32 only where it has AVX-512; see
+// widest_shifts_per_pass).
 std::vector<ShiftSums> shift_sums(const ShiftSearchInput& input, int shifts_per_pass);
 int widest_shifts_per_pass();
 

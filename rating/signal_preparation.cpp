@@ -10,6 +10,7 @@
 #include "rating/grid_step.h"
 #include "rating/mean_curve.h"
 #include "rating/resample.h"
+#include "rating/spline.h"
 #include "run/messages.h"
 
 namespace {
@@ -109,17 +110,20 @@ void resolve_interval(Loadcase& loadcase, std::size_t s, bool resampled) {
     if (signal.t_min < x0) signal.t_min = x0;
     if (signal.t_max > x_last) signal.t_max = x_last;
 
-    curve.y_min = p.front().y;
-    curve.y_max = p.front().y;
+    // In locals, without branches: a y above the maximum cannot also be below
+    // the minimum, so the two tests need no order.
+    double y_min = p.front().y;
+    double y_max = p.front().y;
     double largest_step = -1e30;
     for (std::size_t i = 1; i < p.size(); ++i) {
-      if (p[i].y > curve.y_max) {
-        curve.y_max = p[i].y;
-      } else if (p[i].y < curve.y_min) {
-        curve.y_min = p[i].y;
-      }
-      if (p[i].x - p[i - 1].x > largest_step) largest_step = p[i].x - p[i - 1].x;
+      const double y = p[i].y;
+      const double step = p[i].x - p[i - 1].x;
+      y_max = y > y_max ? y : y_max;
+      y_min = y < y_min ? y : y_min;
+      largest_step = step > largest_step ? step : largest_step;
     }
+    curve.y_min = y_min;
+    curve.y_max = y_max;
     if (largest_step > signal.dt) signal.dt = largest_step;
     if (curve.y_max > signal.plot_y_max) signal.plot_y_max = curve.y_max;
     if (curve.y_min < signal.plot_y_min) signal.plot_y_min = curve.y_min;
@@ -177,11 +181,9 @@ void find_small_signals(Loadcase& loadcase) {
 }
 
 // Every later step needs at least one point of each curve on the grid.
-void resample_curve(const Loadcase& loadcase, DataFile& data_file, std::size_t s) {
+void require_grid_points(const Loadcase& loadcase, const DataFile& data_file, std::size_t s) {
   const Signal& signal = loadcase.signals[s];
-  Curve& resampled = data_file.resampled[s];
-  spline_resample(data_file.curves[s], resampled, signal.t_min, signal.dt);
-  if (resampled.points.empty()) {
+  if (data_file.resampled[s].points.empty()) {
     fatal_error(strprintf("Error: Curve of signal %s from file %s has no point on the grid from %f with time step %f, "
                           "loadcase: %s",
                           signal.name.value_or("").c_str(), data_file.path.value_or("").c_str(), signal.t_min,
@@ -189,10 +191,43 @@ void resample_curve(const Loadcase& loadcase, DataFile& data_file, std::size_t s
   }
 }
 
+// The spline is solved here unless a solved one is given.
+void resample_curve(const Loadcase& loadcase, DataFile& data_file, std::size_t s, const SolvedSpline* spline) {
+  const Signal& signal = loadcase.signals[s];
+  Curve& resampled = data_file.resampled[s];
+  if (spline != nullptr) {
+    evaluate_spline(data_file.curves[s], *spline, resampled, signal.t_min, signal.dt);
+  } else {
+    spline_resample(data_file.curves[s], resampled, signal.t_min, signal.dt);
+  }
+  require_grid_points(loadcase, data_file, s);
+}
+
+// Once the mean curves stand, the rating and the report read, of the curves
+// on the grid, only the simulation's; of the converted curves only the
+// tests'. The points nobody reads again are released; the records and their
+// headers stay.
+void release_spent_points(Loadcase& loadcase) {
+  std::vector<DataFile>& files = loadcase.data_files;
+  if (files.empty()) return;
+  for (std::size_t f = 0; f + 1 < files.size(); ++f) {
+    for (Curve& curve : files[f].resampled) std::vector<CurvePoint>().swap(curve.points);
+  }
+  for (Curve& curve : files.back().curves) std::vector<CurvePoint>().swap(curve.points);
+}
+
 }  // namespace
 
 void resample_signal(Loadcase& loadcase, std::size_t s) {
-  for (DataFile& data_file : loadcase.data_files) resample_curve(loadcase, data_file, s);
+  for (DataFile& data_file : loadcase.data_files) resample_curve(loadcase, data_file, s, nullptr);
+}
+
+void resample_signal(Loadcase& loadcase, std::size_t s, LoadcaseSplines& splines) {
+  for (std::size_t f = 0; f < loadcase.data_files.size(); ++f) {
+    resample_curve(loadcase, loadcase.data_files[f], s, &splines.by_file[f][s]);
+  }
+  splines.grid_t0[s] = loadcase.signals[s].t_min;
+  splines.grid_dt[s] = loadcase.signals[s].dt;
 }
 
 void build_mean_curve(Loadcase& loadcase, std::size_t s) {
@@ -221,10 +256,24 @@ void prepare_signals(Loadcase& loadcase) {
   for (std::size_t s = 0; s < signal_count; ++s) resolve_interval(loadcase, s, resampled);
 
   log_progress("  Spline interpolation\n");
+  // Each spline is solved once; the evaluation intervals reuse it.
+  LoadcaseSplines splines;
   if (resampled) {
     for (DataFile& data_file : loadcase.data_files) {
+      // The curves of a file are solved and evaluated side by side.
       data_file.resampled.assign(signal_count, Curve{});
-      for (std::size_t s = 0; s < signal_count; ++s) resample_curve(loadcase, data_file, s);
+      std::vector<const Curve*> curves;
+      std::vector<SplineGrid> grids;
+      for (std::size_t s = 0; s < signal_count; ++s) {
+        curves.push_back(&data_file.curves[s]);
+        grids.push_back({loadcase.signals[s].t_min, loadcase.signals[s].dt, &data_file.resampled[s]});
+      }
+      splines.by_file.push_back(solve_splines(curves, grids));
+      for (std::size_t s = 0; s < signal_count; ++s) require_grid_points(loadcase, data_file, s);
+    }
+    for (const Signal& signal : loadcase.signals) {
+      splines.grid_t0.push_back(signal.t_min);
+      splines.grid_dt.push_back(signal.dt);
     }
   }
 
@@ -234,5 +283,6 @@ void prepare_signals(Loadcase& loadcase) {
 
   log_progress("  Looking for 'small' signals\n");
   find_small_signals(loadcase);
-  settle_evaluation_intervals(loadcase);
+  settle_evaluation_intervals(loadcase, splines);
+  release_spent_points(loadcase);
 }

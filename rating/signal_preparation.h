@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "rating/spline.h"
 #include "run/model.h"
 
 // Works on the assigned and converted curves of `loadcase`; for the default
@@ -18,5 +19,7 @@ void prepare_signals(Loadcase& loadcase);
 void build_mean_curve(Loadcase& loadcase, std::size_t s);
 
 // Resamples every data file's curve of signal s on its grid; a curve that
-// gets no grid point ends the run.
+// gets no grid point ends the run. The second form evaluates the splines
+// solved before and notes the grid in `splines`.
 void resample_signal(Loadcase& loadcase, std::size_t s);
+void resample_signal(Loadcase& loadcase, std::size_t s, LoadcaseSplines& splines);

@@ -1,5 +1,6 @@
-// Reading large curve files: a 20-channel column table of 200,000 rows and
-// an ISO-MME test of 100 channels of 20,000 samples. Reports the input read
+// Reading large curve files: a 20-channel column table of 200,000 rows
+// (beside a plain std::from_chars loop over the same file) and an ISO-MME
+// test of 100 channels of 20,000 samples. Reports the input read
 // per second and the peak of live heap bytes per point read (one point is
 // 16 bytes: 16 means one copy of the point data).
 #include <benchmark/benchmark.h>
@@ -7,8 +8,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <new>
 #include <string>
@@ -154,6 +157,46 @@ void BM_ColumnTable20x200000(benchmark::State& state) {
   read_and_measure(state, files().table, files().table_bytes);
 }
 BENCHMARK(BM_ColumnTable20x200000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The yardstick for the column-table reader: the same file read whole and
+// every number of its data lines parsed by a plain std::from_chars loop into
+// one array per column. The reader should not be slower.
+void BM_PlainFromCharsTable20x200000(benchmark::State& state) {
+  const std::string& path = files().table;
+  for (auto _ : state) {
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    std::string text(files().table_bytes, '\0');
+    const std::size_t read = std::fread(text.data(), 1, text.size(), in);
+    std::fclose(in);
+    text.resize(read);
+    std::vector<std::vector<double>> columns;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p != end) {
+      const char* line_end = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+      if (line_end == nullptr) line_end = end;
+      if (*p != '#') {
+        std::size_t column = 0;
+        while (p != line_end) {
+          while (p != line_end && (*p == ' ' || *p == '\t')) ++p;
+          if (p == line_end) break;
+          double value = 0.0;
+          const auto result = std::from_chars(p, line_end, value);
+          if (result.ec != std::errc()) break;
+          if (column == columns.size()) columns.emplace_back();
+          columns[column++].push_back(value);
+          p = result.ptr;
+        }
+      }
+      p = line_end == end ? end : line_end + 1;
+    }
+    benchmark::DoNotOptimize(columns.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(files().table_bytes) * state.iterations());
+  state.counters["MB_per_s"] = benchmark::Counter(static_cast<double>(files().table_bytes) / 1e6,
+                                                  benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_PlainFromCharsTable20x200000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_IsoMme100x20000(benchmark::State& state) {
   read_and_measure(state, files().iso_test, files().iso_bytes);

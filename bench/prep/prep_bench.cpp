@@ -3,10 +3,12 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "rating/cfc_filter.h"
 #include "rating/resample.h"
+#include "rating/spline.h"
 #include "run/model.h"
 
 namespace {
@@ -65,5 +67,33 @@ void BM_SplineResample(benchmark::State& state) {
 }
 // Grid steps of 1.1 and 2 times the sampling step.
 BENCHMARK(BM_SplineResample)->Arg(11)->Arg(20)->Unit(benchmark::kMillisecond);
+
+// The curves of one column table: 40 channels on the same times, sampled
+// at 10 kHz with the times as a table prints them, resampled side by side on
+// a grid that starts at the first sample and steps nearly as the samples do
+// (the case of an automatic interval).
+void BM_SplinesSideBySide(benchmark::State& state) {
+  constexpr int kChannels = 40;
+  std::vector<Curve> curves(kChannels);
+  for (int c = 0; c < kChannels; ++c) {
+    for (int i = 0; i < kPoints; ++i) {
+      const double x = std::stod(std::to_string(-30.0 + 0.01 * i));
+      curves[static_cast<std::size_t>(c)].points.push_back({x, std::sin(x * (0.05 + 0.001 * c)) * 50 + (i % 17) * 0.1});
+    }
+  }
+  std::vector<const Curve*> sources;
+  for (const Curve& curve : curves) sources.push_back(&curve);
+  const double length = curves[0].points.back().x - curves[0].points.front().x;
+  const double dt = length / static_cast<double>(kPoints - 1) * (state.range(0) / 1000.0);
+  for (auto _ : state) {
+    std::vector<Curve> resampled(kChannels);
+    std::vector<SplineGrid> grids;
+    for (Curve& destination : resampled) grids.push_back({curves[0].points.front().x, dt, &destination});
+    benchmark::DoNotOptimize(solve_splines(sources, grids));
+  }
+  state.SetItemsProcessed(state.iterations() * kChannels * kPoints);
+}
+// Grid steps of 1.0 and 1.1 times the sampling step.
+BENCHMARK(BM_SplinesSideBySide)->Arg(1000)->Arg(1100)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -67,11 +67,17 @@ void BM_ShiftSearch(benchmark::State& state) {
   report(state, data);
 }
 
-// Without AVX2: eight shifts per pass in SSE2 registers.
-void BM_ShiftSearchEightPerPass(benchmark::State& state) {
+// A chosen width: 8 shifts per pass in SSE2 registers, 16 in AVX2 and 32 in
+// AVX-512 ones, where the processor has them.
+void BM_ShiftSearchPerPass(benchmark::State& state) {
+  const int per_pass = static_cast<int>(state.range(1));
+  if (per_pass > widest_shifts_per_pass()) {
+    state.SkipWithError("the processor lacks the registers for this width");
+    return;
+  }
   const SearchData data = make_search(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    const auto sums = shift_sums(data.input, 8);
+    const auto sums = shift_sums(data.input, per_pass);
     const BestShift best = choose_best_shift(data.input, sums, static_cast<int>(state.range(0)) / 2, BestShift{});
     benchmark::DoNotOptimize(best);
   }
@@ -91,5 +97,7 @@ void BM_PlainShiftSearch(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ShiftSearch)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ShiftSearchEightPerPass)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShiftSearchPerPass)
+    ->ArgsProduct({{2000, 20000}, {8, 16, 32}})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainShiftSearch)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);

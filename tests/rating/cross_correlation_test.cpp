@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <random>
 
 #include "rating/shift_search.h"
@@ -256,7 +257,8 @@ TEST(ShiftSearch, SumsEqualThePlainLoopExactly) {
     in.lo = shape.lo;
     in.hi = shape.hi;
     const auto plain = rating_test::plain_shift_sums(in);
-    for (const int per_pass : {1, 8, widest_shifts_per_pass()}) {
+    for (const int per_pass : {1, 8, 16, 32}) {
+      if (per_pass > widest_shifts_per_pass()) continue;
       const auto fast = shift_sums(in, per_pass);
       ASSERT_EQ(fast.size(), plain.size());
       for (std::size_t i = 0; i < fast.size(); ++i) {
@@ -267,6 +269,61 @@ TEST(ShiftSearch, SumsEqualThePlainLoopExactly) {
         EXPECT_EQ(fast[i].count, plain[i].count) << per_pass << " m0 " << shape.m0 << " shift " << shift;
       }
     }
+  }
+}
+
+// The widest pass, 32 shifts of AVX-512, on searches whose correlations tie
+// or nearly tie: flat stretches where many shifts see the same values, and
+// a periodic mean whose peaks differ in the last bits. The same sums to the
+// bit and the same chosen shift as the plain loop.
+TEST(ShiftSearch, ThirtyTwoPerPassChoosesThePlainLoopsShift) {
+  if (widest_shifts_per_pass() < 32) GTEST_SKIP() << "the processor lacks AVX-512";
+  struct Table {
+    const char* name;
+    double (*mean)(int);
+    double (*simulation)(int);
+    int min_count;
+  };
+  const Table tables[] = {
+      {"flat plateau", [](int i) { return i < 600 || i > 1400 ? 1.0 : 1.0 + (i % 3) * 1e-9; },
+       [](int) { return 1.0; }, 100},
+      {"constant everywhere", [](int) { return 2.5; }, [](int) { return -0.5; }, 100},
+      {"periodic near-ties", [](int i) { return std::sin(i * 2.0 * std::numbers::pi / 64.0) + i * 1e-12; },
+       [](int k) { return std::sin(k * 2.0 * std::numbers::pi / 64.0); }, 300},
+      {"step", [](int i) { return i < 1000 ? 0.0 : 1.0; }, [](int k) { return k < 300 ? 0.0 : 1.0; }, 200},
+  };
+  for (const Table& table : tables) {
+    SCOPED_TRACE(table.name);
+    std::vector<double> mean(2000);
+    std::vector<double> simulation(2000);
+    for (int i = 0; i < 2000; ++i) mean[static_cast<std::size_t>(i)] = table.mean(i);
+    for (int i = 0; i < 2000; ++i) simulation[static_cast<std::size_t>(i)] = table.simulation(i);
+    ShiftSearchInput in;
+    in.mean = mean.data();
+    in.mean_count = 2000;
+    in.simulation = simulation.data();
+    in.simulation_count = 2000;
+    in.m0 = 700;
+    in.s0 = 700;
+    in.n = 600;
+    in.lo = -700;
+    in.hi = 699;
+    const auto plain = rating_test::plain_shift_sums(in);
+    const auto wide = shift_sums(in, 32);
+    ASSERT_EQ(wide.size(), plain.size());
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+      ASSERT_EQ(wide[i].sa, plain[i].sa) << i;
+      ASSERT_EQ(wide[i].sas, plain[i].sas) << i;
+      ASSERT_EQ(wide[i].ss, plain[i].ss) << i;
+      ASSERT_EQ(wide[i].count, plain[i].count) << i;
+    }
+    const BestShift expected = choose_best_shift(in, plain, table.min_count, BestShift{});
+    const BestShift chosen = choose_best_shift(in, wide, table.min_count, BestShift{});
+    EXPECT_EQ(chosen.found, expected.found);
+    EXPECT_EQ(chosen.shift, expected.shift);
+    EXPECT_EQ(chosen.rho, expected.rho);
+    EXPECT_EQ(chosen.size_ratio, expected.size_ratio);
+    EXPECT_EQ(chosen.pair_count, expected.pair_count);
   }
 }
 

@@ -91,7 +91,7 @@ TEST(EvaluationInterval, ThresholdsAndEnlargement) {
     const double steps = (signal.t_max - signal.t_min) / signal.dt;
     EXPECT_NEAR(steps, std::round(steps), 1e-9);
     EXPECT_TRUE(on_grid(*signal.mean_curve, signal.t_min, signal.dt));
-    EXPECT_TRUE(on_grid(loadcase.data_files[0].resampled[0], signal.t_min, signal.dt));
+    EXPECT_TRUE(on_grid(loadcase.data_files.back().resampled[0], signal.t_min, signal.dt));
     EXPECT_EQ(signal.simulation_curve, &loadcase.data_files[1].resampled[0]);
   }
 }

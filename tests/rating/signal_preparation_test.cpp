@@ -92,8 +92,15 @@ TEST(PrepareSignals, TwoFilesOfTheDefaultMethodCopyTheTest) {
   prepare_signals(loadcase);
   const Signal& signal = loadcase.signals[0];
   EXPECT_FALSE(signal.std_curve);
-  EXPECT_EQ(signal.mean_curve->points.size(), loadcase.data_files[0].resampled[0].points.size());
+  // Both curves span the same times: the grid copy and the simulation agree.
+  EXPECT_EQ(signal.mean_curve->points.size(), signal.simulation_curve->points.size());
   EXPECT_NEAR(signal.mean_curve->points[40].y, 20.0, 1e-9);
+  // Once copied, the test's grid points are released; the simulation's
+  // converted points too. The records and their headers stay.
+  EXPECT_TRUE(loadcase.data_files[0].resampled[0].points.empty());
+  EXPECT_EQ(loadcase.data_files[0].resampled[0].y_unit, "kN");
+  EXPECT_TRUE(loadcase.data_files[1].curves[0].points.empty());
+  EXPECT_EQ(loadcase.data_files[0].curves[0].points.size(), 101u);
   EXPECT_EQ(signal.mean_curve->y_unit, "kN");
   EXPECT_EQ(signal.mean_curve->title, "S");
   EXPECT_EQ(signal.simulation_curve, &loadcase.data_files[1].resampled[0]);
@@ -148,7 +155,7 @@ TEST(PrepareSignals, SmallSiblingIsRatedByTheCorridorOnly) {
   EXPECT_EQ(y.t_min, x.t_min);
   EXPECT_EQ(y.t_max, x.t_max);
   EXPECT_GT(x.t_min, 0.0);
-  const double steps = (y.t_min - loadcase.data_files[0].resampled[1].points.front().x) / y.dt;
+  const double steps = (y.t_min - loadcase.data_files.back().resampled[1].points.front().x) / y.dt;
   EXPECT_NEAR(steps, std::round(steps), 1e-9);
 }
 
