@@ -22,8 +22,8 @@
 #include "report/run_inputs.h"
 #include "run/config.h"
 #include "run/control_file.h"
-#include "run/memory.h"
 #include "run/log_file.h"
+#include "run/memory.h"
 #include "run/messages.h"
 #include "run/model.h"
 #include "run/output_names.h"
@@ -118,9 +118,9 @@ bool is_report_page_name(std::string_view name) {
 // The main page lives in "html/" beside the pages the report names itself:
 // its name must stay inside that directory and must not replace one of them.
 void check_html_page_name(const std::string& name) {
-  const bool plain = !name.empty() && name != "." && name != ".." &&
-                     name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-") ==
-                         std::string::npos;
+  const bool plain =
+      !name.empty() && name != "." && name != ".." &&
+      name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-") == std::string::npos;
   if (!plain) {
     fatal_error("Error: The HTML page name '" + name +
                 "' given with -h must be a plain file name of letters, digits, '.', '_' and '-'");

@@ -50,8 +50,8 @@ void uncount_block(void* block) {
     char at_line[48];
     const int tail = std::snprintf(at_line, sizeof at_line, " at line %lu", line);
     // Shorten an overlong file name so that the line number still fits.
-    const std::size_t room = sizeof message - static_cast<std::size_t>(length) - (sizeof kFrom - 1) -
-                             static_cast<std::size_t>(tail) - 1;
+    const std::size_t room =
+        sizeof message - static_cast<std::size_t>(length) - (sizeof kFrom - 1) - static_cast<std::size_t>(tail) - 1;
     const std::size_t name_length = std::min(std::strlen(file), room);
     std::snprintf(message + length, sizeof message - static_cast<std::size_t>(length), "%s%.*s%s", kFrom,
                   static_cast<int>(name_length), file, at_line);
@@ -148,8 +148,8 @@ std::uint32_t AppendMemoryBlock(void** variable, std::uint32_t count, std::uint3
   return static_cast<std::uint32_t>(total);
 }
 
-void* EnsureMemory(void* block, std::uint32_t size, std::uint32_t needed, std::uint32_t* capacity,
-                   const char* file, unsigned long line) {
+void* EnsureMemory(void* block, std::uint32_t size, std::uint32_t needed, std::uint32_t* capacity, const char* file,
+                   unsigned long line) {
   if (capacity == nullptr || *capacity >= needed) return block;
   void* result = *capacity == 0 ? GetMemory(size, needed, file, line)
                                 : ReallocateMemory(block, size, needed, *capacity, file, line);

@@ -30,8 +30,8 @@ char* DuplicateString(const char* text, const char* file, unsigned long line);
 void* DuplicateMemory(const void* source, std::uint32_t length, const char* file, unsigned long line);
 // Returns the block, resized (or made) to hold `needed` elements when the
 // capacity is below that; the capacity then becomes `needed`.
-void* EnsureMemory(void* block, std::uint32_t size, std::uint32_t needed, std::uint32_t* capacity,
-                   const char* file, unsigned long line);
+void* EnsureMemory(void* block, std::uint32_t size, std::uint32_t needed, std::uint32_t* capacity, const char* file,
+                   unsigned long line);
 // Sets size * count bytes to 0; nothing for a null block.
 void ClearMemory(void* block, std::uint32_t size, std::uint32_t count);
 // Moves the bytes first..last (inclusive) of `buffer` by `distance` positions.

@@ -198,9 +198,7 @@ void ptrarray_free_with(PtrArray** array, PtrElementDestructor destructor) {
 int ptrarray_push(PtrArray* array, void* v) { return array_push<PtrArray, void*>(array, v); }
 void* ptrarray_get(const PtrArray* array, std::uint32_t index) { return array_get<PtrArray, void*>(array, index); }
 void ptrarray_set(PtrArray* array, std::uint32_t index, void* v) { array_set<PtrArray, void*>(array, index, v); }
-int ptrarray_contains(const PtrArray* array, const void* v) {
-  return array_contains<PtrArray, const void*>(array, v);
-}
+int ptrarray_contains(const PtrArray* array, const void* v) { return array_contains<PtrArray, const void*>(array, v); }
 std::uint32_t ptrarray_count(const PtrArray* array) { return array == nullptr ? 0 : array->count; }
 std::uint32_t ptrarray_capacity(const PtrArray* array) { return array == nullptr ? 0 : array->capacity; }
 void** ptrarray_data(const PtrArray* array) { return array == nullptr ? nullptr : array->data; }

@@ -65,7 +65,7 @@ void deliver_by_name(DiademChannel& time, const DynString* wanted) {
     DiademChannel& channel = diadem_header->channels[k];
     const char* matched = same_text(name, channel.display_name) ? channel.display_name
                           : same_text(name, channel.name)       ? channel.name
-                                                                 : nullptr;
+                                                                : nullptr;
     if (matched != nullptr) {
       if (diadem_check_curve_pair(&time, &channel) == 0) {
         channel.curve_name = matched;
@@ -91,9 +91,7 @@ void diadem_call_error(const char* text) {
 void diadem_set_message_callback(DiademMessageCallback callback) { message_callback = callback; }
 void diadem_set_warning_callback(DiademMessageCallback callback) { warning_callback = callback; }
 void diadem_set_error_callback(DiademErrorCallback callback) { error_callback = callback; }
-void diadem_set_first_before_list_callback(DiademBeforeListCallback callback) {
-  first_before_list_callback = callback;
-}
+void diadem_set_first_before_list_callback(DiademBeforeListCallback callback) { first_before_list_callback = callback; }
 void diadem_set_second_before_list_callback(DiademBeforeListCallback callback) {
   second_before_list_callback = callback;
 }
@@ -167,10 +165,10 @@ void diadem_deliver_curves(const ChannelSelection* selection) {
 }
 
 void diadem_release_channel(DiademChannel* channel) {
-  char** texts[] = {&channel->name,      &channel->comment,   &channel->display_name, &channel->unit,
-                    &channel->channel_type, &channel->data_file, &channel->storage,   &channel->data_type,
-                    &channel->text_215,  &channel->text_230,  &channel->text_231,     &channel->text_232,
-                    &channel->text_252,  &channel->text_253};
+  char** texts[] = {&channel->name,         &channel->comment,   &channel->display_name, &channel->unit,
+                    &channel->channel_type, &channel->data_file, &channel->storage,      &channel->data_type,
+                    &channel->text_215,     &channel->text_230,  &channel->text_231,     &channel->text_232,
+                    &channel->text_252,     &channel->text_253};
   for (char** text : texts) FreeMemory(text, nullptr, 0);
   for (char*& text : channel->texts_260) FreeMemory(&text, nullptr, 0);
   for (char*& text : channel->texts_300) FreeMemory(&text, nullptr, 0);
@@ -181,9 +179,8 @@ void diadem_release_channel(DiademChannel* channel) {
 void diadem_release() {
   if (diadem_header == nullptr) return;
   DiademHeader& header = *diadem_header;
-  char** texts[] = {&header.directory,  &header.global_1,   &header.global_2,   &header.global_101,
-                    &header.global_103, &header.global_104, &header.global_105, &header.global_110,
-                    &header.byte_order};
+  char** texts[] = {&header.directory,  &header.global_1,   &header.global_2,   &header.global_101, &header.global_103,
+                    &header.global_104, &header.global_105, &header.global_110, &header.byte_order};
   for (char** text : texts) FreeMemory(text, nullptr, 0);
   for (int i = 0; i < header.global_102_count; ++i) FreeMemory(&header.global_102[i], nullptr, 0);
   for (int i = 0; i < header.global_106_count; ++i) FreeMemory(&header.global_106[i], nullptr, 0);

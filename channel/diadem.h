@@ -21,41 +21,41 @@ inline constexpr int kDiademDescribed = 106;
 inline constexpr int kDiademCorrupt = 107;
 
 struct DiademChannel {
-  char* name;          // key 200
-  char* comment;       // key 201
-  char* display_name;  // "comment [name]", "name" or "Channel <index>"
+  char* name;              // key 200
+  char* comment;           // key 201
+  char* display_name;      // "comment [name]", "name" or "Channel <index>"
   const char* curve_name;  // not owned: the field under which delivery selected the channel
-  char* unit;          // key 202
-  char* channel_type;  // key 210; explicit when it contains "EXPLICIT"
-  char* data_file;     // key 211, relative to the header's directory
-  char* storage;       // key 213; "BLOCK..." channels are never delivered
-  char* data_type;     // key 214
+  char* unit;              // key 202
+  char* channel_type;      // key 210; explicit when it contains "EXPLICIT"
+  char* data_file;         // key 211, relative to the header's directory
+  char* storage;           // key 213; "BLOCK..." channels are never delivered
+  char* data_type;         // key 214
   char* text_215;
-  int value_count;     // key 220
-  int first_value;     // key 221: 1-based first value (binary) or lines to skip (ASCII)
+  int value_count;  // key 220
+  int first_value;  // key 221: 1-based first value (binary) or lines to skip (ASCII)
   int int_222;
   int int_223;
   char* text_230;
   char* text_231;
   char* text_232;
-  double offset;       // key 240; 0 when absent
-  double factor;       // key 241; 1 when absent
+  double offset;  // key 240; 0 when absent
+  double factor;  // key 241; 1 when absent
   double real_250;
   double real_251;
   char* text_252;
   char* text_253;
   double real_254;
-  char* texts_260[7];  // the "260," lines in file order
-  double reals_270[6]; // keys 270 to 275
-  int ints_280[5];     // keys 280 to 284
-  char* texts_300[3];  // the "300," and "301," lines in file order
-  double* values;      // value_count values; null when the channel has none
+  char* texts_260[7];   // the "260," lines in file order
+  double reals_270[6];  // keys 270 to 275
+  int ints_280[5];      // keys 280 to 284
+  char* texts_300[3];   // the "300," and "301," lines in file order
+  double* values;       // value_count values; null when the channel has none
 };
 
 struct DiademHeader {
   char* directory;  // of the header file, with its trailing separator, or "./"
   char* global_1;
-  char* global_2;   // the "{@V:" part of key 2
+  char* global_2;  // the "{@V:" part of key 2
   char* global_101;
   int global_102_count;
   char** global_102;
@@ -66,8 +66,8 @@ struct DiademHeader {
   char* global_105;
   char* global_110;
   double global_111;
-  char* byte_order;  // key 112; "Low -> High" means big-endian data
-  int channel_count; // channel blocks closed by their end line
+  char* byte_order;   // key 112; "Low -> High" means big-endian data
+  int channel_count;  // channel blocks closed by their end line
   DiademChannel* channels;
   int time_channel;  // -1 when none
 };

@@ -10,13 +10,8 @@
 namespace {
 
 // Names and comments that mark the time channel (whole-value equality).
-constexpr const char* kTimeNames[] = {"Time",
-                                      "Zeit",
-                                      "00000000000TI00",
-                                      "000000000000TI00",
-                                      "100000000000TI00",
-                                      "10TIRS000000TI0X",
-                                      "D0TIRS000000TI0X"};
+constexpr const char* kTimeNames[] = {
+    "Time", "Zeit", "00000000000TI00", "000000000000TI00", "100000000000TI00", "10TIRS000000TI0X", "D0TIRS000000TI0X"};
 constexpr const char* kTimeComments[] = {"Time", "Zeit", "C_Time", "Zeit Kanal", "Time Channel"};
 
 // Every key is four characters; its value starts at the fifth.
@@ -312,20 +307,37 @@ int diadem_read_channel_header(char* line) {
 int diadem_fail(int code, const char* text) {
   const char* format = nullptr;
   switch (code) {
-    case 101: format = "DIAdem: insufficient memory\n"; break;
-    case 102: format = "DIAdem: cannot open file: %s\n"; break;
-    case 103: format = "DIAdem: unknown command: %s\n"; break;
-    case 104: format = "DIAdem: insufficient number of args\n"; break;
-    case 105: format = "DIAdem: Signal causes exit: %s\n"; break;
-    case 106: format = "DIAdem: %s\n"; break;
-    case 107: format = "DIAdem: File is corrupt\n"; break;
+    case 101:
+      format = "DIAdem: insufficient memory\n";
+      break;
+    case 102:
+      format = "DIAdem: cannot open file: %s\n";
+      break;
+    case 103:
+      format = "DIAdem: unknown command: %s\n";
+      break;
+    case 104:
+      format = "DIAdem: insufficient number of args\n";
+      break;
+    case 105:
+      format = "DIAdem: Signal causes exit: %s\n";
+      break;
+    case 106:
+      format = "DIAdem: %s\n";
+      break;
+    case 107:
+      format = "DIAdem: File is corrupt\n";
+      break;
     case 108:
-    case 109: break;
-    default: format = "DIAdem: UNDEFINED ERROR \n"; break;
+    case 109:
+      break;
+    default:
+      format = "DIAdem: UNDEFINED ERROR \n";
+      break;
   }
   if (format != nullptr) {
     ScopedDynString message(std::strstr(format, "%s") != nullptr ? dstr_new_format(format, diadem_text(text))
-                                                                   : dstr_new_text(format, nullptr, 0));
+                                                                 : dstr_new_text(format, nullptr, 0));
     diadem_call_error(message.text());
   }
   if (diadem_file != nullptr) {

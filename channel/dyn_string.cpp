@@ -1,7 +1,7 @@
 #include "channel/dyn_string.h"
 
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "channel/allocator.h"
@@ -37,8 +37,7 @@ bool grow(DynString* s, std::uint64_t needed, const char* file, unsigned long li
 
 // Stores `count` bytes of `text` at position `at` (0: assign, length:
 // append). The text may lie inside s's own block, which can move on growth.
-int store(DynString* s, const char* text, std::uint32_t count, std::uint32_t at, const char* file,
-          unsigned long line) {
+int store(DynString* s, const char* text, std::uint32_t count, std::uint32_t at, const char* file, unsigned long line) {
   if (!is_usable(s)) return 0;
   if (text == nullptr) {
     s->state = kDstrNull;

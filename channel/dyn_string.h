@@ -18,9 +18,9 @@ inline constexpr std::int32_t kDstrNull = -3;
 inline constexpr std::int32_t kDstrNoMemory = -2;
 
 struct DynString {
-  char* text;               // always NUL-terminated
-  std::uint32_t length;     // characters before the NUL
-  std::uint32_t capacity;   // bytes of the text block; 16 at first, only ever doubled
+  char* text;              // always NUL-terminated
+  std::uint32_t length;    // characters before the NUL
+  std::uint32_t capacity;  // bytes of the text block; 16 at first, only ever doubled
   std::int32_t state;
 };
 

@@ -29,8 +29,7 @@ StringList* strlist_split(const DynString* s, const char* separator, const char*
   for (;;) {
     const std::size_t found = text.find(separator_text, position);
     const std::size_t end = found == std::string_view::npos ? text.size() : found;
-    DynString* piece =
-        dstr_new_chars(text.data() + position, static_cast<std::uint32_t>(end - position), file, line);
+    DynString* piece = dstr_new_chars(text.data() + position, static_cast<std::uint32_t>(end - position), file, line);
     if (!push_piece(&list, piece)) return nullptr;
     if (found == std::string_view::npos) return list;
     position = found + separator_text.size();

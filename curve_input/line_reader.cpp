@@ -20,8 +20,8 @@ bool LineReader::open(const std::string& path) {
   struct stat info {};
   file_size_ = (::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) ? static_cast<std::uint64_t>(info.st_size) : 0;
   // Small files fit in one read; large ones are read a chunk at a time.
-  const std::size_t wanted = file_size_ > 0 ? static_cast<std::size_t>(std::min<std::uint64_t>(file_size_ + 1, chunk_size_))
-                                            : chunk_size_;
+  const std::size_t wanted =
+      file_size_ > 0 ? static_cast<std::size_t>(std::min<std::uint64_t>(file_size_ + 1, chunk_size_)) : chunk_size_;
   buffer_.assign(std::max<std::size_t>(wanted, 64), '\0');
   begin_ = end_ = 0;
   consumed_ = 0;
@@ -36,9 +36,7 @@ void LineReader::rewind() {
   at_end_ = fd_ < 0 || ::lseek(fd_, 0, SEEK_SET) != 0;
 }
 
-std::uint64_t LineReader::remaining_bytes() const {
-  return file_size_ > consumed_ ? file_size_ - consumed_ : 0;
-}
+std::uint64_t LineReader::remaining_bytes() const { return file_size_ > consumed_ ? file_size_ - consumed_ : 0; }
 
 bool LineReader::fill() {
   if (at_end_) return false;

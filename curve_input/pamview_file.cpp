@@ -96,7 +96,8 @@ void read_curve(LineReader& file, const std::string& path, std::string_view firs
       fatal_error(strprintf("Error: Unexpected end of Pamview file %s, curve %d, reading value %d of %d", path.c_str(),
                             static_cast<int>(curves.size()), k + 1, value_count));
     }
-    curve.points[static_cast<std::size_t>(k)] = CurvePoint{field_value(columns(line, 1, 20)), field_value(columns(line, 21, 40))};
+    curve.points[static_cast<std::size_t>(k)] =
+        CurvePoint{field_value(columns(line, 1, 20)), field_value(columns(line, 21, 40))};
   }
 }
 

@@ -46,8 +46,7 @@ bool is_same_file(std::FILE* input, const char* output_path) {
   struct stat in_status {};
   struct stat out_status {};
   if (fstat(fileno(input), &in_status) != 0 || stat(output_path, &out_status) != 0) return false;
-  return S_ISREG(in_status.st_mode) && in_status.st_dev == out_status.st_dev &&
-         in_status.st_ino == out_status.st_ino;
+  return S_ISREG(in_status.st_mode) && in_status.st_dev == out_status.st_dev && in_status.st_ino == out_status.st_ino;
 }
 
 std::string password_text(const char* argument) {
@@ -94,8 +93,7 @@ int encrypt(const char* input_path, const char* output_path, const char* passwor
   // A read error (such as a directory given as the input) must not pass for
   // the end of the plain file.
   const bool read_failed = std::ferror(input.get()) != 0;
-  if (!close_output(std::move(output)))
-    return fail(kEncryptOutputFailed, "Error: Can't write file %s\n", output_path);
+  if (!close_output(std::move(output))) return fail(kEncryptOutputFailed, "Error: Can't write file %s\n", output_path);
   if (read_failed) return fail(kEncryptInputNotOpened, "Error: Can't read file %s\n", input_path);
   return kSuccess;
 }
@@ -109,8 +107,7 @@ int decrypt(const char* input_path, const char* output_path, const char* passwor
   FilePtr input(std::fopen(input_path, "rb"));
   if (!input) return fail(kDecryptInputNotOpened, "Can't open file: %s\n", input_path);
   if (!check_encrypted_header(input.get(), *key))
-    return fail(kDecryptNotEncrypted, "Error: File %s not encryped by zelk_encrypt or wrong password!\n",
-                input_path);
+    return fail(kDecryptNotEncrypted, "Error: File %s not encryped by zelk_encrypt or wrong password!\n", input_path);
   const std::string password = password_text(password_argument);
   if (!read_password_block(input.get(), *key, password))
     return fail(kDecryptWrongPassword, "Error: wrong password for file: %s !\n", input_path);
@@ -131,8 +128,7 @@ int decrypt(const char* input_path, const char* output_path, const char* passwor
   }
 
   const bool read_failed = std::ferror(input.get()) != 0;
-  if (!close_output(std::move(output)))
-    return fail(kDecryptOutputFailed, "Error: Can't write file %s\n", output_path);
+  if (!close_output(std::move(output))) return fail(kDecryptOutputFailed, "Error: Can't write file %s\n", output_path);
   if (read_failed) return fail(kDecryptInputNotOpened, "Can't read file: %s\n", input_path);
   return kSuccess;
 }
@@ -141,18 +137,20 @@ int decrypt(const char* input_path, const char* output_path, const char* passwor
 
 int encrypt_tool_main(int argc, char** argv) {
   if (argc < 5) {
-    std::fputs("Encrypt: program -e 'plain file' 'encrypted file' password \n"
-               "Decrypt: program -d 'encrypted file' 'plain file' password \n",
-               stderr);
+    std::fputs(
+        "Encrypt: program -e 'plain file' 'encrypted file' password \n"
+        "Decrypt: program -d 'encrypted file' 'plain file' password \n",
+        stderr);
     std::fputs(kPasswordFromStdinNote, stderr);
     return kTooFewArguments;
   }
   const std::string_view option = argv[1];
   if (option == "-e") return encrypt(argv[2], argv[3], argv[4]);
   if (option == "-d") return decrypt(argv[2], argv[3], argv[4]);
-  std::fputs("Encrypt: program -e 'plain file' password \n"
-             "Decrypt: program -d 'encrypted file' password \n",
-             stderr);
+  std::fputs(
+      "Encrypt: program -e 'plain file' password \n"
+      "Decrypt: program -d 'encrypted file' password \n",
+      stderr);
   std::fputs(kPasswordFromStdinNote, stderr);
   return kUnknownOption;
 }

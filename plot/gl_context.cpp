@@ -9,8 +9,7 @@ namespace {
 // The renderer's limit for a size, or `requested` when it gives none.
 int limited(int requested, GLint maximum, const char* what) {
   if (maximum > 0 && requested > maximum) {
-    std::fprintf(stderr, "Error: Requested %s (%d) exeeds max. %s (%d), set to max.\n", what, requested, what,
-                 maximum);
+    std::fprintf(stderr, "Error: Requested %s (%d) exeeds max. %s (%d), set to max.\n", what, requested, what, maximum);
     return maximum;
   }
   return requested;

@@ -49,4 +49,3 @@ void render_signal_images(PlotContext& context, const ColorConfig& colors, const
   }
   context.chart.curves.clear();
 }
-

@@ -3,7 +3,7 @@
 
 // Results of write_png_file; callers may ignore them, the notices are printed.
 inline constexpr int kPngWritten = 0;
-inline constexpr int kPngCannotOpen = 14000;    // "Can't open file %s !"
+inline constexpr int kPngCannotOpen = 14000;     // "Can't open file %s !"
 inline constexpr int kPngNoWriteStruct = 14010;  // libpng gave no write context
 inline constexpr int kPngNoInfoStruct = 14020;   // libpng gave no image-information record
 inline constexpr int kPngWriteFailed = 14030;    // libpng or the file failed while writing

@@ -95,14 +95,15 @@ void cfc_filter(const DataFile& data_file, const Signal& signal, Curve& curve) {
   // Mean sampling interval, in the data file's time unit.
   const double t = (p[n - 1].x - p[0].x) / (n - 1);
   if (!(t > 0.0)) {
-    fatal_error(strprintf("Error: signal %s from file %s has a mean time step of %g; the CFC %d filter needs a "
-                          "positive one",
-                          name.c_str(), path.c_str(), t, cfc));
+    fatal_error(
+        strprintf("Error: signal %s from file %s has a mean time step of %g; the CFC %d filter needs a "
+                  "positive one",
+                  name.c_str(), path.c_str(), t, cfc));
   }
   for (int i = 2; i < n; ++i) {
     if (std::fabs(t - (p[i].x - p[i - 1].x)) > 0.05 * t) {
-      print_message(strprintf("Warning: signal %s from file %s doesn't have constant time step !\n", name.c_str(),
-                              path.c_str()));
+      print_message(
+          strprintf("Warning: signal %s from file %s doesn't have constant time step !\n", name.c_str(), path.c_str()));
       break;
     }
   }
@@ -111,13 +112,14 @@ void cfc_filter(const DataFile& data_file, const Signal& signal, Curve& curve) {
   // At or below 4.155 times the class the prewarped cut-off passes pi/2:
   // the tangent changes sign and the filter grows without bound.
   if (!(1.0 / ts > 4.155 * cfc)) {
-    fatal_error(strprintf("Error: signal %s from file %s: sampling rate %g Hz is too low for the CFC %d filter "
-                          "(it must be above %g Hz)",
-                          name.c_str(), path.c_str(), 1.0 / ts, cfc, 4.155 * cfc));
+    fatal_error(
+        strprintf("Error: signal %s from file %s: sampling rate %g Hz is too low for the CFC %d filter "
+                  "(it must be above %g Hz)",
+                  name.c_str(), path.c_str(), 1.0 / ts, cfc, 4.155 * cfc));
   }
   if (0.3875 / ts < 1.66666667 * cfc) {
-    print_message(strprintf("Warning: signal %s sampling rate < CFC filter cutoff frequency in file %s\n",
-                            name.c_str(), path.c_str()));
+    print_message(strprintf("Warning: signal %s sampling rate < CFC filter cutoff frequency in file %s\n", name.c_str(),
+                            path.c_str()));
   }
 
   const CfcCoefficients c = cfc_coefficients(cfc, ts);

@@ -136,8 +136,8 @@ const std::string& mode_name(YNormMode mode) {
 void build_iso9790_corridor(Signal& signal, const std::string& path) {
   const int count = static_cast<int>(signal.corridor_file_curves.size());
   const YNormMode mode = signal.y_norm_mode;
-  const bool peak_limit = mode == kYNormPeakLow5 || mode == kYNormPeakLow || mode == kYNormPeakHigh5 ||
-                          mode == kYNormPeakHigh;
+  const bool peak_limit =
+      mode == kYNormPeakLow5 || mode == kYNormPeakLow || mode == kYNormPeakHigh5 || mode == kYNormPeakHigh;
   if (count == 1 && peak_limit) {
     build_peak_limit(signal);
   } else if (count == 2 && mode == kYNormPeak) {
@@ -145,8 +145,9 @@ void build_iso9790_corridor(Signal& signal, const std::string& path) {
   } else if (count == 2 && mode == kYNormCorridor) {
     build_limit_corridor(signal);
   } else {
-    fatal_error(strprintf("Error: Number of corridor curves (%d) in file %s doesn't match signal (%s) rating method (%s)",
-                          count, path.c_str(), text_of(signal.name), mode_name(mode).c_str()));
+    fatal_error(
+        strprintf("Error: Number of corridor curves (%d) in file %s doesn't match signal (%s) rating method (%s)",
+                  count, path.c_str(), text_of(signal.name), mode_name(mode).c_str()));
   }
 }
 
@@ -154,10 +155,10 @@ void build_iso9790_corridor(Signal& signal, const std::string& path) {
                              const Curve& curve) {
   const double first = curve.points.empty() ? 0.0 : curve.points.front().x;
   const double last = curve.points.empty() ? 0.0 : curve.points.back().x;
-  fatal_error(strprintf("Error: Corridor %d in file %s (t_start = %f, t_end = %f) does not overlap the evaluation "
-                        "interval t_min = %f, t_max = %f of signal %s, loadcase %s",
-                        number, path.c_str(), first, last, signal.t_min, signal.t_max, text_of(signal.name),
-                        text_of(record.name)));
+  fatal_error(strprintf(
+      "Error: Corridor %d in file %s (t_start = %f, t_end = %f) does not overlap the evaluation "
+      "interval t_min = %f, t_max = %f of signal %s, loadcase %s",
+      number, path.c_str(), first, last, signal.t_min, signal.t_max, text_of(signal.name), text_of(record.name)));
 }
 
 // Moves the interval onto grid points of the mean curve that the corridor
@@ -173,9 +174,8 @@ void fit_interval_to_corridor(const Loadcase& record, Signal& signal, const std:
     const double last = curve.points.back().x;
     // The format's own start check comes first: a corridor that starts
     // after the last grid point gets its message, not the overlap one.
-    const std::string start_text = strprintf(
-        "Error: Start time of corridor %d in file %s t_start = %f > t_min = %f\n", number, path.c_str(), first,
-        signal.t_min);
+    const std::string start_text = strprintf("Error: Start time of corridor %d in file %s t_start = %f > t_min = %f\n",
+                                             number, path.c_str(), first, signal.t_min);
     const auto start = std::find_if(grid.begin(), grid.end(), [&](const CurvePoint& p) { return p.x >= first; });
     if (first > signal.t_min && start == grid.end()) fatal_error(start_text);
     if (last < signal.t_min || first > signal.t_max) no_overlap(record, signal, path, number, curve);
@@ -185,8 +185,8 @@ void fit_interval_to_corridor(const Loadcase& record, Signal& signal, const std:
       print_message(start_text);
     }
     if (last < signal.t_max) {
-      const std::string text = strprintf("Error: End time of corridor %d in file %s t_end = %f < t_max = %f\n",
-                                         number, path.c_str(), last, signal.t_max);
+      const std::string text = strprintf("Error: End time of corridor %d in file %s t_end = %f < t_max = %f\n", number,
+                                         path.c_str(), last, signal.t_max);
       std::size_t i = 1;
       while (i < grid.size() && !(grid[i].x > last)) ++i;
       if (i >= grid.size()) fatal_error(text);

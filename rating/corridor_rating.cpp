@@ -93,8 +93,7 @@ void corridor_from_file(Signal& signal) {
 
 // Corridor around the mean curve from a_0 / b_0 times Y_norm and a_sigma /
 // b_sigma times the tests' deviation, the outer pair widened by the tests.
-void corridor_from_parameters(const Loadcase& record, std::size_t signal_index, Signal& signal,
-                              BisectionEnds& ends) {
+void corridor_from_parameters(const Loadcase& record, std::size_t signal_index, Signal& signal, BisectionEnds& ends) {
   const std::vector<CurvePoint>& mean = signal.mean_curve->points;
   std::vector<Curve>& corridor = signal.corridor;
   for (Curve& curve : corridor) curve.points = mean;

@@ -107,9 +107,10 @@ void rate_signal(Signal& signal, const Loadcase& record, const GlobalParameters&
   }
   const BestShift best = choose_best_shift(input, sums, max_shift, previous);
   if (!best.found) {
-    print_message(strprintf("Warning: No time shift qualifies for the cross correlation of signal: %s loadcase: %s; "
-                            "cross-correlation rating set to 0 !\n",
-                            text_of(signal.name), text_of(record.name)));
+    print_message(
+        strprintf("Warning: No time shift qualifies for the cross correlation of signal: %s loadcase: %s; "
+                  "cross-correlation rating set to 0 !\n",
+                  text_of(signal.name), text_of(record.name)));
     rate_as_zero(signal);
     return;
   }

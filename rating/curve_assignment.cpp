@@ -74,8 +74,8 @@ void assign_curves_to_signals(const Loadcase& loadcase, DataFile& data_file) {
       }
     }
     if (found == nullptr) {
-      fatal_error(strprintf("Error: File %s doesn't contain a curve for signal %s ( (sub)loadcase %s ) !",
-                            path.c_str(), signal_name.c_str(), loadcase_name.c_str()));
+      fatal_error(strprintf("Error: File %s doesn't contain a curve for signal %s ( (sub)loadcase %s ) !", path.c_str(),
+                            signal_name.c_str(), loadcase_name.c_str()));
     }
     if (found->signal_index != kNoSignal) {
       fatal_error(strprintf("Error: Curve %s used for multiple signals ( (sub)loadcase %s ) !", found_name.c_str(),

@@ -2,8 +2,8 @@
 
 #include <bit>
 #include <cmath>
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -94,9 +94,10 @@ void search_thresholds(const Curve& mean, double y_norm, IntervalSearch& search,
     }
   }
   if (search.t_a > kUnsetThreshold) {
-    fatal_error(strprintf("Error: A value of a_thres * ynorm is never reached for loadcase %s, signal %s -> Can't "
-                          "determine evaluation interval",
-                          names.loadcase.c_str(), names.signal.c_str()));
+    fatal_error(
+        strprintf("Error: A value of a_thres * ynorm is never reached for loadcase %s, signal %s -> Can't "
+                  "determine evaluation interval",
+                  names.loadcase.c_str(), names.signal.c_str()));
   }
 
   const double b_level = parameters.b_thres * y_norm;
@@ -111,9 +112,10 @@ void search_thresholds(const Curve& mean, double y_norm, IntervalSearch& search,
     }
   }
   if (search.t_b > kUnsetThreshold) {
-    fatal_error(strprintf("Error: A value of b_thres * ynorm is never reached for loadcase %s, signal %s -> Can't "
-                          "determine evaluation interval",
-                          names.loadcase.c_str(), names.signal.c_str()));
+    fatal_error(
+        strprintf("Error: A value of b_thres * ynorm is never reached for loadcase %s, signal %s -> Can't "
+                  "determine evaluation interval",
+                  names.loadcase.c_str(), names.signal.c_str()));
   }
 
   search.start = search.t_a - (search.t_b - search.t_a) * parameters.a_eval;
@@ -218,8 +220,8 @@ void settle_interval(Loadcase& loadcase, std::size_t s, IntervalSearch& search, 
     if (simulation.points.back().x < signal.t_max) signal.t_max = simulation.points.back().x;
   }
   if (signal.t_max_mode != kIntervalEndGiven && signal.t_max < signal.t_min) {
-    fatal_error(strprintf("Error: Calculated t_max= %f < t_min= %f, loadcase %s, signal %s", signal.t_max,
-                          signal.t_min, names.loadcase.c_str(), names.signal.c_str()));
+    fatal_error(strprintf("Error: Calculated t_max= %f < t_min= %f, loadcase %s, signal %s", signal.t_max, signal.t_min,
+                          names.loadcase.c_str(), names.signal.c_str()));
   }
 
   regrid(loadcase, s, "Error: Calculated evaluation interval (%f) < time step (%f), loadcase %s, signal %s", names,
@@ -237,8 +239,8 @@ void settle_small_signal(Loadcase& loadcase, std::size_t s, LoadcaseSplines* spl
     if (signal.t_min_mode != kIntervalEndGiven || signal.t_max_mode != kIntervalEndGiven) {
       if (signal.t_min_mode != kIntervalEndGiven) signal.t_min = sibling.t_min;
       if (signal.t_max_mode != kIntervalEndGiven) signal.t_max = sibling.t_max;
-      regrid(loadcase, s, "Error: Calculated evaluation interval  (%f) < time step (%f), loadcase %s, signal %s",
-             names, splines);
+      regrid(loadcase, s, "Error: Calculated evaluation interval  (%f) < time step (%f), loadcase %s, signal %s", names,
+             splines);
     }
   }
   for (const DataFile& data_file : loadcase.data_files) {
@@ -270,7 +272,7 @@ void settle_intervals(Loadcase& loadcase, LoadcaseSplines* splines) {
 void settle_evaluation_intervals(Loadcase& loadcase) { settle_intervals(loadcase, nullptr); }
 
 void settle_evaluation_intervals(Loadcase& loadcase, LoadcaseSplines& splines) {
-  const bool complete = splines.by_file.size() == loadcase.data_files.size() &&
-                        splines.grid_t0.size() == loadcase.signals.size();
+  const bool complete =
+      splines.by_file.size() == loadcase.data_files.size() && splines.grid_t0.size() == loadcase.signals.size();
   settle_intervals(loadcase, complete ? &splines : nullptr);
 }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -157,9 +157,10 @@ void mean_experiment_curve(Loadcase& loadcase, int signal_index, int excluded) {
         }
       }
       if (contributions == 0) {
-        fatal_error(strprintf("Internal error: no test curve contributes to the mean curve of signal %s at time %f "
-                              "( (sub)loadcase %s )",
-                              signal_name.c_str(), x, loadcase_name.c_str()));
+        fatal_error(
+            strprintf("Internal error: no test curve contributes to the mean curve of signal %s at time %f "
+                      "( (sub)loadcase %s )",
+                      signal_name.c_str(), x, loadcase_name.c_str()));
       }
       block.x[b] = x;
       block.sum[b] = sum;

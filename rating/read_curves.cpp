@@ -13,8 +13,8 @@
 void read_loadcase_curves(Loadcase& loadcase) {
   const std::size_t signal_count = loadcase.signals.size();
   if (loadcase.data_files.empty()) {
-    fatal_error(strprintf("Error: No curve file for the signals of (sub)loadcase %s !",
-                          loadcase.name.value_or("").c_str()));
+    fatal_error(
+        strprintf("Error: No curve file for the signals of (sub)loadcase %s !", loadcase.name.value_or("").c_str()));
   }
 
   for (DataFile& data_file : loadcase.data_files) {

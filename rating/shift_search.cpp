@@ -66,7 +66,7 @@ void eight_shift_sums(const ShiftSearchInput& in, int shift, int pairs, double f
 using Lanes4 = double __attribute__((vector_size(32)));
 
 __attribute__((target("avx2"))) void sixteen_shift_sums(const ShiftSearchInput& in, int shift, int pairs,
-                                                         double full_ss, ShiftSums* out) {
+                                                        double full_ss, ShiftSums* out) {
   block_shift_sums<Lanes4, 4, 4>(in, shift, pairs, full_ss, out);
 }
 
@@ -74,8 +74,8 @@ __attribute__((target("avx2"))) void sixteen_shift_sums(const ShiftSearchInput& 
 // 4-double vectors, whose sixteen accumulators fit into its 32 registers.
 // (Four 8-double vectors ran slower: their loads cross cache lines far more
 // often, and processors that split 8-double work in halves gain nothing.)
-__attribute__((target("avx512f,avx512vl"))) void thirty_two_shift_sums(const ShiftSearchInput& in, int shift,
-                                                                       int pairs, double full_ss, ShiftSums* out) {
+__attribute__((target("avx512f,avx512vl"))) void thirty_two_shift_sums(const ShiftSearchInput& in, int shift, int pairs,
+                                                                       double full_ss, ShiftSums* out) {
   block_shift_sums<Lanes4, 4, 8>(in, shift, pairs, full_ss, out);
 }
 
@@ -117,8 +117,8 @@ std::vector<ShiftSums> shift_sums(const ShiftSearchInput& in, int shifts_per_pas
 
 int widest_shifts_per_pass() {
   static const int widest = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") ? 32
-                             : __builtin_cpu_supports("avx2")                                      ? 16
-                                                                                                   : 8;
+                            : __builtin_cpu_supports("avx2")                                        ? 16
+                                                                                                    : 8;
   return widest;
 }
 

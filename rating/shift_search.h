@@ -22,7 +22,7 @@ struct ShiftSearchInput {
   int simulation_count = 0;
   int m0 = 0;  // start points, valid indexes of their curves
   int s0 = 0;
-  int n = 0;  // pairs per shift
+  int n = 0;   // pairs per shift
   int lo = 0;  // shift range, both ends included
   int hi = -1;
 };

@@ -40,16 +40,18 @@ void check_curve_points(const Loadcase& loadcase, const DataFile& data_file, std
                           path.c_str(), loadcase_name.c_str()));
   }
   if (resampled && p.size() < kSplineMinPoints) {
-    fatal_error(strprintf("Error: Curve of signal %s from file %s has %zu points; the spline interpolation needs at "
-                          "least %d, loadcase: %s",
-                          name.c_str(), path.c_str(), p.size(), kSplineMinPoints, loadcase_name.c_str()));
+    fatal_error(
+        strprintf("Error: Curve of signal %s from file %s has %zu points; the spline interpolation needs at "
+                  "least %d, loadcase: %s",
+                  name.c_str(), path.c_str(), p.size(), kSplineMinPoints, loadcase_name.c_str()));
   }
   if (!resampled) return;
   for (std::size_t i = 1; i < p.size(); ++i) {
     if (!(p[i].x > p[i - 1].x)) {
-      fatal_error(strprintf("Error: Curve of signal %s from file %s: time %g of point %zu is not after time %g of "
-                            "point %zu, loadcase: %s",
-                            name.c_str(), path.c_str(), p[i].x, i + 1, p[i - 1].x, i, loadcase_name.c_str()));
+      fatal_error(
+          strprintf("Error: Curve of signal %s from file %s: time %g of point %zu is not after time %g of "
+                    "point %zu, loadcase: %s",
+                    name.c_str(), path.c_str(), p[i].x, i + 1, p[i - 1].x, i, loadcase_name.c_str()));
     }
   }
 }
@@ -184,10 +186,11 @@ void find_small_signals(Loadcase& loadcase) {
 void require_grid_points(const Loadcase& loadcase, const DataFile& data_file, std::size_t s) {
   const Signal& signal = loadcase.signals[s];
   if (data_file.resampled[s].points.empty()) {
-    fatal_error(strprintf("Error: Curve of signal %s from file %s has no point on the grid from %f with time step %f, "
-                          "loadcase: %s",
-                          signal.name.value_or("").c_str(), data_file.path.value_or("").c_str(), signal.t_min,
-                          signal.dt, loadcase.name.value_or("").c_str()));
+    fatal_error(
+        strprintf("Error: Curve of signal %s from file %s has no point on the grid from %f with time step %f, "
+                  "loadcase: %s",
+                  signal.name.value_or("").c_str(), data_file.path.value_or("").c_str(), signal.t_min, signal.dt,
+                  loadcase.name.value_or("").c_str()));
   }
 }
 

@@ -150,13 +150,11 @@ using Lanes4 = double __attribute__((vector_size(32)));
 using Lanes8 = double __attribute__((vector_size(64)));
 
 void solve_1(const SharedX& x, const Curve* const* curves, int used, std::vector<double>* coefficients,
-             std::vector<double>& scratch,
-             SolvedSpline* out) {
+             std::vector<double>& scratch, SolvedSpline* out) {
   solve_lanes<Lanes1, 1>(x, curves, used, coefficients, scratch, out);
 }
 void solve_2(const SharedX& x, const Curve* const* curves, int used, std::vector<double>* coefficients,
-             std::vector<double>& scratch,
-             SolvedSpline* out) {
+             std::vector<double>& scratch, SolvedSpline* out) {
   solve_lanes<Lanes2, 2>(x, curves, used, coefficients, scratch, out);
 }
 __attribute__((target("avx2"))) void solve_4(const SharedX& x, const Curve* const* curves, int used,

@@ -21,7 +21,8 @@ std::optional<StartPoints> find_start_points(const Signal& signal, const Loadcas
   const auto mean = start_point_index(signal.mean_curve.get(), signal.t_min, signal.dt);
   const auto simulation = start_point_index(signal.simulation_curve, signal.t_min, signal.dt);
   if (mean && simulation) return StartPoints{*mean, *simulation};
-  print_message(strprintf("Warning: No point of the mean or simulation curve at t_min = %f for signal: %s loadcase: %s; %s set to 0 !\n",
-                          signal.t_min, signal.name.value_or("").c_str(), record.name.value_or("").c_str(), what));
+  print_message(strprintf(
+      "Warning: No point of the mean or simulation curve at t_min = %f for signal: %s loadcase: %s; %s set to 0 !\n",
+      signal.t_min, signal.name.value_or("").c_str(), record.name.value_or("").c_str(), what));
   return std::nullopt;
 }

@@ -180,4 +180,3 @@ void convert_signal_curves(Loadcase& loadcase, std::size_t s) {
     weighted.g_2 = table.g2[row];
   }
 }
-

@@ -18,7 +18,8 @@ constexpr const char* kEncryptedResultsName = "result_zelk.enc";
 void write_encrypted_results(const std::string& text) {
   const std::optional<std::string> key = results_file_key();
   // The key setting was checked when the parameter file was opened.
-  if (!key) fatal_error(strprintf("Error: Environment variable %s must hold exactly 8 characters", kResultsFileKeyVariable));
+  if (!key)
+    fatal_error(strprintf("Error: Environment variable %s must hold exactly 8 characters", kResultsFileKeyVariable));
 
   std::FILE* file = std::fopen(kEncryptedResultsName, "wb");
   if (file == nullptr) results_file_error("Error: Can't write the encrypted results file ", kEncryptedResultsName);

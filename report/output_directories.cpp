@@ -60,9 +60,10 @@ void remove_output_directories() {
     const fs::path directory = resolved(name);
     for (const std::string& input : inputs) {
       if (lies_inside(resolved(input), directory)) {
-        fatal_error(strprintf("Error: Input file %s lies inside the output directory %s, which would be removed; "
-                              "move it or run in another directory",
-                              input.c_str(), name));
+        fatal_error(
+            strprintf("Error: Input file %s lies inside the output directory %s, which would be removed; "
+                      "move it or run in another directory",
+                      input.c_str(), name));
       }
     }
   }

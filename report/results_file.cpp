@@ -104,9 +104,9 @@ void write_signal_tables(OutputFile* file, const Loadcase& record, ResultsText& 
   }
 
   emit_results_text(file, text, "Results:\n");
-  emit_results_text(file, text,
-                    name_header +
-                        "    C1       C2       C3       K        m0      delta     V        G        P     t_inter\n");
+  emit_results_text(
+      file, text,
+      name_header + "    C1       C2       C3       K        m0      delta     V        G        P     t_inter\n");
   for (const Signal& signal : record.signals) {
     emit_results_text(file, text, name_cell(signal.name, name_width));
     cells({signal.corridor_rating, signal.cross_rating, signal.signal_rating, signal.rho, signal.best_shift,
@@ -132,7 +132,8 @@ void emit_results(OutputFile* file, ResultsText& text) {
   emit_results_text(file, text, strprintf("%s\n", text_of(p.des_glo)));
   emit_results_text(
       file, text,
-      strprintf("Threshold value A_THRES for the calculation of the start of the evaluation interval: %f\n", p.a_thres));
+      strprintf("Threshold value A_THRES for the calculation of the start of the evaluation interval: %f\n",
+                p.a_thres));
   emit_results_text(
       file, text,
       strprintf("Threshold value B_THRES for the calculation of the end of the evaluation interval: %f\n", p.b_thres));

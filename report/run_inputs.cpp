@@ -14,9 +14,9 @@ namespace {
 
 // Installation files below the installation directory.
 constexpr const char* kInstallationFiles[] = {
-    "config/zelk.cfg",       "config/output_units.txt", "config/name_mapping.txt", "html/mainTPL.html",
-    "html/loadcaseTPL.html", "html/subcaseTPL.html",    "html/signalTPL.html",     "html/biofidelityTPL.html",
-    "html/sorttable.js",
+    "config/zelk.cfg",     "config/output_units.txt",  "config/name_mapping.txt",
+    "html/mainTPL.html",   "html/loadcaseTPL.html",    "html/subcaseTPL.html",
+    "html/signalTPL.html", "html/biofidelityTPL.html", "html/sorttable.js",
 };
 
 void add_path(std::vector<std::string>& paths, const Text& path) {

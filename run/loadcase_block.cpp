@@ -47,7 +47,6 @@ void read_ordinate_factor(const std::string& value, double& field) {
   if (text.find("automatic") == std::string::npos) field = number_value(text);
 }
 
-
 void read_method(const std::string& value, RatingMethod& method) {
   const std::string text = skip_white_space(value);
   if (matches_keyword(text, "ZELK"))
@@ -86,8 +85,9 @@ void parse_subloadcase_block(std::FILE* file, Loadcase& loadcase, int& line_numb
   sub.post_t = loadcase.post_t;
   sub.pre_t = loadcase.pre_t;
   parse_block(file, sub, line_number, kSubloadcaseLevel);
-  ask_missing(sub, strprintf("subloadcase %d (loadcase %d)", static_cast<int>(loadcase.subloadcases.size()),
-                             current_loadcase_number()),
+  ask_missing(sub,
+              strprintf("subloadcase %d (loadcase %d)", static_cast<int>(loadcase.subloadcases.size()),
+                        current_loadcase_number()),
               kSubloadcaseLevel.weight);
 }
 

@@ -131,9 +131,9 @@ struct CurvePoint {
 };
 
 struct Curve {
-  Text x_name;       // x quantity name as the reader finds it
+  Text x_name;  // x quantity name as the reader finds it
   Text x_unit;
-  Text x_formula;    // x dimension formula in the output unit system ("TI")
+  Text x_formula;  // x dimension formula in the output unit system ("TI")
   Text y_name;
   Text y_unit;
   Text y_formula;    // y dimension formula ("(MA*DS)/(TI*TI)")
@@ -151,7 +151,7 @@ struct Curve {
 struct DataFile {
   double time_shift = 0.0;  // added to every x value of the file's curves
   Text path;
-  Text unit_system;         // as written on the DATAFILES line
+  Text unit_system;  // as written on the DATAFILES line
   bool acceleration_in_g = false;
   // Number of curves read from the file; not reduced when the curves that no
   // signal uses are released.
@@ -263,8 +263,8 @@ struct GlobalParameters {
   bool ignore_iso_11_12 = false;
   WfNormChoice wf_norm = kWfNormAsk;
   YNormMode y_norm_mode = kYNormCorridor;
-  std::array<std::string, 6> mode_names = {"corridor", "peak", "peak low with 5 points", "peak low",
-                                           "peak high with 5 points", "peak high"};
+  std::array<std::string, 6> mode_names = {
+      "corridor", "peak", "peak low with 5 points", "peak low", "peak high with 5 points", "peak high"};
   double total_rating = 0.0;
   std::string font_small_text = "small";
   std::string font_large_text = "medium";

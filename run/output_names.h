@@ -31,7 +31,7 @@ std::string image_file_name(const SignalPlace& place, SignalView view, bool larg
 std::string image_file_path(const SignalPlace& place, SignalView view, bool large);
 
 // HTML pages inside "html/".
-std::string loadcase_page_name(int loadcase);                // "loadcase%d.html"
+std::string loadcase_page_name(int loadcase);                  // "loadcase%d.html"
 std::string subcase_page_name(int loadcase, int subloadcase);  // "lc%d_sub%d.html"
 std::string signal_page_name(const SignalPlace& place);        // "lc%d_sig%d.html" / "lc%d_sub%d_sig%d.html"
 inline constexpr const char* kAllPagesName = "all_pages.html";

@@ -7,8 +7,8 @@
 namespace {
 
 // Names of the prompt rows as the control file spells their keywords.
-constexpr const char* kRowNames[] = {"K",   "D_MIN", "D_MAX",   "K_V",     "K_G",     "K_P",    "G_V",      "G_G",
-                                     "G_P", "G_1",   "G_2",     "INT_MIN", "A_THRES", "B_THRES", "A_EVAL", "MIN_NORM"};
+constexpr const char* kRowNames[] = {"K",   "D_MIN", "D_MAX", "K_V",     "K_G",     "K_P",     "G_V",    "G_G",
+                                     "G_P", "G_1",   "G_2",   "INT_MIN", "A_THRES", "B_THRES", "A_EVAL", "MIN_NORM"};
 
 std::optional<std::string> not_finite(const char* name, double value) {
   if (std::isfinite(value)) return std::nullopt;

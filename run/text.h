@@ -8,9 +8,7 @@
 
 // White space as isspace decides in the POSIX locale; bytes from 128 up are
 // never white space.
-inline bool is_white_space(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+inline bool is_white_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 // Upper case as toupper gives it in the POSIX locale: ASCII letters only.
 inline char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }

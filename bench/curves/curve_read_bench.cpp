@@ -153,9 +153,7 @@ void read_and_measure(benchmark::State& state, const std::string& path, std::uin
       benchmark::Counter(static_cast<double>(bytes) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_ColumnTable20x200000(benchmark::State& state) {
-  read_and_measure(state, files().table, files().table_bytes);
-}
+void BM_ColumnTable20x200000(benchmark::State& state) { read_and_measure(state, files().table, files().table_bytes); }
 BENCHMARK(BM_ColumnTable20x200000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The yardstick for the column-table reader: the same file read whole and
@@ -193,14 +191,12 @@ void BM_PlainFromCharsTable20x200000(benchmark::State& state) {
     benchmark::DoNotOptimize(columns.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(files().table_bytes) * state.iterations());
-  state.counters["MB_per_s"] = benchmark::Counter(static_cast<double>(files().table_bytes) / 1e6,
-                                                  benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["MB_per_s"] =
+      benchmark::Counter(static_cast<double>(files().table_bytes) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_PlainFromCharsTable20x200000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-void BM_IsoMme100x20000(benchmark::State& state) {
-  read_and_measure(state, files().iso_test, files().iso_bytes);
-}
+void BM_IsoMme100x20000(benchmark::State& state) { read_and_measure(state, files().iso_test, files().iso_bytes); }
 BENCHMARK(BM_IsoMme100x20000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The images of 100 signals: drawing, read-back and PNG compression apart,
 // and the whole image phase with its files.
-#include <benchmark/benchmark.h>
 #include <GL/gl.h>
+#include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "plot/png_file.h"
 #include "plot/plot_context.h"
+#include "plot/png_file.h"
 #include "plot/render.h"
 #include "run/model.h"
 
@@ -42,10 +42,16 @@ ColorConfig report_colors() {
   const struct {
     const char* name;
     float r, g, b;
-  } table[] = {{"white", 1, 1, 1},       {"black", 0, 0, 0},         {"grey", 0.55f, 0.55f, 0.55f},
-               {"red", 0.85f, 0.1f, 0.1f}, {"blue", 0.1f, 0.25f, 0.85f}, {"green", 0.1f, 0.6f, 0.2f},
-               {"orange", 0.95f, 0.55f, 0.05f}, {"lightgreen", 0.55f, 0.85f, 0.55f},
-               {"lightred", 0.95f, 0.65f, 0.65f}, {"magenta", 0.75f, 0.15f, 0.65f}};
+  } table[] = {{"white", 1, 1, 1},
+               {"black", 0, 0, 0},
+               {"grey", 0.55f, 0.55f, 0.55f},
+               {"red", 0.85f, 0.1f, 0.1f},
+               {"blue", 0.1f, 0.25f, 0.85f},
+               {"green", 0.1f, 0.6f, 0.2f},
+               {"orange", 0.95f, 0.55f, 0.05f},
+               {"lightgreen", 0.55f, 0.85f, 0.55f},
+               {"lightred", 0.95f, 0.65f, 0.65f},
+               {"magenta", 0.75f, 0.15f, 0.65f}};
   for (const auto& c : table) colors.entries.push_back({c.name, std::nullopt, c.r, c.g, c.b, 1.0f});
   colors.curve_colors = {4, 5, 6};
   colors.background = 0;

@@ -57,7 +57,8 @@ void BM_ShiftSearch(benchmark::State& state) {
   const SearchData data = make_search(static_cast<int>(state.range(0)));
   const int min_count = static_cast<int>(state.range(0)) / 2;
   const BestShift fast = choose_best_shift(data.input, shift_sums(data.input), min_count, BestShift{});
-  const BestShift plain = choose_best_shift(data.input, rating_test::plain_shift_sums(data.input), min_count, BestShift{});
+  const BestShift plain =
+      choose_best_shift(data.input, rating_test::plain_shift_sums(data.input), min_count, BestShift{});
   if (fast.shift != plain.shift || fast.rho != plain.rho) state.SkipWithError("the searches chose different shifts");
   for (auto _ : state) {
     const auto sums = shift_sums(data.input);
@@ -97,7 +98,5 @@ void BM_PlainShiftSearch(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ShiftSearch)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ShiftSearchPerPass)
-    ->ArgsProduct({{2000, 20000}, {8, 16, 32}})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShiftSearchPerPass)->ArgsProduct({{2000, 20000}, {8, 16, 32}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainShiftSearch)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);

@@ -27,8 +27,7 @@ struct FatalExit {};
 [[noreturn]] void end_input_on_exhausted_memory(std::int32_t) { throw FatalExit{}; }
 
 bool is_name_character(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
-         c == '-';
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
 }
 
 bool is_plain_component(std::string_view part) {

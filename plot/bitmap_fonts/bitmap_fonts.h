@@ -18,8 +18,8 @@ struct BitmapGlyph {
 
 struct BitmapFont {
   const char* name;
-  int glyph_count;  // 256
-  int first_code;   // 0
+  int glyph_count;                             // 256
+  int first_code;                              // 0
   std::array<const BitmapGlyph*, 256> glyphs;  // by code - first_code; null: no glyph
 };
 

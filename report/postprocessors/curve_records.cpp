@@ -15,8 +15,7 @@ void add_corridor(std::vector<CurveRecord>& records, const Signal& signal) {
   const std::vector<Curve>& corridor =
       signal.corridor_file_curves.empty() ? signal.corridor : signal.corridor_file_curves;
   for (std::size_t k = 0; k < corridor.size(); ++k) {
-    add(records, k < 2 ? CurveRole::kInnerCorridor : CurveRole::kOuterCorridor, static_cast<int>(k),
-        corridor[k].title);
+    add(records, k < 2 ? CurveRole::kInnerCorridor : CurveRole::kOuterCorridor, static_cast<int>(k), corridor[k].title);
   }
 }
 

@@ -10,14 +10,14 @@
 
 // What one record of a curve file shows.
 enum class CurveRole {
-  kTest,            // a test's curve; CurveRecord::index is its data-file index
-  kMean,            // the mean test curve
-  kReference,       // the shifted mean, "cc_reference"
-  kSimulation,      // the simulation
-  kInnerCorridor,   // CurveRecord::index 0 or 1
-  kOuterCorridor,   // CurveRecord::index 2 or 3
-  kIntervalStart,   // "t_min"
-  kIntervalEnd,     // "t_max"
+  kTest,           // a test's curve; CurveRecord::index is its data-file index
+  kMean,           // the mean test curve
+  kReference,      // the shifted mean, "cc_reference"
+  kSimulation,     // the simulation
+  kInnerCorridor,  // CurveRecord::index 0 or 1
+  kOuterCorridor,  // CurveRecord::index 2 or 3
+  kIntervalStart,  // "t_min"
+  kIntervalEnd,    // "t_max"
 };
 
 struct CurveRecord {

@@ -20,9 +20,7 @@ struct Counters {
   std::uint32_t use, peak_use, pointers, peak_pointers;
 };
 
-Counters counters() {
-  return {CurrentMemoryUsage(), PeakMemoryUsage(), CurrentPointerCount(), PeakPointerCount()};
-}
+Counters counters() { return {CurrentMemoryUsage(), PeakMemoryUsage(), CurrentPointerCount(), PeakPointerCount()}; }
 
 bool all_zero(const void* block, std::size_t from, std::size_t to) {
   const auto* bytes = static_cast<const unsigned char*>(block);
@@ -207,16 +205,18 @@ void report_handler(std::int32_t argument) { std::fprintf(stderr, "handler %d\n"
 
 TEST(ChannelAllocatorDeathTest, GetMemoryTooLargeEndsWithMessageAndStatistics) {
   // The child is forked here, so its counters are the ones read now.
-  const std::string expected = "Error: GetMemory - Insufficient memory, size requested 4294967296 !!\n"
-                               "       Requested from file reader.cpp at line 42\n" +
-                               statistics_now() + "\n";
+  const std::string expected =
+      "Error: GetMemory - Insufficient memory, size requested 4294967296 !!\n"
+      "       Requested from file reader.cpp at line 42\n" +
+      statistics_now() + "\n";
   EXPECT_EXIT(GetMemory(65536, 65536, "reader.cpp", 42), testing::ExitedWithCode(1), testing::Eq(expected));
 }
 
 TEST(ChannelAllocatorDeathTest, ReallocateTooLargeHasNoStatisticsAndCallsTheHandler) {
-  const std::string expected = "Error: ReallocateMemory - Insufficient memory, size requested 34359738360 !!\n"
-                               "\n"
-                               "handler 7\n";
+  const std::string expected =
+      "Error: ReallocateMemory - Insufficient memory, size requested 34359738360 !!\n"
+      "\n"
+      "handler 7\n";
   EXPECT_EXIT(
       {
         SetMemoryExhaustedHandler(report_handler, 7);

@@ -42,7 +42,6 @@ class DiademDataTest : public diadem_test::DiademTest {
     const DiademChannel& c = channel(i);
     return c.values == nullptr ? std::vector<double>{} : std::vector<double>(c.values, c.values + c.value_count);
   }
-
 };
 
 TEST_F(DiademDataTest, BinaryTypesInBothByteOrders) {
@@ -80,8 +79,12 @@ TEST_F(DiademDataTest, BinaryTypesInBothByteOrders) {
     write_data("values.bin", c.bytes);
     std::vector<std::string> global = {"#BEGINGLOBALHEADER", c.big_endian ? "112,Low -> High" : "112,High -> Low",
                                        "#ENDGLOBALHEADER"};
-    std::vector<std::string> keys = {"200,v", "210,EXPLICIT", "211,values.bin", std::string("214,") + c.type,
-                                     "220," + std::to_string(c.expected.size()), "221,1"};
+    std::vector<std::string> keys = {"200,v",
+                                     "210,EXPLICIT",
+                                     "211,values.bin",
+                                     std::string("214,") + c.type,
+                                     "220," + std::to_string(c.expected.size()),
+                                     "221,1"};
     if (*c.scaling != '\0') keys.push_back(c.scaling);
     ASSERT_EQ(read(join({global, channel_block(keys)})), 0);
     EXPECT_EQ(values(0), c.expected) << c.type << (c.big_endian ? " big-endian" : " little-endian");
@@ -103,11 +106,9 @@ TEST_F(DiademDataTest, FirstValuePositions) {
     std::vector<double> expected;
   };
   const Case cases[] = {
-      {3, 2, {4.5, 6.0}},  // starts at byte 16
-      {1, 1, {1.5}},
-      {0, 2, {1.5, 3.0}},  // below 1 counts as 1
-      {-7, 1, {1.5}},
-      {4, 2, {}},          // the file holds only one of them: no values
+      {3, 2, {4.5, 6.0}},                      // starts at byte 16
+      {1, 1, {1.5}},      {0, 2, {1.5, 3.0}},  // below 1 counts as 1
+      {-7, 1, {1.5}},     {4, 2, {}},          // the file holds only one of them: no values
       {9, 1, {}},
   };
   for (const Case& c : cases) {
@@ -148,7 +149,7 @@ TEST_F(DiademDataTest, TypeTextDecides) {
     std::vector<std::string> events;
   };
   const Case cases[] = {
-      {"214,ASCII INT16", "values.txt", {7, 8}, {}},  // ASCII is tested first
+      {"214,ASCII INT16", "values.txt", {7, 8}, {}},   // ASCII is tested first
       {"214,WORD16 INT32", "values.bin", {1, 2}, {}},  // the first word of the table wins
       {"214,FLOAT7", "values.bin", {0, 0}, {"error: unsupported format FLOAT7"}},
       {"", "values.bin", {0, 0}, {"error: unsupported format "}},
@@ -169,10 +170,8 @@ TEST_F(DiademDataTest, AsciiValues) {
   ASSERT_EQ(read(join({channel_block({"200,A", "210,EXPLICIT", "211,values.txt", "214,ASCII", "220,4", "221,1",
                                       "240,100", "241,3"}),
                        channel_block({"210,EXPLICIT", "211,values.txt", "214,ASCII", "220,1", "221,3"}),
-                       channel_block({"200,short", "210,EXPLICIT", "211,values.txt", "214,ASCII", "220,2",
-                                      "221,4"}),
-                       channel_block({"200,past", "210,EXPLICIT", "211,values.txt", "214,ASCII", "220,1",
-                                      "221,9"}),
+                       channel_block({"200,short", "210,EXPLICIT", "211,values.txt", "214,ASCII", "220,2", "221,4"}),
+                       channel_block({"200,past", "210,EXPLICIT", "211,values.txt", "214,ASCII", "220,1", "221,9"}),
                        channel_block({"200,none", "210,EXPLICIT", "211,values.txt", "214,ASCII", "220,0"})})),
             0);
   EXPECT_EQ(values(0), (std::vector<double>{1.5, -2000, 0, 4}));  // not scaled
@@ -225,9 +224,8 @@ TEST_F(DiademDataTest, GeneratedChannelAboveTheLimitIsRefusedBeforeAllocating) {
   const std::string count = std::to_string(kDiademImplicitValueLimit + 1);
   ASSERT_EQ(read(channel_block({"200,Time", "210,IMPLICIT", "220," + count})), 0);
   const std::string path = (dir_ / "test.dat").string();
-  EXPECT_EQ(diadem_test::events,
-            (std::vector<std::string>{"error: Implicit channel \"Time\" of file " + path + " holds " + count +
-                                      " values, more than 50000000"}));
+  EXPECT_EQ(diadem_test::events, (std::vector<std::string>{"error: Implicit channel \"Time\" of file " + path +
+                                                           " holds " + count + " values, more than 50000000"}));
   EXPECT_EQ(channel(0).values, nullptr);
   EXPECT_EQ(channel(0).value_count, 0);
   diadem_release();
@@ -251,11 +249,9 @@ TEST_F(DiademDataTest, CountsTheDataFileCannotHoldAllocateNothing) {
   write_file(dir_ / "values.txt", "1\n2\n3\n");
   const std::uint32_t peak = PeakMemoryUsage();
   ASSERT_EQ(read(join({channel_block({"200,binary", "210,EXPLICIT", "211,values.bin", "214,REAL64", "220,100000000"}),
-                       channel_block({"200,late", "210,EXPLICIT", "211,values.bin", "214,WORD8", "220,2",
-                                      "221,16"}),
+                       channel_block({"200,late", "210,EXPLICIT", "211,values.bin", "214,WORD8", "220,2", "221,16"}),
                        channel_block({"200,text", "210,EXPLICIT", "211,values.txt", "214,ASCII", "220,100000000"}),
-                       channel_block({"200,skips", "210,EXPLICIT", "211,values.txt", "214,ASCII", "220,1",
-                                      "221,6"})})),
+                       channel_block({"200,skips", "210,EXPLICIT", "211,values.txt", "214,ASCII", "220,1", "221,6"})})),
             0);
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(channel(i).values, nullptr) << i;

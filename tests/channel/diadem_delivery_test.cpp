@@ -45,7 +45,6 @@ class DiademDeliveryTest : public diadem_test::DiademTest {
     write_file(path, header_text(body));
     return path;
   }
-
 };
 
 Lines three(const std::string& name, const Lines& more = {}) {
@@ -59,8 +58,8 @@ Lines five(const std::string& name, const Lines& more = {}) {
   return channel_block(keys);
 }
 Lines time_channel(int count) {
-  return channel_block({"200,Time", "201,t", "202,s", "210,IMPLICIT", "220," + std::to_string(count), "240,0",
-                        "241,0.5"});
+  return channel_block(
+      {"200,Time", "201,t", "202,s", "210,IMPLICIT", "220," + std::to_string(count), "240,0", "241,0.5"});
 }
 
 TEST_F(DiademDeliveryTest, ScanListsEveryChannelButTheTimeChannel) {
@@ -72,16 +71,15 @@ TEST_F(DiademDeliveryTest, ScanListsEveryChannelButTheTimeChannel) {
 TEST_F(DiademDeliveryTest, ScanWithoutTimeChannelWarnsFirst) {
   const std::string path = write_header(join({three("A"), five("B")}));
   EXPECT_EQ(diadem_scan_file(path.c_str()), 0);
-  EXPECT_EQ(events,
-            (Lines{"warning: No Time Channel found!!", "before 1", "before 2", "channel 0 A", "channel 1 B"}));
+  EXPECT_EQ(events, (Lines{"warning: No Time Channel found!!", "before 1", "before 2", "channel 0 A", "channel 1 B"}));
 }
 
 TEST_F(DiademDeliveryTest, ProbeWithEveryCallbackClearedPrintsNothing) {
-  for (auto clear : {+[] { diadem_set_message_callback(nullptr); }, +[] { diadem_set_warning_callback(nullptr); },
-                     +[] { diadem_set_error_callback(nullptr); },
-                     +[] { diadem_set_first_before_list_callback(nullptr); },
-                     +[] { diadem_set_second_before_list_callback(nullptr); },
-                     +[] { diadem_set_channel_callback(nullptr); }, +[] { diadem_set_curve_callback(nullptr); }}) {
+  for (auto clear :
+       {+[] { diadem_set_message_callback(nullptr); }, +[] { diadem_set_warning_callback(nullptr); },
+        +[] { diadem_set_error_callback(nullptr); }, +[] { diadem_set_first_before_list_callback(nullptr); },
+        +[] { diadem_set_second_before_list_callback(nullptr); }, +[] { diadem_set_channel_callback(nullptr); },
+        +[] { diadem_set_curve_callback(nullptr); }}) {
     clear();
   }
   const std::string valid = write_header(join({three("A"), five("B")}));
@@ -186,8 +184,8 @@ TEST_F(DiademDeliveryTest, SelectionByName) {
 TEST_F(DiademDeliveryTest, OtherSelectionsDeliverNothing) {
   const std::string path = write_header(join({time_channel(3), three("A")}));
   const int ids[] = {1};
-  const ChannelSelection selections[] = {{1, ids, nullptr, 2}, {0, ids, nullptr, 0}, {-1, nullptr, nullptr, 1},
-                                         {-2, ids, nullptr, 0}};
+  const ChannelSelection selections[] = {
+      {1, ids, nullptr, 2}, {0, ids, nullptr, 0}, {-1, nullptr, nullptr, 1}, {-2, ids, nullptr, 0}};
   for (const ChannelSelection& selection : selections) {
     EXPECT_EQ(diadem_read_file(path.c_str(), &selection), 0);
   }

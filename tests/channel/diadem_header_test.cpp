@@ -34,7 +34,6 @@ class DiademHeaderTest : public diadem_test::DiademTest {
   }
   const DiademHeader& header() const { return *diadem_header; }
   const DiademChannel& channel(int i) const { return diadem_header->channels[i]; }
-
 };
 
 TEST_F(DiademHeaderTest, MagicLine) {
@@ -43,12 +42,8 @@ TEST_F(DiademHeaderTest, MagicLine) {
     int code;
   };
   const Case cases[] = {
-      {"DIAEXTENDED  {@:ENGLISH\r\n", 0},
-      {"xx {@:ENGLISH yy DIAEXTENDED zz\n", 0},
-      {"DIAEXTENDED\n{@:ENGLISH\n", 106},
-      {"{@:ENGLISH only\n", 106},
-      {"\nDIAEXTENDED  {@:ENGLISH\n", 106},
-      {"", 106},
+      {"DIAEXTENDED  {@:ENGLISH\r\n", 0}, {"xx {@:ENGLISH yy DIAEXTENDED zz\n", 0}, {"DIAEXTENDED\n{@:ENGLISH\n", 106},
+      {"{@:ENGLISH only\n", 106},         {"\nDIAEXTENDED  {@:ENGLISH\n", 106},     {"", 106},
   };
   for (const Case& c : cases) {
     diadem_test::events.clear();
@@ -75,8 +70,12 @@ TEST_F(DiademHeaderTest, MissingFile) {
 
 TEST_F(DiademHeaderTest, DirectoryOfTheHeaderFile) {
   const std::pair<const char*, const char*> cases[] = {
-      {"data/run/test.dat", "data/run/"}, {"test.dat", "./"},     {"data\\run\\test.dat", "data\\run\\"},
-      {"a/b\\test.dat", "a/b\\"},         {"/test.dat", "/"},    {"\\test.dat", "./"},
+      {"data/run/test.dat", "data/run/"},
+      {"test.dat", "./"},
+      {"data\\run\\test.dat", "data\\run\\"},
+      {"a/b\\test.dat", "a/b\\"},
+      {"/test.dat", "/"},
+      {"\\test.dat", "./"},
       {"./test.dat", "./"},
   };
   for (const auto& [path, expected] : cases) {
@@ -89,10 +88,10 @@ TEST_F(DiademHeaderTest, DirectoryOfTheHeaderFile) {
 }
 
 TEST_F(DiademHeaderTest, GlobalKeys) {
-  ASSERT_EQ(parse(header_text({"#BEGINGLOBALHEADER", "  1,WINDOWS", "  2,{@R:1130 {@V:11.30.4563 {@F:4.00",
-                               "101,title", "102,first", "106,six a", "102,second", "103,three", "104,30.01.2012",
-                               "105,17:51:05", "110,#dd.mm.yyyy", "111,9.9E+34", "112,Low -> High", "113,ignored",
-                               "104,replaced", "#ENDGLOBALHEADER", "  1,after the block"})),
+  ASSERT_EQ(parse(header_text({"#BEGINGLOBALHEADER", "  1,WINDOWS", "  2,{@R:1130 {@V:11.30.4563 {@F:4.00", "101,title",
+                               "102,first", "106,six a", "102,second", "103,three", "104,30.01.2012", "105,17:51:05",
+                               "110,#dd.mm.yyyy", "111,9.9E+34", "112,Low -> High", "113,ignored", "104,replaced",
+                               "#ENDGLOBALHEADER", "  1,after the block"})),
             0);
   EXPECT_EQ(text(header().global_1), "WINDOWS");
   EXPECT_EQ(text(header().global_2), "11.30.4563 ");
@@ -128,12 +127,14 @@ TEST_F(DiademHeaderTest, VersionOfKey2) {
 
 TEST_F(DiademHeaderTest, ChannelKeys) {
   std::vector<std::string> keys = {
-      "200,name",  "201,comment", "202,m/s",      "210,EXPLICIT", "211,data.r64", "213,CHANNEL",
-      "214,REAL64", "215,t215",   "220,12",       "221,3",        "222,  22abc",  "223,x",
-      "230,t230",  "231,t231",    "232,t232",     "240,0.5",      "241,-2e-3",    "250,-1",
-      "251,1",     "252,No",      "253,up",       "254,2.5",      "270,0.25",     "275,5.5",
-      "280,1",     "284,84",      "260,a",        "260,b",        "300,x",        "301,y",
-      "999,unknown key",          "#BEGINCHANNELHEADER",
+      "200,name",     "201,comment", "202,m/s",         "210,EXPLICIT",
+      "211,data.r64", "213,CHANNEL", "214,REAL64",      "215,t215",
+      "220,12",       "221,3",       "222,  22abc",     "223,x",
+      "230,t230",     "231,t231",    "232,t232",        "240,0.5",
+      "241,-2e-3",    "250,-1",      "251,1",           "252,No",
+      "253,up",       "254,2.5",     "270,0.25",        "275,5.5",
+      "280,1",        "284,84",      "260,a",           "260,b",
+      "300,x",        "301,y",       "999,unknown key", "#BEGINCHANNELHEADER",
   };
   ASSERT_EQ(parse(header_text(channel_block(keys))), 0);
   ASSERT_EQ(header().channel_count, 1);
@@ -204,10 +205,9 @@ TEST_F(DiademHeaderTest, IntegersAreClampedAndLongValuesKeptWhole) {
 
 TEST_F(DiademHeaderTest, TimeChannelAndDisplayNames) {
   ASSERT_EQ(parse(header_text(join({
-                channel_block({"200,Zeit ", "201,not a time comment"}),  // trailing blank: no match
-                channel_block({"200,Force", "201,Time"}),                // comment match
-                channel_block({"201,no name"}),
-                channel_block({"200,Zeit"}),                             // later matches are ignored
+                channel_block({"200,Zeit ", "201,not a time comment"}),       // trailing blank: no match
+                channel_block({"200,Force", "201,Time"}),                     // comment match
+                channel_block({"201,no name"}), channel_block({"200,Zeit"}),  // later matches are ignored
             }))),
             0);
   EXPECT_EQ(header().time_channel, 1);
@@ -218,10 +218,18 @@ TEST_F(DiademHeaderTest, TimeChannelAndDisplayNames) {
 }
 
 TEST_F(DiademHeaderTest, EveryTimeNameIsRecognised) {
-  const std::vector<std::string> keys = {"200,Time",          "200,Zeit",           "200,00000000000TI00",
-                                         "200,000000000000TI00", "200,100000000000TI00", "200,10TIRS000000TI0X",
-                                         "200,D0TIRS000000TI0X", "201,Time",           "201,Zeit",
-                                         "201,C_Time",        "201,Zeit Kanal",     "201,Time Channel"};
+  const std::vector<std::string> keys = {"200,Time",
+                                         "200,Zeit",
+                                         "200,00000000000TI00",
+                                         "200,000000000000TI00",
+                                         "200,100000000000TI00",
+                                         "200,10TIRS000000TI0X",
+                                         "200,D0TIRS000000TI0X",
+                                         "201,Time",
+                                         "201,Zeit",
+                                         "201,C_Time",
+                                         "201,Zeit Kanal",
+                                         "201,Time Channel"};
   for (const std::string& key : keys) {
     ASSERT_EQ(parse(header_text(join({channel_block({"200,data"}), channel_block({key})}))), 0);
     EXPECT_EQ(header().time_channel, 1) << key;
@@ -242,7 +250,8 @@ TEST_F(DiademHeaderTest, UnterminatedBlocks) {
 }
 
 TEST_F(DiademHeaderTest, LinesKeepOnlyPrintableCharacters) {
-  ASSERT_EQ(parse("DIAEXTENDED {@:ENGLISH\n#BEGINCHANNELHEADER\r\n200,A\tB\xe4" "C\r\n201,x\x01y\n#END"
+  ASSERT_EQ(parse("DIAEXTENDED {@:ENGLISH\n#BEGINCHANNELHEADER\r\n200,A\tB\xe4"
+                  "C\r\n201,x\x01y\n#END"
                   "CHANNELHEADER"),
             0);
   EXPECT_EQ(text(channel(0).name), "ABC");

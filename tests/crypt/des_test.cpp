@@ -18,7 +18,8 @@ using Block = std::array<unsigned char, 8>;
 
 Block from_hex(const std::string& hex) {
   Block block{};
-  for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<unsigned char>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
+  for (std::size_t i = 0; i < block.size(); ++i)
+    block[i] = static_cast<unsigned char>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
   return block;
 }
 

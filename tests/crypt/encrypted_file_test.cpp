@@ -88,10 +88,10 @@ TEST(EncryptedHeader, WrittenMagicIsRecognisedOnlyUnderItsKey) {
   };
   const Case cases[] = {
       {bytes, kResultsKey, true},
-      {bytes, kParameterKey, false},                          // the other kind of file
-      {"ZELK_EN1", kResultsKey, false},                       // plain, not enciphered
+      {bytes, kParameterKey, false},     // the other kind of file
+      {"ZELK_EN1", kResultsKey, false},  // plain, not enciphered
       {encipher("ZELK_EN2", kResultsKey), kResultsKey, false},
-      {bytes.substr(0, 7), kResultsKey, false},               // short header
+      {bytes.substr(0, 7), kResultsKey, false},  // short header
       {"", kResultsKey, false},
   };
   for (const Case& c : cases) {
@@ -126,8 +126,8 @@ TEST(PasswordSection, ExpectedPasswordMustMatchExactly) {
     std::optional<std::string> result;
   };
   const Case cases[] = {
-      {"abc", "abc"}, {std::nullopt, "abc"}, {"abd", std::nullopt}, {"ab", std::nullopt},
-      {"abcd", std::nullopt}, {"", std::nullopt},
+      {"abc", "abc"},       {std::nullopt, "abc"},  {"abd", std::nullopt},
+      {"ab", std::nullopt}, {"abcd", std::nullopt}, {"", std::nullopt},
   };
   for (const Case& c : cases) {
     std::rewind(file.get());
@@ -171,8 +171,7 @@ TEST(PasswordSection, DamagedSectionsReadAsMissing) {
 
 TEST(EncryptedFile, TruncatedFiles) {
   // A whole file: magic, a 6-character password in one block, one payload block.
-  const std::string whole =
-      encipher("ZELK_EN1" + password_section("secret") + "K 2\n", kResultsKey);
+  const std::string whole = encipher("ZELK_EN1" + password_section("secret") + "K 2\n", kResultsKey);
   ASSERT_EQ(whole.size(), 32u);
   struct Case {
     std::size_t size;
@@ -180,7 +179,7 @@ TEST(EncryptedFile, TruncatedFiles) {
     bool password;
   };
   const Case cases[] = {{0, false, false}, {8, true, false}, {12, true, false},
-                        {20, true, false}, {24, true, true},  {28, true, true}};
+                        {20, true, false}, {24, true, true}, {28, true, true}};
   for (const Case& c : cases) {
     FilePtr file = file_with(whole.substr(0, c.size));
     EXPECT_EQ(check_encrypted_header(file.get(), kResultsKey), c.header) << c.size << " bytes";
@@ -240,7 +239,8 @@ TEST(EncryptedLines, LinesAcrossBlocks) {
     Lines lines;
   };
   const Case cases[] = {
-      {"lines carried over block ends", "K 2\nD_MIN 0.1\nEND GLOBAL_PARAMETERS\n",
+      {"lines carried over block ends",
+       "K 2\nD_MIN 0.1\nEND GLOBAL_PARAMETERS\n",
        {"K 2\n", "D_MIN 0.1\n", "END GLOBAL_PARAMETERS\n"}},
       {"exactly two blocks", "1234567\nabcdefg\n", {"1234567\n", "abcdefg\n"}},
       {"empty line among the carried bytes", "abcdef\n\nxy\n", {"abcdef\n", "\n", "xy\n"}},
@@ -258,16 +258,16 @@ TEST(EncryptedLines, LinesAcrossBlocks) {
 
 TEST(EncryptedLines, LongLinesComeInPieces) {
   using Lines = std::vector<std::string>;
-  EXPECT_EQ(payload_lines("abcdefghijklmnopqrstuvwxy\nz\n", 10),
-            (Lines{"abcdefghij", "klmnopqrst", "uvwxy\n", "z\n"}));
+  EXPECT_EQ(payload_lines("abcdefghijklmnopqrstuvwxy\nz\n", 10), (Lines{"abcdefghij", "klmnopqrst", "uvwxy\n", "z\n"}));
   // A piece ending just before the line feed leaves it as a line of its own.
   EXPECT_EQ(payload_lines("abc\nd\n", 3), (Lines{"abc", "\n", "d\n"}));
   // A carriage return right after a cut belongs to the line and stays.
   EXPECT_EQ(payload_lines("abc\rde\n", 3), (Lines{"abc", "\rde", "\n"}));
 
   const std::string long_line(5000, 'x');
-  EXPECT_EQ(payload_lines(long_line + "\nK 2\n"),
-            (Lines{std::string(kEncryptedLineLimit, 'x'), std::string(5000 - kEncryptedLineLimit, 'x') + "\n", "K 2\n"}));
+  EXPECT_EQ(
+      payload_lines(long_line + "\nK 2\n"),
+      (Lines{std::string(kEncryptedLineLimit, 'x'), std::string(5000 - kEncryptedLineLimit, 'x') + "\n", "K 2\n"}));
 }
 
 TEST(EncryptedLines, ANewPasswordSectionStartsANewPayload) {

@@ -35,8 +35,10 @@ TEST(FileKeys, EnvironmentOrDefault) {
         {"123456789", std::nullopt},
     };
     for (const Case& c : cases) {
-      if (c.value) setenv(s.variable, c.value->c_str(), 1);
-      else unsetenv(s.variable);
+      if (c.value)
+        setenv(s.variable, c.value->c_str(), 1);
+      else
+        unsetenv(s.variable);
       EXPECT_EQ(s.key(), c.key) << s.variable << "=" << c.value.value_or("(unset)");
     }
     unsetenv(s.variable);

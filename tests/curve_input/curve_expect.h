@@ -12,7 +12,9 @@
 
 namespace curve_test {
 
-inline std::string fixture(const std::string& name) { return (test_support::test_data_dir() / "curves" / name).string(); }
+inline std::string fixture(const std::string& name) {
+  return (test_support::test_data_dir() / "curves" / name).string();
+}
 
 inline std::vector<Curve> read_curves(const std::string& path) { return read_curve_file(path); }
 

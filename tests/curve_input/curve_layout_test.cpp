@@ -80,6 +80,7 @@ TEST(CurveLayout, KeywordInsideALongLineDecidesNothing) {
     test_support::write_file(dir / "long.txt", std::string(at, '1') + "XYDATA, inside\n1 2\n");
     EXPECT_EQ(layout_of_file((dir / "long.txt").string()), kLayoutUnknown) << at;
   }
-  test_support::write_file(dir / "deep.txt", std::string(100000, '\n') + std::string(30000, ' ') + "\n#$Legtxt \"a\"\n");
+  test_support::write_file(dir / "deep.txt",
+                           std::string(100000, '\n') + std::string(30000, ' ') + "\n#$Legtxt \"a\"\n");
   EXPECT_EQ(layout_of_file((dir / "deep.txt").string()), kLayoutColumnTable);
 }

@@ -65,7 +65,8 @@ TEST(CurveMessages, FatalMessagesByteForByte) {
 TEST(CurveMessages, ShortChannelFileIsAWarningInTheMessageFile) {
   test_support::TempDir work;
   const auto result = dump(work.path(), fixture("iso/ed10/T0815.mme"));
-  const std::string warning = "Warning: Channel file " + fixture("iso/ed10/T0815.002") + " holds only 3 of its 5 samples\n";
+  const std::string warning =
+      "Warning: Channel file " + fixture("iso/ed10/T0815.002") + " holds only 3 of its 5 samples\n";
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.err, warning);
   EXPECT_EQ(test_support::read_file(work / "zelk.msg"), warning);
@@ -122,8 +123,8 @@ void expect_survives(const std::string& name, const std::string& content) {
                        result.err == "Error: CHANNEL subdirectory not found !\n";
     EXPECT_TRUE(known) << name << ": " << result.err.substr(0, 300);
   } else {
-    EXPECT_TRUE(result.err.empty() || result.err.starts_with("Warning: Channel file ")) << name << ": "
-                                                                                         << result.err.substr(0, 300);
+    EXPECT_TRUE(result.err.empty() || result.err.starts_with("Warning: Channel file "))
+        << name << ": " << result.err.substr(0, 300);
   }
 }
 
@@ -137,14 +138,15 @@ TEST(CurveMessages, HostileFiles) {
   expect_survives("separators.tab", "#$Legtxt \"a\"\n;\n; / ;\n//\n\t;\n1 2\n;;;\n");
   expect_survives("huge_count.cur", "Curveplot\n\nT\n\n\nC #pts=2000000000\n1 2\nendcurve\nD #pts=2000000000\n");
   expect_survives("negative.cur", "Curveplot\n\nT\n\n\nC #pts=-2000000000\n1 2\nendcurve\n");
-  expect_survives("iso.mme", "Laboratory\nName of channel 001 :A\nName of channel -1 :B\nName of channel 99999999999 :C\n");
+  expect_survives("iso.mme",
+                  "Laboratory\nName of channel 001 :A\nName of channel -1 :B\nName of channel 99999999999 :C\n");
   expect_survives("iso.001", "Number of samples : 2000000000\n1\n");
   expect_survives("negative.mme", "Laboratory\nName of channel 002 :A\n");
   expect_survives("negative.002", "Number of samples : -7\nSampling interval : 1e400\nTime of first sample: nan\n1\n");
   expect_survives("pamview.pv", "99999A          99999\nAbs_unit\n");
   std::mt19937 random(1234);
-  const char* const heads[] = {"", "#$Legtxt \"g\"\n", "XYDATA, g\n", "Curveplot\n", "Abs_unit\n",
-                               "LABORATORY\nCustomer test ref. number :\n"};
+  const char* const heads[] = {
+      "", "#$Legtxt \"g\"\n", "XYDATA, g\n", "Curveplot\n", "Abs_unit\n", "LABORATORY\nCustomer test ref. number :\n"};
   int round = 0;
   for (const char* head : heads) {
     for (int k = 0; k < 3; ++k, ++round) {

@@ -148,9 +148,9 @@ TEST_F(DiademCurvesTest, RealFilesGiveTheValuesTheirBytesHold) {
   }
   // The data files that the header names are noted as the run's input.
   const std::string directory = (test_support::test_data_dir() / "diadem/real/").string();
-  EXPECT_EQ(std::set<std::string>(state_.files_read.begin(), state_.files_read.end()),
-            (std::set<std::string>{directory + "INT16_CHANNEL.I16", directory + "testdata.R32",
-                                   directory + "testdata.R64"}));
+  EXPECT_EQ(
+      std::set<std::string>(state_.files_read.begin(), state_.files_read.end()),
+      (std::set<std::string>{directory + "INT16_CHANNEL.I16", directory + "testdata.R32", directory + "testdata.R64"}));
   // The collected list still describes the curves; the next read starts afresh.
   EXPECT_EQ(state_.channel_curves.size(), 6u);
   read_diadem_curves(real_header(), curves);
@@ -191,8 +191,9 @@ TEST_F(DiademCurvesTest, ProbeIsSilent) {
 
 TEST_F(DiademCurvesTest, LibraryErrorsEndTheRun) {
   TempDir dir;
-  write_file(dir / "h.dat", "DIAEXTENDED {@:ENGLISH\n#BEGINCHANNELHEADER\n200,F\n210,EXPLICIT\n211,gone.r64\n"
-                            "214,REAL64\n220,2\n#ENDCHANNELHEADER\n");
+  write_file(dir / "h.dat",
+             "DIAEXTENDED {@:ENGLISH\n#BEGINCHANNELHEADER\n200,F\n210,EXPLICIT\n211,gone.r64\n"
+             "214,REAL64\n220,2\n#ENDCHANNELHEADER\n");
   state_.current_input_file = "run.ctl";
   std::vector<Curve> curves;
   EXPECT_EXIT(read_diadem_curves((dir / "h.dat").string(), curves), testing::ExitedWithCode(1),

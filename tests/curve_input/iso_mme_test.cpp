@@ -89,9 +89,7 @@ TEST(IsoMme, LowerCaseChannelDirectory) {
   expect_points(curves[0], {{1.0, 7.0}, {1.5, 8.0}});
 }
 
-TEST(IsoMme, NoChannelAndNoReferenceGivesNoCurves) {
-  EXPECT_TRUE(read_curves(fixture("iso/noref/T0100.mme")).empty());
-}
+TEST(IsoMme, NoChannelAndNoReferenceGivesNoCurves) { EXPECT_TRUE(read_curves(fixture("iso/noref/T0100.mme")).empty()); }
 
 // A dot in a directory name is not the dot of the file name.
 TEST(IsoMme, ChannelPrefixComesFromTheBaseName) {

@@ -23,8 +23,8 @@ using test_support::copy_tree;
 using test_support::list_files;
 using test_support::read_file;
 using test_support::run_zelk;
-using test_support::without_progress_dots;
 using test_support::TempDir;
+using test_support::without_progress_dots;
 
 namespace {
 
@@ -129,10 +129,12 @@ TEST(CompleteRuns, RealDiademMeasurementAsTests) {
   // samples, and with a_0 = b_0 = 0 the corridor rating is 1 only when every
   // value read equals the decoded one (the simulation holds those).
   const std::map<std::string, std::vector<double>> channels = decoded_channels();
-  const std::map<std::string, std::string> signals = {
-      {"INT16_CHANNEL_1", "INT16_CHANNEL_1"}, {"INT16_CHANNEL_2", "INT16_CHANNEL_2"},
-      {"IMPLICIT", "IMPLICIT"},               {"REAL32_CHANNEL", "REAL32_CHANNEL"},
-      {"REAL32_CHANNEL_F", "REAL32_CHANNEL_FACTOR"}, {"REAL64_CHANNEL", "REAL64_CHANNEL"}};
+  const std::map<std::string, std::string> signals = {{"INT16_CHANNEL_1", "INT16_CHANNEL_1"},
+                                                      {"INT16_CHANNEL_2", "INT16_CHANNEL_2"},
+                                                      {"IMPLICIT", "IMPLICIT"},
+                                                      {"REAL32_CHANNEL", "REAL32_CHANNEL"},
+                                                      {"REAL32_CHANNEL_F", "REAL32_CHANNEL_FACTOR"},
+                                                      {"REAL64_CHANNEL", "REAL64_CHANNEL"}};
   for (const auto& [signal, channel] : signals) {
     SCOPED_TRACE(signal);
     const std::vector<double>& values = channels.at(channel);

@@ -9,8 +9,8 @@
 
 #include "tests/support/banner.h"
 #include "tests/support/files.h"
-#include "tests/support/text_changes.h"
 #include "tests/support/process.h"
+#include "tests/support/text_changes.h"
 
 namespace fs = std::filesystem;
 using test_support::Change;

@@ -35,8 +35,8 @@ class EncryptedParameters : public testing::Test {
     const auto made = run_zelk_encrypt(encrypted_.path(), {"-e", "params.txt", "params.enc", kPassword});
     ASSERT_EQ(made.exit_code, 0) << made.err;
     fs::remove(encrypted_ / "params.txt");
-    control_with_parameter_file_ = base.substr(0, begin) + "# parameters of the customer\n\nPARAM_FILE params.enc ; given\n" +
-                                   base.substr(end);
+    control_with_parameter_file_ =
+        base.substr(0, begin) + "# parameters of the customer\n\nPARAM_FILE params.enc ; given\n" + base.substr(end);
     write_file(encrypted_ / "base.ctl", control_with_parameter_file_);
   }
 
@@ -79,7 +79,7 @@ TEST_F(EncryptedParameters, SameRatingsNoQuestionsAndAnEncryptedResultsFile) {
 
 struct ParameterFileError {
   const char* name;
-  const char* parameter_file;  // content written as params.enc; null keeps the made one
+  const char* parameter_file;    // content written as params.enc; null keeps the made one
   const char* after_param_file;  // control-file lines after the PARAM_FILE line in the block
   std::map<std::string, std::string> env;
   const char* message;
@@ -109,11 +109,20 @@ const ParameterFileError kBadParameterFiles[] = {
     {"Empty", "", "", {}, "Error: Crypted parameter file has wrong format !"},
     // 5 control-file lines, 30 decrypted lines, then "K 3".
     {"KeywordAfterTheFile", nullptr, "K 3\n", {}, "Error: Unknown keyword: |K 3\n| ... in line 36"},
-    {"WrongParameterKey", nullptr, "", {{"ZELK_PARAMETER_FILE_KEY", "abcdefgh"}},
+    {"WrongParameterKey",
+     nullptr,
+     "",
+     {{"ZELK_PARAMETER_FILE_KEY", "abcdefgh"}},
      "Error: Crypted parameter file has wrong format !"},
-    {"ParameterKeySettingTooShort", nullptr, "", {{"ZELK_PARAMETER_FILE_KEY", "short"}},
+    {"ParameterKeySettingTooShort",
+     nullptr,
+     "",
+     {{"ZELK_PARAMETER_FILE_KEY", "short"}},
      "Error: Environment variable ZELK_PARAMETER_FILE_KEY must hold exactly 8 characters"},
-    {"ResultsKeySettingTooLong", nullptr, "", {{"ZELK_RESULTS_FILE_KEY", "123456789"}},
+    {"ResultsKeySettingTooLong",
+     nullptr,
+     "",
+     {{"ZELK_RESULTS_FILE_KEY", "123456789"}},
      "Error: Environment variable ZELK_RESULTS_FILE_KEY must hold exactly 8 characters"},
 };
 

@@ -10,8 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <fcntl.h>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -77,9 +77,9 @@ TEST_F(NothingLost, ControlFileNamedImagesStays) {
 
 struct ResultsNameCase {
   const char* name;
-  const char* input;          // the input file, relative to the working directory
-  const char* results;        // the -o argument
-  const char* link;           // "symlink" or "hardlink": `results` is made as that link to `input`
+  const char* input;    // the input file, relative to the working directory
+  const char* results;  // the -o argument
+  const char* link;     // "symlink" or "hardlink": `results` is made as that link to `input`
 };
 
 void PrintTo(const ResultsNameCase& c, std::ostream* os) { *os << c.name; }
@@ -165,8 +165,9 @@ TEST_F(NothingLost, RunInTheInstallationDirectoryKeepsItsFiles) {
   // The same through a relative installation path.
   const auto relative = run_zelk(inst, {"base.ctl", "-p"}, {{"INST_PATH", "."}});
   EXPECT_EQ(relative.exit_code, 1);
-  EXPECT_TRUE(ends_with(relative.err, "Error: Input file ./html/mainTPL.html lies inside the output directory html, "
-                                      "which would be removed; move it or run in another directory\n"))
+  EXPECT_TRUE(ends_with(relative.err,
+                        "Error: Input file ./html/mainTPL.html lies inside the output directory html, "
+                        "which would be removed; move it or run in another directory\n"))
       << relative.err;
   EXPECT_TRUE(fs::exists(inst / "html" / "sorttable.js"));
 }
@@ -177,8 +178,9 @@ TEST_F(NothingLost, ConfigurationInsideAnOutputDirectory) {
   test_support::copy_tree(test_support::installation_dir(), inst);
   const auto result = run_zelk(work_.path(), {"base.ctl", "-p"}, {{"INST_PATH", "curves/inst"}});
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_TRUE(ends_with(result.err, "Error: Input file curves/inst/config/zelk.cfg lies inside the output directory "
-                                    "curves, which would be removed; move it or run in another directory\n"))
+  EXPECT_TRUE(ends_with(result.err,
+                        "Error: Input file curves/inst/config/zelk.cfg lies inside the output directory "
+                        "curves, which would be removed; move it or run in another directory\n"))
       << result.err;
   EXPECT_TRUE(fs::exists(inst / "config" / "output_units.txt"));
 }

@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -310,8 +310,7 @@ TEST(PostprocessorRuns, HypergraphMakesEveryImage) {
 TEST(PostprocessorRuns, LspostMakesEveryImageOfSubloadcasesToo) {
   expect_clean_runs({kLspost,
                      "subloadcases.ctl",
-                     {{"lc1_sub1_sig1", true}, {"lc1_sub1_sig2", true}, {"lc1_sub2_sig1", true},
-                      {"lc2_sig1", true}},
+                     {{"lc1_sub1_sig1", true}, {"lc1_sub1_sig2", true}, {"lc1_sub2_sig1", true}, {"lc2_sig1", true}},
                      1},
                     kCurveColors);
 }
@@ -379,9 +378,10 @@ TEST(PostprocessorRuns, HypergraphWithoutPostScriptEndsTheRunWithWarnings) {
   }
   EXPECT_EQ(read_file(work / "zelk.msg"), expected);
   const std::string log = read_file(work / "zelk.log");
-  EXPECT_TRUE(log.ends_with("fake hypergraph: 8 pages, 68 curves found in 4 curve files, no PostScript written\n"
-                            "Error: HyperGraph wrote no images/curves.ps within 120 s, no images converted\n"
-                            "Zelk successful terminated\n"))
+  EXPECT_TRUE(
+      log.ends_with("fake hypergraph: 8 pages, 68 curves found in 4 curve files, no PostScript written\n"
+                    "Error: HyperGraph wrote no images/curves.ps within 120 s, no images converted\n"
+                    "Zelk successful terminated\n"))
       << log;
 }
 

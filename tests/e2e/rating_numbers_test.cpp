@@ -167,8 +167,9 @@ TEST(GeneratedDiademChannels, CountAboveTheLimitIsRefused) {
                                             "    RAMP 1.0 x x x x x x x x x x NOTSPEC x x x x\n"));
   const auto result = run_zelk(work.path(), {"run.ctl", "-p"});
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_TRUE(ends_with(result.err, "Implicit channel \"Time\" of file test.dat holds 60000000 values, more than "
-                                    "50000000\n"))
+  EXPECT_TRUE(ends_with(result.err,
+                        "Implicit channel \"Time\" of file test.dat holds 60000000 values, more than "
+                        "50000000\n"))
       << result.err;
 }
 

@@ -333,10 +333,11 @@ TEST(ReportRuns, OptionPRemovesTheOutputDirectoriesAndCreatesNone) {
 }
 
 TEST(ReportRuns, MainPageNameMustBeAPlainPageOfItsOwn) {
-  const char* const not_plain[] = {"", ".", "..", "../page.html", "sub/page.html", "/tmp/page.html",
-                                   "a b.html", "p$(id).html", "page.html;x", "\xe9t\xe9.html"};
-  const char* const report_names[] = {"all_pages.html", "sorttable.js", "loadcase1.html", "loadcase12.html",
-                                      "lc1_sig2.html", "lc3_sub1.html", "lc2_sub10_sig3.html", "lc01_sig0.html"};
+  const char* const not_plain[] = {
+      "",         ".",           "..",          "../page.html",  "sub/page.html", "/tmp/page.html",
+      "a b.html", "p$(id).html", "page.html;x", "\xe9t\xe9.html"};
+  const char* const report_names[] = {"all_pages.html", "sorttable.js",  "loadcase1.html",      "loadcase12.html",
+                                      "lc1_sig2.html",  "lc3_sub1.html", "lc2_sub10_sig3.html", "lc01_sig0.html"};
   const auto expect_refused = [](const std::string& name, const std::string& message) {
     SCOPED_TRACE(name);
     TempDir work;

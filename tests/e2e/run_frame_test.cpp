@@ -71,11 +71,17 @@ TEST_F(RunFrame, PhasesAreLoggedInOrder) {
   const auto result = run_zelk(work_.path(), {"run.ctl"});
   EXPECT_EQ(result.exit_code, 0) << result.err;
   const std::string log = read_file(work_ / "zelk.log");
-  const std::vector<std::string> titles = {
-      "Parsing command line arguments\n", "Parsing config file\n",   "Parsing output units file\n",
-      "Reading signal name mapping file\n", "Reading curve files:\n", "Checking weight factors\n",
-      "Reading corridor files\n",         "Corridor correlation:\n", "Cross correlation\n",
-      "Total correlation\n",              "Zelk successful terminated\n"};
+  const std::vector<std::string> titles = {"Parsing command line arguments\n",
+                                           "Parsing config file\n",
+                                           "Parsing output units file\n",
+                                           "Reading signal name mapping file\n",
+                                           "Reading curve files:\n",
+                                           "Checking weight factors\n",
+                                           "Reading corridor files\n",
+                                           "Corridor correlation:\n",
+                                           "Cross correlation\n",
+                                           "Total correlation\n",
+                                           "Zelk successful terminated\n"};
   std::size_t at = 0;
   for (const std::string& title : titles) {
     const std::size_t found = log.find(title, at);
@@ -95,7 +101,8 @@ TEST_F(RunFrame, LogIsEmptiedAtStartAndAppendedTo) {
 // A fake browser that records its arguments, one per line.
 fs::path make_recording_browser(const fs::path& dir) {
   const fs::path browser = dir / "fake browser";
-  write_file(browser, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/browser.args\"\n");
+  write_file(browser,
+             "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/browser.args\"\n");
   fs::permissions(browser, fs::perms::owner_all);
   return browser;
 }
@@ -123,8 +130,8 @@ TEST_F(RunFrame, BrowserGetsThePagePathAsOneArgument) {
 TEST_F(RunFrame, OptionsAreReadAfterTheControlFile) {
   // -hx takes the next argument; -x and - are ignored; -o at the end has no value.
   const fs::path browser = make_recording_browser(scratch_.path());
-  const auto result =
-      run_zelk(work_.path(), {"run.ctl", "-x", "-", "-hx", "page.html", "-bogus", "-o"}, {{"BROWSER", browser.string()}});
+  const auto result = run_zelk(work_.path(), {"run.ctl", "-x", "-", "-hx", "page.html", "-bogus", "-o"},
+                               {{"BROWSER", browser.string()}});
   EXPECT_EQ(result.exit_code, 0) << result.err;
   // -bogus is -b.
   EXPECT_EQ(wait_for_file(scratch_ / "browser.args"), (work_.path() / "html" / "page.html").string() + "\n");
@@ -149,8 +156,10 @@ class BrokenInstallation : public RunFrame, public testing::WithParamInterface<I
 TEST_P(BrokenInstallation, EndsWithItsMessage) {
   const InstallationCase& c = GetParam();
   const fs::path inst = private_installation();
-  if (c.content == nullptr) fs::remove(inst / "config" / c.file);
-  else write_file(inst / "config" / c.file, c.content);
+  if (c.content == nullptr)
+    fs::remove(inst / "config" / c.file);
+  else
+    write_file(inst / "config" / c.file, c.content);
   const auto result = run_zelk(work_.path(), {"run.ctl", "-i", "/ignored"}, {{"INST_PATH", "/nowhere"}});
   // -i replaces INST_PATH.
   const auto result2 = run_zelk(work_.path(), {"run.ctl", "-i", inst.string()});
@@ -164,18 +173,36 @@ TEST_P(BrokenInstallation, EndsWithItsMessage) {
 const InstallationCase kBrokenInstallations[] = {
     {"NoOutputUnits", "output_units.txt", nullptr, "Error: Can't open zelk output units file 'output_units.txt' !\n"},
     {"EmptyUnitLine", "output_units.txt", "FO; kN\n\nAC; g\n", "in file output_units.txt\n"},
-    {"UnknownUnitType", "output_units.txt", "XY; kN\n", "Signal type in: 'XY; kN\n' unknown\nin file output_units.txt\n"},
-    {"UnitWithoutSemicolon", "output_units.txt", "# c\nFO kN\n", "Error: Missing ; in line 2 of file output_units.txt\n"},
+    {"UnknownUnitType", "output_units.txt", "XY; kN\n",
+     "Signal type in: 'XY; kN\n' unknown\nin file output_units.txt\n"},
+    {"UnitWithoutSemicolon", "output_units.txt", "# c\nFO kN\n",
+     "Error: Missing ; in line 2 of file output_units.txt\n"},
     {"NoConfig", "zelk.cfg", nullptr, "Error: Can't open zelk config file 'zelk.cfg' !\n"},
     {"NoCurveColors", "zelk.cfg", "color red 1 0 0 1\nLSPOST lspp\n", "Error: No curve colors defined!\n"},
-    {"NoBackgroundColor", "zelk.cfg", "color w 1 1 1 1\ncurvecolor w\n", "Error: No background color (backgroundcolor) defined!\n"},
-    {"NoForegroundColor", "zelk.cfg", "color w 1 1 1 1\ncurvecolor w\nbackgroundcolor w\n", "Error: No foreground color (foregroundcolor) defined!\n"},
-    {"NoExperimentColor", "zelk.cfg", "color w 1 1 1 1\ncurvecolor w\nbackgroundcolor w\nforegroundcolor w\n", "Error: No experiment color (experimentcolor) defined!\n"},
-    {"NoSimulationColor", "zelk.cfg", "color w 1 1 1 1\ncurvecolor w\nbackgroundcolor w\nforegroundcolor w\nexperimentcolor w\n", "Error: No simulation color (simulationcolor) defined!\n"},
-    {"NoInnerColor", "zelk.cfg", "color w 1 1 1 1\ncurvecolor w\nbackgroundcolor w\nforegroundcolor w\nexperimentcolor w\nsimulationcolor w\n", "Error: No color for inner corridor (innercolor) defined!\n"},
-    {"NoOuterColor", "zelk.cfg", "color w 1 1 1 1\ncurvecolor w\nbackgroundcolor w\nforegroundcolor w\nexperimentcolor w\nsimulationcolor w\ninnercolor w\n", "Error: No color for outer corridor (outercolor) defined!\n"},
-    {"NoIntervalColor", "zelk.cfg", "color w 1 1 1 1\ncurvecolor w\nbackgroundcolor w\nforegroundcolor w\nexperimentcolor w\nsimulationcolor w\ninnercolor w\noutercolor w\n", "Error: No color for interval endpoints (intervalcolor) defined!\n"},
-    {"NoReferenceColor", "zelk.cfg", "color w 1 1 1 1\ncurvecolor w\nbackgroundcolor w\nforegroundcolor w\nexperimentcolor w\nsimulationcolor w\ninnercolor w\noutercolor w\nintervalcolor w\n", "Error: No color for cross correlation reference curve (referencecolor) defined!\n"},
+    {"NoBackgroundColor", "zelk.cfg", "color w 1 1 1 1\ncurvecolor w\n",
+     "Error: No background color (backgroundcolor) defined!\n"},
+    {"NoForegroundColor", "zelk.cfg", "color w 1 1 1 1\ncurvecolor w\nbackgroundcolor w\n",
+     "Error: No foreground color (foregroundcolor) defined!\n"},
+    {"NoExperimentColor", "zelk.cfg", "color w 1 1 1 1\ncurvecolor w\nbackgroundcolor w\nforegroundcolor w\n",
+     "Error: No experiment color (experimentcolor) defined!\n"},
+    {"NoSimulationColor", "zelk.cfg",
+     "color w 1 1 1 1\ncurvecolor w\nbackgroundcolor w\nforegroundcolor w\nexperimentcolor w\n",
+     "Error: No simulation color (simulationcolor) defined!\n"},
+    {"NoInnerColor", "zelk.cfg",
+     "color w 1 1 1 1\ncurvecolor w\nbackgroundcolor w\nforegroundcolor w\nexperimentcolor w\nsimulationcolor w\n",
+     "Error: No color for inner corridor (innercolor) defined!\n"},
+    {"NoOuterColor", "zelk.cfg",
+     "color w 1 1 1 1\ncurvecolor w\nbackgroundcolor w\nforegroundcolor w\nexperimentcolor w\nsimulationcolor "
+     "w\ninnercolor w\n",
+     "Error: No color for outer corridor (outercolor) defined!\n"},
+    {"NoIntervalColor", "zelk.cfg",
+     "color w 1 1 1 1\ncurvecolor w\nbackgroundcolor w\nforegroundcolor w\nexperimentcolor w\nsimulationcolor "
+     "w\ninnercolor w\noutercolor w\n",
+     "Error: No color for interval endpoints (intervalcolor) defined!\n"},
+    {"NoReferenceColor", "zelk.cfg",
+     "color w 1 1 1 1\ncurvecolor w\nbackgroundcolor w\nforegroundcolor w\nexperimentcolor w\nsimulationcolor "
+     "w\ninnercolor w\noutercolor w\nintervalcolor w\n",
+     "Error: No color for cross correlation reference curve (referencecolor) defined!\n"},
     {"EmptyCurveColors", "zelk.cfg", "CURVE_COLORS\n", "Error: Wrong format of environement variable CURVE_COLORS\n"},
     {"BadCurveColor", "zelk.cfg", "CURVE_COLORS 1=red blue\n",
      "Error: Wrong color definition in the environement variable CURVE_COLORS. Color 1 = blue\n\n"},

@@ -9,17 +9,17 @@
 
 #include "tests/support/banner.h"
 #include "tests/support/files.h"
-#include "tests/support/text_changes.h"
 #include "tests/support/process.h"
+#include "tests/support/text_changes.h"
 
 namespace fs = std::filesystem;
 using test_support::Change;
 using test_support::copy_tree;
 using test_support::read_file;
 using test_support::run_zelk;
-using test_support::without_progress_dots;
 using test_support::TempDir;
 using test_support::with_changes;
+using test_support::without_progress_dots;
 using test_support::write_file;
 
 namespace {
@@ -168,7 +168,7 @@ TEST(SignalPreparation, CurvesThatDoNotCoverTheIntervalAreNamed) {
     EXPECT_NE(run.msg.find(name + " from file test2.tab has start time 2.000000 > t_min = "), std::string::npos)
         << run.msg;
     EXPECT_TRUE(std::regex_search(run.msg, std::regex(name + " from file test1\\.tab has end time 100\\.000000 < "
-                                                              "t_max = 10[34]\\.[0-9]{6}\n")))
+                                                             "t_max = 10[34]\\.[0-9]{6}\n")))
         << run.msg;
   }
 }
@@ -189,7 +189,8 @@ TEST(SignalPreparation, ErrorsOfThePhase) {
       {"fewer curves than signals",
        {{"    test1.tab mm-kg-ms y 0.0", "    two_curves.tab mm-kg-ms y 0.0"}},
        "Error: File two_curves\\.tab contains only 2 curves \\(3 signals\\)\n"},
-      {"simulation curves without their name mapping", {},
+      {"simulation curves without their name mapping",
+       {},
        both + "Error: File sim\\.xy doesn't contain a curve for signal 11HEAD0000H3ACXA \\( \\(sub\\)loadcase "
               "Frontal \\) !\n",
        false},
@@ -200,46 +201,60 @@ TEST(SignalPreparation, ErrorsOfThePhase) {
        {{"ISONAME_1-2/11-12 yes yes", "ISONAME_1-2/11-12 no yes"},
         {"    11HEAD0000H3ACYA 0.3", "    22HEAD0000H3ACXA 0.3"}},
        unknown + "Error: Curve \\*\\*HEAD0000H3ACXA used for multiple signals \\( \\(sub\\)loadcase Frontal \\) !\n"},
-      {"t_min of the first signal for the first signal", {signal_x("x y x")},
+      {"t_min of the first signal for the first signal",
+       {signal_x("x y x")},
        both + "Error: Can't use t_min from first signal for first signal: 11HEAD0000H3ACXA, loadcase: Frontal\\.\n\n"},
-      {"t_max of the first signal for the first signal", {signal_x("x x y")},
+      {"t_max of the first signal for the first signal",
+       {signal_x("x x y")},
        both + "Error: Can't use t_max from first signal for first signal: 11HEAD0000H3ACXA, loadcase: Frontal\\.\n\n"},
-      {"curves end before t_min", {signal_x("x 200 300")},
+      {"curves end before t_min",
+       {signal_x("x 200 300")},
        both + "Error: T_min 200\\.000000 of Evaluation interval > end time of signal: 11HEAD0000H3ACXA, loadcase: "
               "Frontal\\.\n\n"},
-      {"t_max before the curves", {signal_x("x x -5")},
+      {"t_max before the curves",
+       {signal_x("x x -5")},
        both + "Error: T_max -5\\.000000 of Evaluation interval < start time of signal: 11HEAD0000H3ACXA, loadcase: "
               "Frontal\\.\n\n"},
-      {"interval shorter than the sampling step", {signal_x("x 50 50.2")},
+      {"interval shorter than the sampling step",
+       {signal_x("x 50 50.2")},
        both + "Error: Evaluation interval \\(0\\.200000\\) < time step \\(0\\.500000\\), loadcase: Frontal, signal: "
               "11HEAD0000H3ACXA\n"},
-      {"A_THRES never reached", {{"A_THRES 0.05", "A_THRES 2"}},
+      {"A_THRES never reached",
+       {{"A_THRES 0.05", "A_THRES 2"}},
        both + "Error: A value of a_thres \\* ynorm is never reached for loadcase Frontal, signal 11HEAD0000H3ACXA -> "
               "Can't determine evaluation interval\n"},
-      {"B_THRES never reached", {{"B_THRES 0.05", "B_THRES 2"}},
+      {"B_THRES never reached",
+       {{"B_THRES 0.05", "B_THRES 2"}},
        both + "Error: A value of b_thres \\* ynorm is never reached for loadcase Frontal, signal 11HEAD0000H3ACXA -> "
               "Can't determine evaluation interval\n"},
-      {"automatic start after the given end", {signal_x("50 x 5")},
-       both + "Error: Calculated t_min= " + number + " > t_max= 5\\.000000, loadcase Frontal, signal 11HEAD0000H3ACXA\n"},
-      {"automatic end before the given start", {signal_x("50 80 x")},
+      {"automatic start after the given end",
+       {signal_x("50 x 5")},
+       both + "Error: Calculated t_min= " + number +
+           " > t_max= 5\\.000000, loadcase Frontal, signal 11HEAD0000H3ACXA\n"},
+      {"automatic end before the given start",
+       {signal_x("50 80 x")},
        both + "Error: Calculated t_max= " + number +
            " < t_min= 80\\.000000, loadcase Frontal, signal 11HEAD0000H3ACXA\n"},
-      {"B_DELTA_END beyond every change of the curve", {{"B_DELTA_END 0.0", "B_DELTA_END 5"}},
+      {"B_DELTA_END beyond every change of the curve",
+       {{"B_DELTA_END 0.0", "B_DELTA_END 5"}},
        both + "Error: B_DELTA_END reduces time interval to 0, loadcase Frontal, signal 11HEAD0000H3ACXA\n"},
       {"thresholds met at the peak only",
        {{"A_THRES 0.05", "A_THRES 1"}, {"B_THRES 0.05", "B_THRES 1"}, {"A_EVAL 0.1", "A_EVAL 0"}},
        both + "Error: Calculated evaluation interval \\(0\\.000000\\) < time step \\(" + number +
            "\\), loadcase Frontal, signal 11HEAD0000H3ACXA\n"},
-      {"small signal sampled more coarsely than its sibling's interval", {signal_x("x 50 50.6")},
+      {"small signal sampled more coarsely than its sibling's interval",
+       {signal_x("x 50 50.6")},
        both + "Error: Calculated evaluation interval  \\(0\\.600000\\) < time step \\(1\\.000000\\), loadcase Frontal, "
               "signal 11HEAD0000H3ACYA\n"},
       // Input that cannot be prepared ends the run with its reason.
-      {"filter class too high for the sampling rate", {signal_x("x x x", "A")},
+      {"filter class too high for the sampling rate",
+       {signal_x("x x x", "A")},
        both + "Error: signal 11HEAD0000H3ACXA from file test1\\.tab: sampling rate 2000 Hz is too low for the CFC "
-                 "1000 filter \\(it must be above 4155 Hz\\)\n"},
+              "1000 filter \\(it must be above 4155 Hz\\)\n"},
       {"a value that is no number",
        {{"    test1.tab mm-kg-ms y 0.0", "    nan.tab mm-kg-ms y 0.0"}},
-       unknown + "Error: File nan\\.tab, curve 11HEAD0000H3ACXA: point 5 \\(x = 2, y = nan\\) is not a finite number\n"},
+       unknown +
+           "Error: File nan\\.tab, curve 11HEAD0000H3ACXA: point 5 \\(x = 2, y = nan\\) is not a finite number\n"},
       {"a curve too short for the spline",
        {signal_x("x x x", "0"), {"    test1.tab mm-kg-ms y 0.0", "    three_rows.tab mm-kg-ms y 0.0"}},
        both + "Error: Curve of signal 11HEAD0000H3ACXA from file three_rows\\.tab has 3 points; the spline "

@@ -43,8 +43,11 @@ TEST(TickLabels, FirstFormatThatReadsBackWithinThreePercent) {
       // 1e-3 is still fixed: four decimals.
       {0, 1e-3, 2, {"0.0000", "0.0005", "0.0010"}},
       // Nothing up to four decimals fits 1e-5: five decimals.
-      {0, 1e-4, 10, {"0.00000", "0.00001", "0.00002", "0.00003", "0.00004", "0.00005", "0.00006", "0.00007",
-                     "0.00008", "0.00009", "0.00010"}},
+      {0,
+       1e-4,
+       10,
+       {"0.00000", "0.00001", "0.00002", "0.00003", "0.00004", "0.00005", "0.00006", "0.00007", "0.00008", "0.00009",
+        "0.00010"}},
       {-30, 70, 10, {"-30", "-20", "-10", "0", "10", "20", "30", "40", "50", "60", "70"}},
   };
   for (const Case& c : cases) {
@@ -62,9 +65,7 @@ TEST(TickLabels, FormatsAndStyles) {
   EXPECT_EQ(tick_label_format({0.333333, 0.3333334}, 0.3, 0.4), "%6.2f");
 }
 
-TEST(TickLabels, AnAxisWithoutIntervalsHasNoTicks) {
-  EXPECT_TRUE(axis_with(-0.5, 0.5, 0).ticks.empty());
-}
+TEST(TickLabels, AnAxisWithoutIntervalsHasNoTicks) { EXPECT_TRUE(axis_with(-0.5, 0.5, 0).ticks.empty()); }
 
 // A loadcase of the default method with one signal over 10..50 whose mean
 // curve runs from 0 to 60.
@@ -190,7 +191,7 @@ TEST(AxisTitles, NamesWithUnits) {
   curve.y_name = "Force";
   curve.y_unit = "";
   set_axis_titles(chart, curve);
-  EXPECT_EQ(chart.x_axes[0].title, "Time");  // no x name: unchanged
+  EXPECT_EQ(chart.x_axes[0].title, "Time");   // no x name: unchanged
   EXPECT_EQ(chart.y_axes[0].title, "Force");  // empty y unit: the name alone
   curve.x_name = "Time";
   curve.x_unit = "";
@@ -209,7 +210,10 @@ TEST(TextMeasure, SumOfAdvancesOverTheImageWidth) {
   EXPECT_FLOAT_EQ(text_width(kSmall, "1 0"), 15.0f / 400);
   // Up to the first newline; codes without a glyph add nothing.
   EXPECT_FLOAT_EQ(text_width(kSmall, "10\n99999"), 12.0f / 400);
-  EXPECT_FLOAT_EQ(text_width(kSmall, "1\x80\x9f" "0"), 12.0f / 400);
+  EXPECT_FLOAT_EQ(text_width(kSmall,
+                             "1\x80\x9f"
+                             "0"),
+                  12.0f / 400);
   EXPECT_EQ(text_width(kSmall, ""), 0.0f);
   const TextMetrics m = text_metrics(kLarge);
   EXPECT_FLOAT_EQ(m.height, 0.8f * 12 / 800);
@@ -217,8 +221,8 @@ TEST(TextMeasure, SumOfAdvancesOverTheImageWidth) {
 }
 
 // A laid-out chart with the given tick labels and curve labels.
-Chart laid_out(const TextStyle& style, bool legend, const std::vector<std::string>& curve_labels,
-               double x_min = 0, double x_max = 50, int x_intervals = 5, const std::string& x_title = "Time") {
+Chart laid_out(const TextStyle& style, bool legend, const std::vector<std::string>& curve_labels, double x_min = 0,
+               double x_max = 50, int x_intervals = 5, const std::string& x_title = "Time") {
   Chart chart = create_chart({0.2f, 0.2f}, {0.7f, 0.7f});
   chart.legend = legend;
   chart.x_axes[0].min = x_min;

@@ -41,8 +41,8 @@ const Rgb kReference{255, 255, 255};
 const Rgb kTests[] = {{102, 0, 0}, {0, 102, 0}, {0, 0, 102}};
 
 bool is_curve_color(const Rgb& c) {
-  for (const Rgb& curve : {kExperiment, kSimulation, kInner, kOuter, kInterval, kReference, kTests[0], kTests[1],
-                           kTests[2]}) {
+  for (const Rgb& curve :
+       {kExperiment, kSimulation, kInner, kOuter, kInterval, kReference, kTests[0], kTests[1], kTests[2]}) {
     if (c == curve) return true;
   }
   return false;
@@ -148,14 +148,14 @@ Frame find_frame(const PngImage& image) {
 // What one image must show; `tests` is the number of test curves, which
 // the legend of a large image always shows, and the plot only when they are
 // not `covered` by the mean curve.
-void expect_picture(const std::string& name, const PngImage& image, bool default_method, bool result_view,
-                    int tests, bool four_corridor_curves, bool covered = false) {
+void expect_picture(const std::string& name, const PngImage& image, bool default_method, bool result_view, int tests,
+                    bool four_corridor_curves, bool covered = false) {
   SCOPED_TRACE(name);
   ASSERT_FALSE(image.rgb.empty());
   const bool large = name.rfind("big_", 0) == 0;
   expect_png_format(image, large);
-  for (const auto& [x, y] : {std::pair{0, 0}, {image.width - 1, 0}, {0, image.height - 1},
-                             {image.width - 1, image.height - 1}}) {
+  for (const auto& [x, y] :
+       {std::pair{0, 0}, {image.width - 1, 0}, {0, image.height - 1}, {image.width - 1, image.height - 1}}) {
     EXPECT_EQ(image.at(x, y), kBackground);
   }
   EXPECT_EQ(has_color(image, kSimulation), result_view);

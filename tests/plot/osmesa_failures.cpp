@@ -21,8 +21,8 @@ F next_symbol(const char* name) {
 
 }  // namespace
 
-extern "C" OSMesaContext OSMesaCreateContextExt(GLenum format, GLint depth_bits, GLint stencil_bits,
-                                                GLint accum_bits, OSMesaContext share) {
+extern "C" OSMesaContext OSMesaCreateContextExt(GLenum format, GLint depth_bits, GLint stencil_bits, GLint accum_bits,
+                                                OSMesaContext share) {
   if (failing("create")) return nullptr;
   using Create = OSMesaContext (*)(GLenum, GLint, GLint, GLint, OSMesaContext);
   return next_symbol<Create>("OSMesaCreateContextExt")(format, depth_bits, stencil_bits, accum_bits, share);

@@ -50,9 +50,9 @@ TEST(GlContext, ImageSizesAreCheckedAndLimited) {
   ASSERT_GT(max_width, 0);
   testing::internal::CaptureStderr();
   EXPECT_TRUE(gl.set_image_size(max_width + 1, 4));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "Error: Requested width (" + std::to_string(max_width + 1) + ") exeeds max. width (" +
-                std::to_string(max_width) + "), set to max.\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: Requested width (" + std::to_string(max_width + 1) +
+                                                        ") exeeds max. width (" + std::to_string(max_width) +
+                                                        "), set to max.\n");
   EXPECT_EQ(gl.width(), max_width);
 }
 
@@ -136,9 +136,9 @@ TEST(RenderAllImages, OneSignalGivesItsFourImages) {
   const std::string err = testing::internal::GetCapturedStderr();
   fs::current_path(previous);
   EXPECT_EQ(err, ".");
-  EXPECT_EQ(list_files(dir.path()), (std::vector<std::string>{"images/big_lc1_sig1_exp.png",
-                                                              "images/big_lc1_sig1_res.png",
-                                                              "images/lc1_sig1_exp.png", "images/lc1_sig1_res.png"}));
+  EXPECT_EQ(list_files(dir.path()),
+            (std::vector<std::string>{"images/big_lc1_sig1_exp.png", "images/big_lc1_sig1_res.png",
+                                      "images/lc1_sig1_exp.png", "images/lc1_sig1_res.png"}));
   // The plot y range of the signal comes from its curves in the interval.
   EXPECT_GT(state.loadcases[0].signals[0].plot_y_max, 0.7);
 }

@@ -81,10 +81,10 @@ TEST(SignalCharts, TestsViewOfTheDefaultMethod) {
   fill_signal_chart(chart, colors, record, record.signals[0], 0, SignalView::kExperiment);
   // Five tests take curve colours 1, 2, 3, 1, 2.
   const std::vector<Entry> expected = {
-      {"file1", 10, false},         {"file2", 11, false},         {"file3", 12, false},
-      {"file4", 10, false},         {"file5", 11, false},         {"mean", 3, false},
-      {"cc_reference", 8, false},   {"limit_inn_low", 5, false},  {"limit_inn_upp", 5, false},
-      {"limit_out_low", 6, false},  {"limit_out_upp", 6, false},  {"t min", 7, true},
+      {"file1", 10, false},        {"file2", 11, false},        {"file3", 12, false},
+      {"file4", 10, false},        {"file5", 11, false},        {"mean", 3, false},
+      {"cc_reference", 8, false},  {"limit_inn_low", 5, false}, {"limit_inn_upp", 5, false},
+      {"limit_out_low", 6, false}, {"limit_out_upp", 6, false}, {"t min", 7, true},
       {"t max", 7, true},
   };
   EXPECT_EQ(entries(chart), expected);

@@ -96,11 +96,10 @@ TEST(CfcFilter, PaddingIsTenMillisecondsWithinTheCurve) {
     int padding;
   };
   const Case cases[] = {
-      {1000, 1e-4, 1000, 100},  // 0.1 ms steps, also when given as 0.1 in a file in ms
-      {60, 1e-4, 1000, 100},    // every class of the control file gives 0.01 s
-      {1000, 1e-4, 5, 3},       // limited to n - 2
-      {600, 1e-4, 3, 1},
-      {1000, 0.02, 100, 1},     // fewer than one point in 0.01 s: at least 1
+      {1000, 1e-4, 1000, 100},                        // 0.1 ms steps, also when given as 0.1 in a file in ms
+      {60, 1e-4, 1000, 100},                          // every class of the control file gives 0.01 s
+      {1000, 1e-4, 5, 3},                             // limited to n - 2
+      {600, 1e-4, 3, 1},       {1000, 0.02, 100, 1},  // fewer than one point in 0.01 s: at least 1
   };
   for (const Case& c : cases) EXPECT_EQ(cfc_padding_length(c.cfc, c.step, c.points), c.padding) << c.step;
 }
@@ -126,7 +125,8 @@ TEST(CfcFilter, WarningsForIrregularStepsAndLowRates) {
       {"one irregular step in the middle", middle_jump, 180, true, false},
       {"an irregular first step alone", first_jump, 180, false, false},
   };
-  const std::string step_text = "Warning: signal 11HEAD0000H3ACXA from file lab/run.dat doesn't have constant time step !\n";
+  const std::string step_text =
+      "Warning: signal 11HEAD0000H3ACXA from file lab/run.dat doesn't have constant time step !\n";
   const std::string rate_text =
       "Warning: signal 11HEAD0000H3ACXA sampling rate < CFC filter cutoff frequency in file lab/run.dat\n";
   for (const WarningCase& c : cases) {

@@ -59,8 +59,8 @@ TEST(CorridorFiles, DefaultMethodCoveringCorridorIsRenamedOnly) {
 TEST(CorridorFiles, IntervalMovesOntoGridPointsTheCorridorCovers) {
   RatingState rs;
   std::vector<Curve> curves = four_curves(0, 20);
-  curves[1] = curve_of({{4.5, 1}, {20, 1}});   // starts 2.5 steps after t_min
-  curves[3] = curve_of({{0, 2}, {15.5, 2}});   // ends 2.5 steps before t_max
+  curves[1] = curve_of({{4.5, 1}, {20, 1}});  // starts 2.5 steps after t_min
+  curves[3] = curve_of({{0, 2}, {15.5, 2}});  // ends 2.5 steps before t_max
   Loadcase record = corridor_record(kMethodZelk, 2, 18, std::move(curves));
   EXPECT_EQ(prepare(record),
             "Error: Start time of corridor 2 in file c.dat t_start = 4.500000 > t_min = 2.000000\n"
@@ -71,7 +71,7 @@ TEST(CorridorFiles, IntervalMovesOntoGridPointsTheCorridorCovers) {
 
 TEST(CorridorFiles, TimesAreConvertedFromTUnitBeforeTheyAreCompared) {
   RatingState rs;
-  rs.parameters().t_unit_factor = 0.001;  // ms
+  rs.parameters().t_unit_factor = 0.001;      // ms
   rs.state().signal_types->factor[33] = 1.0;  // output time unit s
   Loadcase record = corridor_record(kMethodZelk, 0.002, 0.018, four_curves(1, 19));
   Signal& signal = record.signals[0];
@@ -134,7 +134,8 @@ TEST(CorridorFilesDeathTest, CorridorOutsideTheIntervalEndsTheRun) {
     std::vector<Curve> curves = four_curves(0, 20);
     curves[static_cast<std::size_t>(c.curve - 1)] = curve_of({{c.start, 0}, {c.end, 0}});
     Loadcase record = corridor_record(kMethodZelk, 2, 18, curves);
-    EXPECT_EXIT(prepare_corridor_curves(record, record.signals[0], "c.dat"), testing::ExitedWithCode(1), c.message) << c.start;
+    EXPECT_EXIT(prepare_corridor_curves(record, record.signals[0], "c.dat"), testing::ExitedWithCode(1), c.message)
+        << c.start;
   }
 
   // Each curve overlaps, but not the interval that the earlier ones left.
@@ -261,8 +262,9 @@ TEST(CorridorFilesDeathTest, IsoCurveCountMustMatchTheMode) {
     const char* message;
   };
   const Case cases[] = {
-      {kYNormPeak, 1, "Error: Number of corridor curves \\(1\\) in file c.dat doesn't match signal \\(SIG\\) rating "
-                      "method \\(peak\\)\n"},
+      {kYNormPeak, 1,
+       "Error: Number of corridor curves \\(1\\) in file c.dat doesn't match signal \\(SIG\\) rating "
+       "method \\(peak\\)\n"},
       {kYNormCorridor, 1, "\\(corridor\\)"},
       {kYNormPeakLow5, 2, "\\(peak low with 5 points\\)"},
       {kYNormPeakHigh, 3, "Number of corridor curves \\(3\\)"},
@@ -271,7 +273,8 @@ TEST(CorridorFilesDeathTest, IsoCurveCountMustMatchTheMode) {
     std::vector<Curve> curves(c.count, curve_of({{0, 1}, {20, 1}}));
     Loadcase record = corridor_record(kMethodIso9790, 2, 18, curves);
     record.signals[0].y_norm_mode = c.mode;
-    EXPECT_EXIT(prepare_corridor_curves(record, record.signals[0], "c.dat"), testing::ExitedWithCode(1), c.message) << c.mode;
+    EXPECT_EXIT(prepare_corridor_curves(record, record.signals[0], "c.dat"), testing::ExitedWithCode(1), c.message)
+        << c.mode;
   }
 }
 

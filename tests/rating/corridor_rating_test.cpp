@@ -195,9 +195,12 @@ TEST(CorridorRating, MatchesTheNumpyReference) {
     rs.parameters().k = static_cast<int>(c.value("k"));
     const double t0 = c.value("grid", 0);
     const double dt = c.value("grid", 1);
-    Loadcase record = record_with_signal(grid_curve(t0, dt, c.list("mean")), grid_curve(t0, dt, c.list("simulation")), 3);
-    record.data_files[0].curves.push_back(grid_curve(c.value("test_grid", 0), c.value("test_grid", 1), c.list("test1")));
-    record.data_files[1].curves.push_back(grid_curve(c.value("test_grid", 0), c.value("test_grid", 1), c.list("test2")));
+    Loadcase record =
+        record_with_signal(grid_curve(t0, dt, c.list("mean")), grid_curve(t0, dt, c.list("simulation")), 3);
+    record.data_files[0].curves.push_back(
+        grid_curve(c.value("test_grid", 0), c.value("test_grid", 1), c.list("test1")));
+    record.data_files[1].curves.push_back(
+        grid_curve(c.value("test_grid", 0), c.value("test_grid", 1), c.list("test2")));
     Signal& signal = record.signals[0];
     signal.std_curve = owned(grid_curve(t0, dt, c.list("std")));
     signal.a_0 = c.value("a_0");

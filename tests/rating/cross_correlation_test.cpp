@@ -150,8 +150,9 @@ TEST(CrossCorrelation, NoQualifyingShiftRatesZeroWithAWarning) {
   EXPECT_EQ(s.e_p, 0.0);
   EXPECT_EQ(s.cross_rating, 0.0);
   EXPECT_EQ(s.best_shift, 4.0);
-  EXPECT_EQ(err, "...Warning: No time shift qualifies for the cross correlation of signal: SIG loadcase: LC; "
-                 "cross-correlation rating set to 0 !\n");
+  EXPECT_EQ(err,
+            "...Warning: No time shift qualifies for the cross correlation of signal: SIG loadcase: LC; "
+            "cross-correlation rating set to 0 !\n");
 
   // A simulation too short for the pairs the shifts need.
   Loadcase shorter = cross_record(gaussian(200, 100, 10), gaussian(80, 60, 10), 50, 150);
@@ -233,12 +234,12 @@ TEST(ShiftSearch, SumsEqualThePlainLoopExactly) {
     int mean_count, simulation_count, m0, s0, n, lo, hi;
   };
   const Shape shapes[] = {
-      {400, 400, 150, 150, 100, -50, 50},   // every shift inside the mean
-      {400, 400, 150, 150, 100, -150, 149}, // up to both ends of the mean
-      {400, 400, 5, 20, 300, -40, 120},     // shifts that leave the mean on both sides
-      {300, 90, 10, 30, 200, -10, 37},      // the simulation ends first
-      {50, 50, 0, 0, 0, -3, 3},             // no pairs at all
-      {64, 64, 0, 0, 64, 0, 0},             // a single shift
+      {400, 400, 150, 150, 100, -50, 50},    // every shift inside the mean
+      {400, 400, 150, 150, 100, -150, 149},  // up to both ends of the mean
+      {400, 400, 5, 20, 300, -40, 120},      // shifts that leave the mean on both sides
+      {300, 90, 10, 30, 200, -10, 37},       // the simulation ends first
+      {50, 50, 0, 0, 0, -3, 3},              // no pairs at all
+      {64, 64, 0, 0, 64, 0, 0},              // a single shift
       {1000, 1000, 300, 300, 333, -300, 333},
   };
   for (const Shape& shape : shapes) {
@@ -285,8 +286,8 @@ TEST(ShiftSearch, ThirtyTwoPerPassChoosesThePlainLoopsShift) {
     int min_count;
   };
   const Table tables[] = {
-      {"flat plateau", [](int i) { return i < 600 || i > 1400 ? 1.0 : 1.0 + (i % 3) * 1e-9; },
-       [](int) { return 1.0; }, 100},
+      {"flat plateau", [](int i) { return i < 600 || i > 1400 ? 1.0 : 1.0 + (i % 3) * 1e-9; }, [](int) { return 1.0; },
+       100},
       {"constant everywhere", [](int) { return 2.5; }, [](int) { return -0.5; }, 100},
       {"periodic near-ties", [](int i) { return std::sin(i * 2.0 * std::numbers::pi / 64.0) + i * 1e-12; },
        [](int k) { return std::sin(k * 2.0 * std::numbers::pi / 64.0); }, 300},

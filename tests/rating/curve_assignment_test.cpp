@@ -70,9 +70,9 @@ TEST(AssignCurves, MappedNameIsCutAndGivesTheType) {
   const Loadcase loadcase = loadcase_with_signals({"11FEMRLE00H3FO", "ABCDEFGHIJKLM", "11FEMRLE00H3AC"});
   DataFile file;
   file.path = "f.dat";
-  file.curves.push_back(make_curve("11FEMRLE00H3FOZAEXTRA", {{0, 1}}));  // 21 characters
-  file.curves.push_back(make_curve("ABCDEFGHIJKLM", {{0, 1}}));          // 13: no type from the name
-  file.curves.push_back(make_curve("11FEMRLE00H3ACZA", {{0, 1}}, kTypeMA));   // the reader's type stays
+  file.curves.push_back(make_curve("11FEMRLE00H3FOZAEXTRA", {{0, 1}}));      // 21 characters
+  file.curves.push_back(make_curve("ABCDEFGHIJKLM", {{0, 1}}));              // 13: no type from the name
+  file.curves.push_back(make_curve("11FEMRLE00H3ACZA", {{0, 1}}, kTypeMA));  // the reader's type stays
   file.curve_count = 3;
   assign_curves_to_signals(loadcase, file);
   EXPECT_EQ(file.curves[0].mapped_name, "11FEMRLE00H3FOZA");
@@ -103,9 +103,15 @@ TEST(AssignCurvesDeathTest, MissingOrSharedCurvesEndTheRun) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"fewer curves than signals", {"A", "B", "C"}, {"A", "B"}, false,
+      {"fewer curves than signals",
+       {"A", "B", "C"},
+       {"A", "B"},
+       false,
        "Error: File tests/run1.dat contains only 2 curves (3 signals)"},
-      {"no curve for a signal", {"11HEAD0000H3ACXA", "11CHST"}, {"11HEAD0000H3ACXA", "11PELV0000H3ACXA"}, false,
+      {"no curve for a signal",
+       {"11HEAD0000H3ACXA", "11CHST"},
+       {"11HEAD0000H3ACXA", "11PELV0000H3ACXA"},
+       false,
        "Error: File tests/run1.dat doesn't contain a curve for signal 11CHST ( (sub)loadcase Frontal ) !"},
       {"two signals on the first matching curve",
        {"11HEAD0000H3ACX", "11HEAD0000H3ACXA"},

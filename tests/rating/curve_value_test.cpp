@@ -63,7 +63,7 @@ TEST(CurveCursor, GivesWhatTheBisectionGivesToTheBit) {
       regular,
       long_regular,
       {{0, 0}, {1, 10}},
-      {{0, 1}, {1, 3}, {1 + 1e-11, 5}, {2, 7}},   // two times closer than 1e-10
+      {{0, 1}, {1, 3}, {1 + 1e-11, 5}, {2, 7}},  // two times closer than 1e-10
       {{0, 0}, {3, 1}, {1, 2}, {4, 3}},          // not ascending: left to the bisection
       {{2, 7}},
       {},

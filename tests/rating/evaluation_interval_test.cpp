@@ -125,8 +125,8 @@ TEST(EvaluationInterval, EndFromTheFirstSignalIsOnlyLoweredToTheSimulation) {
     set(run, t);
     const auto tri = per_ms(-20, 100, triangle);
     const auto ramp = per_ms(0, 100, [](int j) { return 0.1 * j; });
-    Loadcase loadcase =
-        make_loadcase(kMethodZelk, {"A", "B"}, {{tri, ramp}, {tri, per_ms(0, simulation_end, [](int j) { return 0.1 * j; })}});
+    Loadcase loadcase = make_loadcase(kMethodZelk, {"A", "B"},
+                                      {{tri, ramp}, {tri, per_ms(0, simulation_end, [](int j) { return 0.1 * j; })}});
     loadcase.signals[1].t_min = 0.0;
     loadcase.signals[1].t_max = kFirstSignalHigh;
     loadcase.signals[1].y_norm = 10;
@@ -199,8 +199,9 @@ TEST(EvaluationIntervalDeathTest, IntervalsThatCannotBeFoundEndTheRun) {
        "Error: A value of a_thres * ynorm is never reached for loadcase LC, signal S -> Can't determine evaluation "
        "interval\n"},
       {"B_THRES only at the first point", [](int j) { return j == 0 ? 10.0 : 0.0; }, no_margin, kUnsetLow, kUnsetHigh,
-       10, "Error: A value of b_thres * ynorm is never reached for loadcase LC, signal S -> Can't determine evaluation "
-           "interval\n"},
+       10,
+       "Error: A value of b_thres * ynorm is never reached for loadcase LC, signal S -> Can't determine evaluation "
+       "interval\n"},
       {"start after a given end", triangle, strict, kUnsetLow, 0.01, 10,
        "Error: Calculated t_min= 0.017000 > t_max= 0.010000, loadcase LC, signal S\n"},
       {"end before a given start", triangle, strict, 0.06, kUnsetHigh, 10,

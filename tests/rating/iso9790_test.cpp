@@ -161,8 +161,9 @@ TEST(Iso9790, CorridorModeAgainstTwoLimitCurves) {
   };
   for (const Case& c : cases) {
     RatingState rs;
-    Loadcase record = iso_record(kYNormCorridor, 0, {curve_of({{1, 0}, {9, 0}}), curve_of({{1, 2}, {9, 2}}),
-                                                     curve_of({{1, -1}, {9, -1}}), curve_of({{1, 3}, {9, 3}})});
+    Loadcase record = iso_record(kYNormCorridor, 0,
+                                 {curve_of({{1, 0}, {9, 0}}), curve_of({{1, 2}, {9, 2}}), curve_of({{1, -1}, {9, -1}}),
+                                  curve_of({{1, 3}, {9, 3}})});
     Signal& signal = record.signals[0];
     signal.mean_curve = owned(grid_curve(0, 1, c.mean));
     signal.small_threshold = 1.0;
@@ -200,7 +201,8 @@ TEST(Iso9790, IntervalWithoutMeanPointsRatesZeroWithAWarning) {
 TEST(Iso9790DeathTest, SignalWithoutCorridor) {
   RatingState rs;
   Loadcase record = iso_record(kYNormPeakLow, 50, {});
-  EXPECT_EXIT(rate_iso9790(record), testing::ExitedWithCode(1), "Error: No corridor defined for signal SIG, loadcase LC\n");
+  EXPECT_EXIT(rate_iso9790(record), testing::ExitedWithCode(1),
+              "Error: No corridor defined for signal SIG, loadcase LC\n");
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "prep_state.h"
-#include "run/messages.h"
 #include "reference_tables.h"
+#include "run/messages.h"
 
 namespace {
 

@@ -27,7 +27,7 @@ TEST(FormatValue8, FixedAndGeneralForms) {
       {1000.0, "1000.0"},
       {0.001, "   0.001"},
       {999.999, " 999.999"},
-      {1e-25, "   0.0"},   // below 1e-20 in size: fixed
+      {1e-25, "   0.0"},  // below 1e-20 in size: fixed
       {-1e-25, "  -0.0"},
       {1.234e-5, "1.23e-05"},
       {1e6, "   1e+06"},
@@ -75,15 +75,11 @@ struct AxisCase {
 
 TEST(NiceAxisRange, RoundsOutwardToReadableSteps) {
   const AxisCase cases[] = {
-      {0.0, 7.3, 0.0, 8.0, 8},
-      {-0.37, 1.12, -0.6, 1.2, 6},
-      {5.0, 5.0, 4.5, 5.5, 10},   // empty: 10 % either side
-      {0.0, 0.0, -0.5, 0.5, 10},  // empty at 0
-      {-5.0, -5.0, -5.5, -4.5, 10},
-      {-7.3, -1.0, -8.0, -1.0, 7},
-      {0.0, 1.0, 0.0, 1.0, 10},   // d exactly 1
-      {0.0, 0.095, 0.0, 0.1, 10}, // d above 9
-      {10.0, 32.0, 9.0, 33.0, 8}, // d = 2.2: factor 2.4, step 3
+      {0.0, 7.3, 0.0, 8.0, 8},      {-0.37, 1.12, -0.6, 1.2, 6}, {5.0, 5.0, 4.5, 5.5, 10},  // empty: 10 % either side
+      {0.0, 0.0, -0.5, 0.5, 10},                                                            // empty at 0
+      {-5.0, -5.0, -5.5, -4.5, 10}, {-7.3, -1.0, -8.0, -1.0, 7}, {0.0, 1.0, 0.0, 1.0, 10},  // d exactly 1
+      {0.0, 0.095, 0.0, 0.1, 10},                                                           // d above 9
+      {10.0, 32.0, 9.0, 33.0, 8},  // d = 2.2: factor 2.4, step 3
   };
   for (const AxisCase& c : cases) {
     double min = c.min;
@@ -128,11 +124,8 @@ TEST(PlotTimeRange, FactorsAndMeanCurveLimits) {
     double pre, post, xmin, xmax;
   };
   const Case cases[] = {
-      {0.1, 0.2, 0, 130},
-      {-2, 0.2, 0, 130},
-      {0.1, -1, 0, 150},
-      {-1, 0.0, 0, 110},
-      {0.0, 0.5, 10, 150},  // lowered to the mean curve's end
+      {0.1, 0.2, 0, 130},      {-2, 0.2, 0, 130},   {0.1, -1, 0, 150},
+      {-1, 0.0, 0, 110},       {0.0, 0.5, 10, 150},  // lowered to the mean curve's end
       {-0.05, -0.05, 15, 105},
   };
   for (const Case& c : cases) {

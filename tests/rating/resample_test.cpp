@@ -138,10 +138,10 @@ TEST(WholeGridStep, SplitsTheIntervalIntoWholeSteps) {
     double steps;
   };
   const Case cases[] = {
-      {0.1, 0.0003, 333},                       // 333.33 steps: 333
-      {0.1, 0.1 / 999.9999999, 1000},           // within 2^-23 below 1000: rounded up
-      {0.1, 0.1 / (1000 - 2.5e-7), 999},        // farther below: cut
-      {0.1, 0.0001, 1000},                      // exactly whole
+      {0.1, 0.0003, 333},                 // 333.33 steps: 333
+      {0.1, 0.1 / 999.9999999, 1000},     // within 2^-23 below 1000: rounded up
+      {0.1, 0.1 / (1000 - 2.5e-7), 999},  // farther below: cut
+      {0.1, 0.0001, 1000},                // exactly whole
       {2.0, 2.0, 1},
   };
   for (const Case& c : cases) {

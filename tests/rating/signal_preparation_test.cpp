@@ -55,7 +55,7 @@ TEST(PrepareSignals, AutomaticIntervalIsTheCommonRangeOnWholeSteps) {
 TEST(PrepareSignals, GivenIntervalIsConvertedFromTheTimeUnitAndClamped) {
   PrepState run;
   run.parameters().t_unit_factor = 0.001;  // T_UNIT ms
-  run.types().factor[33] = 1.0;           // output in s
+  run.types().factor[33] = 1.0;            // output in s
   Loadcase loadcase = make_loadcase(kMethodIso9790, {"S"}, {{ramp(0.0, 0.001, 101)}, {ramp(0.0, 0.001, 101)}});
   loadcase.signals[0].t_min = 5;
   loadcase.signals[0].t_max = 500;
@@ -210,22 +210,45 @@ struct FatalCase {
 TEST(PrepareSignalsDeathTest, IntervalAndCurveErrorsEndTheRun) {
   const auto good = ramp(0, 0.001, 101);
   const std::vector<FatalCase> cases = {
-      {"t_min of the first signal for the first signal", {{good}, {good}}, kFirstSignalLow, 0.1,
+      {"t_min of the first signal for the first signal",
+       {{good}, {good}},
+       kFirstSignalLow,
+       0.1,
        "Error: Can't use t_min from first signal for first signal: S, loadcase: LC.\n\n"},
-      {"t_max of the first signal for the first signal", {{good}, {good}}, 0.0, kFirstSignalHigh,
+      {"t_max of the first signal for the first signal",
+       {{good}, {good}},
+       0.0,
+       kFirstSignalHigh,
        "Error: Can't use t_max from first signal for first signal: S, loadcase: LC.\n\n"},
-      {"curves end before t_min", {{good}, {good}}, 0.2, 0.3,
+      {"curves end before t_min",
+       {{good}, {good}},
+       0.2,
+       0.3,
        "Error: T_min 0.200000 of Evaluation interval > end time of signal: S, loadcase: LC.\n\n"},
-      {"t_max before the curves", {{good}, {ramp(0.05, 0.001, 50)}}, -0.1, 0.02,
+      {"t_max before the curves",
+       {{good}, {ramp(0.05, 0.001, 50)}},
+       -0.1,
+       0.02,
        "Error: T_max 0.020000 of Evaluation interval < start time of signal: S, loadcase: LC.\n\n"},
-      {"interval shorter than a step", {{good}, {ramp(0, 0.01, 11)}}, 0.0, 0.005,
+      {"interval shorter than a step",
+       {{good}, {ramp(0, 0.01, 11)}},
+       0.0,
+       0.005,
        "Error: Evaluation interval (0.005000) < time step (0.010000), loadcase: LC, signal: S\n"},
-      {"a curve of three points", {{good}, {ramp(0, 0.03, 3)}}, kUnsetLow, kUnsetHigh,
+      {"a curve of three points",
+       {{good}, {ramp(0, 0.03, 3)}},
+       kUnsetLow,
+       kUnsetHigh,
        "Error: Curve of signal S from file run2.dat has 3 points; the spline interpolation needs at least 4, "
        "loadcase: LC\n"},
-      {"an empty curve", {{{}}, {good}}, kUnsetLow, kUnsetHigh,
+      {"an empty curve",
+       {{{}}, {good}},
+       kUnsetLow,
+       kUnsetHigh,
        "Error: Curve of signal S from file run1.dat has no points, loadcase: LC\n"},
-      {"a time that does not ascend", {{good}, {{{0, 0}, {0.01, 1}, {0.03, 2}, {0.02, 3}, {0.1, 0}}}}, kUnsetLow,
+      {"a time that does not ascend",
+       {{good}, {{{0, 0}, {0.01, 1}, {0.03, 2}, {0.02, 3}, {0.1, 0}}}},
+       kUnsetLow,
        kUnsetHigh,
        "Error: Curve of signal S from file run2.dat: time 0.02 of point 4 is not after time 0.03 of point 3, "
        "loadcase: LC\n"},

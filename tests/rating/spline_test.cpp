@@ -61,7 +61,7 @@ Table make_table() {
   std::vector<double> regular;
   for (int i = 0; i < 400; ++i) regular.push_back(i * 0.25);
   table.curves.push_back(curve_on(regular, shapes[0], 12));
-  table.curves.push_back(curve_on({0.0, 1.0, 2.0}, shapes[1], 13));        // too short
+  table.curves.push_back(curve_on({0.0, 1.0, 2.0}, shapes[1], 13));            // too short
   table.curves.push_back(curve_on({0.0, 1.0, 1.0, 2.0, 3.0}, shapes[1], 14));  // a repeated time
   table.grids = {{0.0, 1e-4}, {-0.02, 1.1e-4}, {0.005, 2e-4}, {0.0, 0.25}, {1.0, 0.125}, {-3.0, 0.5}};
   return table;

@@ -25,12 +25,29 @@ void set_output_units(SignalTypeTable& types) {
     double factor;
   };
   const Unit units[] = {
-      {kTypeAA, "deg/ms*ms", kDeg / 1e-6}, {kTypeAC, "g", 9.81}, {kTypeAN, "deg", kDeg},
-      {kTypeAV, "deg/ms", kDeg / 0.001}, {kTypeDC, "mm", 0.001}, {kTypeDS, "mm", 0.001}, {kTypeDV, "mm", 0.001},
-      {kTypeEN, "J", 1.0}, {kTypeEV, "-", 1.0}, {kTypeFO, "kN", 1000.0}, {kTypeFR, "1/ms", 0.001},
-      {kTypeIM, "kg*m/s", 1.0}, {kTypeLE, "mm", 0.001}, {kTypeMA, "kg", 1.0}, {kTypeMO, "N*m", 1.0},
-      {kTypePO, "W", 1.0}, {kTypePR, "kPa", 1000.0}, {kTypeTE, "degC", 1.0}, {kTypeTI, "ms", 0.001},
-      {kTypeVA, "m/s", 1.0}, {kTypeVE, "m/s", 1.0}, {kTypeVU, "mm*mm*mm", 1e-9}, {kTypeVO, "V", 1.0},
+      {kTypeAA, "deg/ms*ms", kDeg / 1e-6},
+      {kTypeAC, "g", 9.81},
+      {kTypeAN, "deg", kDeg},
+      {kTypeAV, "deg/ms", kDeg / 0.001},
+      {kTypeDC, "mm", 0.001},
+      {kTypeDS, "mm", 0.001},
+      {kTypeDV, "mm", 0.001},
+      {kTypeEN, "J", 1.0},
+      {kTypeEV, "-", 1.0},
+      {kTypeFO, "kN", 1000.0},
+      {kTypeFR, "1/ms", 0.001},
+      {kTypeIM, "kg*m/s", 1.0},
+      {kTypeLE, "mm", 0.001},
+      {kTypeMA, "kg", 1.0},
+      {kTypeMO, "N*m", 1.0},
+      {kTypePO, "W", 1.0},
+      {kTypePR, "kPa", 1000.0},
+      {kTypeTE, "degC", 1.0},
+      {kTypeTI, "ms", 0.001},
+      {kTypeVA, "m/s", 1.0},
+      {kTypeVE, "m/s", 1.0},
+      {kTypeVU, "mm*mm*mm", 1e-9},
+      {kTypeVO, "V", 1.0},
       {kTypeSA, "sr", 1.0},
   };
   for (const Unit& u : units) {
@@ -65,26 +82,26 @@ TEST(UnitFactor, HandCheckedFactorsOfThreeUnitSystems) {
   };
   const double to_deg = 180 / M_PI;
   const Case cases[] = {
-      {kTypeAA, to_deg, 1e-6 * to_deg, 1e-6 * to_deg},         // AA: rad/T^2 to deg/ms^2
-      {kTypeAC, 1000 / 9.81, 1 / 9.81, 0.001 / 9.81},           // AC: L/T^2 to g
-      {kTypeAN, 1, 1, 1},                                       // AN: never converted
-      {kTypeAV, to_deg, 0.001 * to_deg, 0.001 * to_deg},        // AV: rad/T to deg/ms
-      {kTypeDS, 1, 1000, 1},                                   // DS: to mm
-      {kTypeEN, 1, 1, 0.001},                                  // EN: M*L^2/T^2 to J
-      {kTypeEV, 1, 1, 1},                                      // EV
-      {kTypeFO, 1, 0.001, 0.001},                              // FO: to kN
-      {kTypeFR, 1, 0.001, 0.001},                              // FR: 1/T to 1/ms
-      {kTypeIM, 1, 1, 1},                                      // IM: to kg*m/s
-      {kTypeMA, 1, 1, 1000},                                   // MA: to kg
-      {kTypeMO, 1, 1, 0.001},                                  // MO: to N*m
-      {kTypePO, 1000, 1, 0.001},                               // PO: to W
-      {kTypePR, 1e6, 0.001, 1000},                             // PR: to kPa
-      {kTypeTI, 1, 1000, 1000},                                // TI: to ms
-      {kTypeVA, 1, 1, 0.001},                                  // VA: to m/s
-      {kTypeVE, 1, 1, 0.001},                                  // VE: to m/s
-      {kTypeVU, 1, 1e9, 1},                                    // VU: to mm^3
-      {kTypeVO, 1, 1, 1},                                      // VO: no unit
-      {kTypeUnknown, 1, 1, 1},                                       // unknown
+      {kTypeAA, to_deg, 1e-6 * to_deg, 1e-6 * to_deg},    // AA: rad/T^2 to deg/ms^2
+      {kTypeAC, 1000 / 9.81, 1 / 9.81, 0.001 / 9.81},     // AC: L/T^2 to g
+      {kTypeAN, 1, 1, 1},                                 // AN: never converted
+      {kTypeAV, to_deg, 0.001 * to_deg, 0.001 * to_deg},  // AV: rad/T to deg/ms
+      {kTypeDS, 1, 1000, 1},                              // DS: to mm
+      {kTypeEN, 1, 1, 0.001},                             // EN: M*L^2/T^2 to J
+      {kTypeEV, 1, 1, 1},                                 // EV
+      {kTypeFO, 1, 0.001, 0.001},                         // FO: to kN
+      {kTypeFR, 1, 0.001, 0.001},                         // FR: 1/T to 1/ms
+      {kTypeIM, 1, 1, 1},                                 // IM: to kg*m/s
+      {kTypeMA, 1, 1, 1000},                              // MA: to kg
+      {kTypeMO, 1, 1, 0.001},                             // MO: to N*m
+      {kTypePO, 1000, 1, 0.001},                          // PO: to W
+      {kTypePR, 1e6, 0.001, 1000},                        // PR: to kPa
+      {kTypeTI, 1, 1000, 1000},                           // TI: to ms
+      {kTypeVA, 1, 1, 0.001},                             // VA: to m/s
+      {kTypeVE, 1, 1, 0.001},                             // VE: to m/s
+      {kTypeVU, 1, 1e9, 1},                               // VU: to mm^3
+      {kTypeVO, 1, 1, 1},                                 // VO: no unit
+      {kTypeUnknown, 1, 1, 1},                            // unknown
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "type " << c.type);
@@ -137,13 +154,27 @@ TEST(UnitFactor, TextsForUnitAndFormula) {
     const char* formula;
   };
   const Case cases[] = {
-      {kTypeAA, "deg/ms*ms", "(RA)/(TI*TI)"}, {kTypeAC, "g", "(DS)/(TI*TI)"}, {kTypeAV, "deg/ms", "RA/TI"},
-      {kTypeDC, "mm", "DS"}, {kTypeEN, "J", "(MA*DS*DS)/(TI*TI)"}, {kTypeEV, "-", "-"},
-      {kTypeFO, "kN", "(MA*DS)/(TI*TI)"}, {kTypeFR, "1/ms", "1/TI"}, {kTypeIM, "kg*m/s", "MA*DS/TI"},
-      {kTypeMA, "kg", "MA"}, {kTypeMO, "N*m", "(MA*DS*DS)/(TI*TI)"}, {kTypePO, "W", "(MA*DS*DS)/(TI*TI*TI)"},
-      {kTypePR, "kPa", "(MA)/(DS*TI*TI)"}, {kTypeTI, "ms", "TI"}, {kTypeVD, "", "DS/TI"},
-      {kTypeVU, "mm*mm*mm", "DS*DS*DS"}, {kTypeSA, "sr", "sr"}, {kTypeUnknown, "", ""},
-      {kTypeTE, "", ""}, {kTypeVO, "", ""}, {kTypeOthers, "", ""},
+      {kTypeAA, "deg/ms*ms", "(RA)/(TI*TI)"},
+      {kTypeAC, "g", "(DS)/(TI*TI)"},
+      {kTypeAV, "deg/ms", "RA/TI"},
+      {kTypeDC, "mm", "DS"},
+      {kTypeEN, "J", "(MA*DS*DS)/(TI*TI)"},
+      {kTypeEV, "-", "-"},
+      {kTypeFO, "kN", "(MA*DS)/(TI*TI)"},
+      {kTypeFR, "1/ms", "1/TI"},
+      {kTypeIM, "kg*m/s", "MA*DS/TI"},
+      {kTypeMA, "kg", "MA"},
+      {kTypeMO, "N*m", "(MA*DS*DS)/(TI*TI)"},
+      {kTypePO, "W", "(MA*DS*DS)/(TI*TI*TI)"},
+      {kTypePR, "kPa", "(MA)/(DS*TI*TI)"},
+      {kTypeTI, "ms", "TI"},
+      {kTypeVD, "", "DS/TI"},
+      {kTypeVU, "mm*mm*mm", "DS*DS*DS"},
+      {kTypeSA, "sr", "sr"},
+      {kTypeUnknown, "", ""},
+      {kTypeTE, "", ""},
+      {kTypeVO, "", ""},
+      {kTypeOthers, "", ""},
   };
   for (const Case& c : cases) {
     double factor = 0.0;
@@ -223,8 +254,8 @@ TEST(ConvertSignalCurves, SignalTypeComesFromTheLastFileThatHasOne) {
 TEST(ConvertSignalCurves, UnknownTypeKeepsItsNamesAndValues) {
   PrepState run;
   run.types().unit_text[kTypeUnknown] = "?";
-  Loadcase loadcase = loadcase_of({data_file_in(0.001, 1, 0.001, 0.001)}, {make_curve("c", {{0, 7}}, kTypeUnknown)},
-                                  make_signal("S"));
+  Loadcase loadcase =
+      loadcase_of({data_file_in(0.001, 1, 0.001, 0.001)}, {make_curve("c", {{0, 7}}, kTypeUnknown)}, make_signal("S"));
   loadcase.data_files[0].curves[0].y_name = "raw";
   convert_signal_curves(loadcase, 0);
   const Curve& curve = loadcase.data_files[0].curves[0];

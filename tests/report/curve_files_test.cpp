@@ -86,10 +86,12 @@ TEST(WriteCurve, RecordOfEachLayout) {
       {"Curveplot header of absent texts", bare_curve(), kCurveFormatLspost, true, 0.5,
        "Curveplot\n\n []\n []\n\n #pts=2\n" + points20 + "endcurve\n"},
       {"Pamview: title cut to 12", labelled_curve(), kCurveFormatPamview, true, 0.5,
-       "    2a_b_c_d_e%s\xe9    6\n\nForce\nTime\nTitle " + kSafeTitle +
-           "\nAbs_unit TI\nOrd_unit (MA*DS)/(TI*TI)\n" + points20},
+       "    2a_b_c_d_e%s\xe9    6\n\nForce\nTime\nTitle " + kSafeTitle + "\nAbs_unit TI\nOrd_unit (MA*DS)/(TI*TI)\n" +
+           points20},
       {"Pamview of absent texts", bare_curve(), kCurveFormatPamview, false, 0.5,
-       "    2            " "    6\n\n\n\nTitle \nAbs_unit \nOrd_unit \n" + points20},
+       "    2            "
+       "    6\n\n\n\nTitle \nAbs_unit \nOrd_unit \n" +
+           points20},
       {"no curve files in format E", labelled_curve(), kCurveFormatNone, true, 0.0, ""},
       {"nor without a format", labelled_curve(), kCurveFormatUnset, true, 0.0, ""},
       {"nor in an unknown one", labelled_curve(), static_cast<CurveFormat>(3), true, 0.0, ""},
@@ -216,7 +218,10 @@ TEST(SignalCurveFiles, RecordsInOrderForEachMethodAndDataFileCount) {
        joined({"mean", "sim_grid"}, kBuiltCorridorTail)},
       {"the simulation alone: no mean", kMethodZelk, 1, false, joined({"sim"}, kBuiltCorridorTail),
        joined({"sim_grid"}, kBuiltCorridorTail)},
-      {"corridor file instead of the built corridor", kMethodZelk, 2, true,
+      {"corridor file instead of the built corridor",
+       kMethodZelk,
+       2,
+       true,
        {"test1", "mean", "cc_reference", "lower", "upper", "t_min", "t_max"},
        {"mean", "sim_grid", "cc_reference", "lower", "upper", "t_min", "t_max"}},
       {"ISO9790 with limit curves", kMethodIso9790, 2, true, {"mean", "lower", "upper", "t_min", "t_max"}, {}},

@@ -101,8 +101,8 @@ TEST(HypergraphFiles, DeclarationsAndPagesOverTwoLoadcases) {
             "{ PLOT_FILE_1 = \"../curves/lc1_sig2_exp.dat\" }\n"
             "{ PLOT_FILE_2 = \"../curves/lc1_sig2_res.dat\" }\n"
             "*Id(\"HyperGraph\", \"7.*\")\n");
-  EXPECT_EQ(after(signal2, "*BeginPage()"), (std::vector<std::string>{"   // Page 1", "   // Page 2", "   // Page 3",
-                                                                      "   // Page 4"}));
+  EXPECT_EQ(after(signal2, "*BeginPage()"),
+            (std::vector<std::string>{"   // Page 1", "   // Page 2", "   // Page 3", "   // Page 4"}));
   EXPECT_FALSE(std::filesystem::exists(pp.dir() / "hypergraph" / "lc3_sub1_sig1.mvw"));
 }
 

@@ -22,9 +22,12 @@ std::string style(int position, const std::string& color, int width) {
 
 std::string prints(const std::string& image) {
   return "xyplot 1 legend on\n"
-         "print win#1 PNG/I file \" images/big_" + image + "\"\n"
+         "print win#1 PNG/I file \" images/big_" +
+         image +
+         "\"\n"
          "xyplot 1 legend off\n"
-         "print win#1 PNG/I file \" images/" + image + "\"\n";
+         "print win#1 PNG/I file \" images/" +
+         image + "\"\n";
 }
 
 std::string selection(int count) {

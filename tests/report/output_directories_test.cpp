@@ -105,8 +105,7 @@ TEST_F(OutputDirectories, AbsolutePathsAndLinksAreResolved) {
   write_file("images/test.csv", "user data");
   fs::create_directory_symlink("images", "data");
   add_input("data", (work_.path() / "data" / "test.csv").string());
-  EXPECT_EXIT(remove_output_directories(), testing::ExitedWithCode(1),
-              "lies inside the output directory images");
+  EXPECT_EXIT(remove_output_directories(), testing::ExitedWithCode(1), "lies inside the output directory images");
   EXPECT_TRUE(fs::exists("images/test.csv"));
 }
 

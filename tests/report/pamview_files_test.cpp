@@ -44,9 +44,9 @@ TEST(PamviewFiles, UnitLineFromTheOutputUnits) {
     const char* line;
   } cases[] = {
       {0.001, 1000.0, 0.001, "UNITNAME: MM.T.MS system\n"},  // mm, t, ms
-      {1.0, 1.0, 1.0, "UNITNAME: M.K.S system\n"},          // m, kg, s
-      {0.01, 1000.0, 0.001, "UNITNAME: T.MS system\n"},     // cm: no length letters
-      {0.001, 0.001, 60.0, "UNITNAME: MM. system\n"},       // g, min
+      {1.0, 1.0, 1.0, "UNITNAME: M.K.S system\n"},           // m, kg, s
+      {0.01, 1000.0, 0.001, "UNITNAME: T.MS system\n"},      // cm: no length letters
+      {0.001, 0.001, 60.0, "UNITNAME: MM. system\n"},        // g, min
   };
   for (const Case& c : cases) {
     SignalTypeTable types;
@@ -78,7 +78,9 @@ TEST(PamviewFiles, CommandFilesOfASignal) {
            "$ Groesse\n"
            "$ Position\n"
            "PSW2D:\n"
-           "100 50 \"" + curve_file + "\" \n"
+           "100 50 \"" +
+           curve_file +
+           "\" \n"
            "END\n"
            "$ Hintergrundfarbe\n"
            "CRVBC: 5\n"
@@ -113,11 +115,11 @@ TEST(PamviewFiles, CommandFilesOfASignal) {
   };
   const std::string corridor_exp = curve(4, "limit_inn_low", "12") + curve(5, "limit_inn_upp", "12") +
                                    curve(6, "limit_out_low", "13") + curve(7, "limit_out_upp", "13");
-  EXPECT_EQ(pp.read("pamview/lc1_sig1_exp.cmdf"),
-            head("lc1_sig1_exp.pv") + curve(1, "test1", "7") + curve(2, "test2", "5") + curve(3, "SIG1", "0") +
-                corridor_exp + curve(8, "t_min", "0") + curve(9, "t_max", "0") +
-                print_block("images/big_lc1_sig1_exp.png") + kSmallWindow + print_block("images/lc1_sig1_exp.png") +
-                "QUIT:\n");
+  EXPECT_EQ(pp.read("pamview/lc1_sig1_exp.cmdf"), head("lc1_sig1_exp.pv") + curve(1, "test1", "7") +
+                                                      curve(2, "test2", "5") + curve(3, "SIG1", "0") + corridor_exp +
+                                                      curve(8, "t_min", "0") + curve(9, "t_max", "0") +
+                                                      print_block("images/big_lc1_sig1_exp.png") + kSmallWindow +
+                                                      print_block("images/lc1_sig1_exp.png") + "QUIT:\n");
   const std::string corridor_res = curve(3, "limit_inn_low", "12") + curve(4, "limit_inn_upp", "12") +
                                    curve(5, "limit_out_low", "13") + curve(6, "limit_out_upp", "13");
   EXPECT_EQ(pp.read("pamview/lc1_sig1_res.cmdf"),
@@ -147,9 +149,9 @@ TEST(PamviewFiles, IsoSignalsNameTheCurvesOfTheirExpFile) {
     const std::size_t curves = file.find("$ Versuch");
     // The comment numbers count the two data files before the corridor, as for the default method.
     const int mean_number = view == std::string("exp") ? 2 : 1;
-    EXPECT_EQ(file.substr(curves, file.find("$ Bild") - curves),
-              curve(mean_number, "SIG1", "0") + curve(3, "limit", "12") + curve(7, "t_min", "0") +
-                  curve(8, "t_max", "0"))
+    EXPECT_EQ(
+        file.substr(curves, file.find("$ Bild") - curves),
+        curve(mean_number, "SIG1", "0") + curve(3, "limit", "12") + curve(7, "t_min", "0") + curve(8, "t_max", "0"))
         << view;
   }
 }

@@ -29,9 +29,9 @@ const std::string kHead = "#!/bin/csh -f\n#\n";
 std::string hypergraph_pages(const std::string& stem, int page) {
   return "convert -rotate 90 -resize 400x300 images/curve_" + std::to_string(page) + ".png images/" + stem +
          "_exp.png\n" + "convert -rotate 90 images/curve_" + std::to_string(page + 1) + ".png images/big_" + stem +
-         "_exp.png\n" + "convert -rotate 90 -resize 400x300 images/curve_" + std::to_string(page + 2) +
-         ".png images/" + stem + "_res.png\n" + "convert -rotate 90 images/curve_" + std::to_string(page + 3) +
-         ".png images/big_" + stem + "_res.png\n";
+         "_exp.png\n" + "convert -rotate 90 -resize 400x300 images/curve_" + std::to_string(page + 2) + ".png images/" +
+         stem + "_res.png\n" + "convert -rotate 90 images/curve_" + std::to_string(page + 3) + ".png images/big_" +
+         stem + "_res.png\n";
 }
 
 std::string lspost_shrink(const std::string& image) {
@@ -96,16 +96,16 @@ TEST(PostprocessorScripts, LspostShrinksTheSmallImagesOfEveryRatedSignal) {
   pp.add(with_subloadcases(default_record(1), iso_record(1)));
   write_postprocessor_scripts(pp.state().lspost_program, "lspost", "cfile", "c=", nullptr);
 
-  EXPECT_EQ(pp.read("lspost/master.sh"),
-            kHead + "lsprepost -nographics c=lspost/master.cfile >>& zelk.log\n#\n" +
-                lspost_shrink("lc1_sig1_exp.png") + lspost_shrink("lc1_sig2_exp.png") +
-                lspost_shrink("lc2_sub1_sig1_exp.png") + lspost_shrink("lc2_sub1_sig1_res.png") +
-                lspost_shrink("lc2_sub2_sig1_exp.png"));
+  EXPECT_EQ(pp.read("lspost/master.sh"), kHead + "lsprepost -nographics c=lspost/master.cfile >>& zelk.log\n#\n" +
+                                             lspost_shrink("lc1_sig1_exp.png") + lspost_shrink("lc1_sig2_exp.png") +
+                                             lspost_shrink("lc2_sub1_sig1_exp.png") +
+                                             lspost_shrink("lc2_sub1_sig1_res.png") +
+                                             lspost_shrink("lc2_sub2_sig1_exp.png"));
   // The loadcase scripts convert the res name of every signal.
-  EXPECT_EQ(pp.read("lspost/loadcase_1.sh"),
-            kHead + "lsprepost -nographics c=lspost/loadcase_1.cfile >>& zelk.log\n#\n" +
-                lspost_shrink("lc1_sig1_exp.png") + lspost_shrink("lc1_sig1_res.png") +
-                lspost_shrink("lc1_sig2_exp.png") + lspost_shrink("lc1_sig2_res.png"));
+  EXPECT_EQ(pp.read("lspost/loadcase_1.sh"), kHead +
+                                                 "lsprepost -nographics c=lspost/loadcase_1.cfile >>& zelk.log\n#\n" +
+                                                 lspost_shrink("lc1_sig1_exp.png") + lspost_shrink("lc1_sig1_res.png") +
+                                                 lspost_shrink("lc1_sig2_exp.png") + lspost_shrink("lc1_sig2_res.png"));
   EXPECT_EQ(lspost_images(),
             (std::vector<std::string>{"images/big_lc1_sig1_exp.png", "images/lc1_sig1_exp.png",
                                       "images/big_lc1_sig2_exp.png", "images/lc1_sig2_exp.png",
@@ -139,8 +139,13 @@ std::string through_csh(const std::string& shell, const std::string& quoted) {
 }
 
 TEST(PostprocessorScripts, QuotedWordsReachTheProgramUnchanged) {
-  const std::string words[] = {"firefox", "/opt/my browser/run", "it's", "a!b", "$HOME;rm -rf x", "back\\slash",
-                               "`date`", "*", "~user", "{a,b}", "two\nlines", "\"q\"", "a b'c\"d!x$y;z"};
+  const std::string words[] = {"firefox",        "/opt/my browser/run",
+                               "it's",           "a!b",
+                               "$HOME;rm -rf x", "back\\slash",
+                               "`date`",         "*",
+                               "~user",          "{a,b}",
+                               "two\nlines",     "\"q\"",
+                               "a b'c\"d!x$y;z"};
   // Both csh packages of Debian may stand behind /bin/csh.
   for (const char* shell : {"/bin/csh", "/usr/bin/tcsh", "/usr/bin/bsd-csh"}) {
     if (!fs::exists(shell)) continue;

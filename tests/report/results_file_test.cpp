@@ -167,9 +167,9 @@ TEST(ResultsFile, CentredCells) {
     const char* cell;
   };
   const Case cases[] = {
-      {1.5e6, "  1.5e+06"},   // 8 characters: one blank before
-      {12.5, "   12.50 "},    // 7: one and one (the text holds two blanks itself)
-      {0.0, "     0.0 "},     // 6: two and one
+      {1.5e6, "  1.5e+06"},  // 8 characters: one blank before
+      {12.5, "   12.50 "},   // 7: one and one (the text holds two blanks itself)
+      {0.0, "     0.0 "},    // 6: two and one
       {123456.5, " 123456.5"},
   };
   for (const Case& c : cases) {

@@ -43,7 +43,8 @@ class Config : public testing::Test {
 TEST_F(Config, ColorsAreClampedAndShortLinesIgnored) {
   const ColorConfig& c = read(
       "color red 2 -1 0.5 1\ncolor red 1 0 0\n color blue 0 0 1 1\nColor green 0 1 0 1\n"
-      "color white 1 1 1 1\ncurvecolor red\n" + std::string(kRoles));
+      "color white 1 1 1 1\ncurvecolor red\n" +
+      std::string(kRoles));
   ASSERT_EQ(c.entries.size(), 2u);
   EXPECT_EQ(c.entries[0].name, "red");
   EXPECT_FALSE(c.entries[0].pp_color.has_value());
@@ -99,9 +100,9 @@ TEST_F(Config, BrowserFromEnvironmentOnlyWhenTheFileNamesNone) {
 }
 
 TEST_F(Config, CurveColorsReplaceTheTable) {
-  const ColorConfig& c =
-      read("color x 1 1 1 1\ncolor y 1 1 1 1\ncolor z 1 1 1 1\nbackgroundcolor z\nforegroundcolor x\n"
-           "CURVE_COLORS 1=red   4=blue\t\n");
+  const ColorConfig& c = read(
+      "color x 1 1 1 1\ncolor y 1 1 1 1\ncolor z 1 1 1 1\nbackgroundcolor z\nforegroundcolor x\n"
+      "CURVE_COLORS 1=red   4=blue\t\n");
   ASSERT_EQ(c.entries.size(), 2u);
   EXPECT_EQ(c.entries[0].name, "blue");
   EXPECT_EQ(c.entries[0].pp_color, "4");

@@ -27,8 +27,10 @@ ProcessResult run_zelk(const std::filesystem::path& working_dir, const std::vect
   env.emplace("INST_PATH", installation_dir().string());
   for (auto it = env.begin(); it != env.end();) {
     // INST_PATH "<unset>" in the test's map leaves it out of the environment.
-    if (it->first == "INST_PATH" && it->second == "<unset>") it = env.erase(it);
-    else ++it;
+    if (it->first == "INST_PATH" && it->second == "<unset>")
+      it = env.erase(it);
+    else
+      ++it;
   }
   return run_process(ZELK_BINARY, args, {working_dir, base_environment(std::move(env)), stdin_text});
 }

@@ -144,7 +144,8 @@ void write_postscript(const fs::path& path, int pages) {
   std::ofstream ps(path, std::ios::binary);
   ps << "%!PS-Adobe-3.0\n%%Pages: " << pages << "\n%%EndComments\n";
   for (int page = 1; page <= pages; ++page) {
-    ps << "%%Page: " << page << " " << page << "\n"
+    ps << "%%Page: " << page << " " << page
+       << "\n"
        // A landscape plot on the portrait page, as a plotting program prints it.
        << "gsave 612 0 translate 90 rotate\n"
        << "newpath 72 72 moveto 720 72 lineto 720 540 lineto 72 540 lineto closepath 2 setlinewidth stroke\n"
@@ -176,8 +177,10 @@ int hypergraph(const fs::path& command_file, const fs::path& postscript, bool wr
       curve = quoted(line);
       ++curves;
     } else if (std::sscanf(line.c_str(), "*Filename({PLOT_FILE_%d})", &number) == 1) {
-      if (plot_files.count(number) == 0) error("PLOT_FILE_" + std::to_string(number) + " is not declared");
-      else expect_title(titles[number], curve, plot_files[number]);
+      if (plot_files.count(number) == 0)
+        error("PLOT_FILE_" + std::to_string(number) + " is not declared");
+      else
+        expect_title(titles[number], curve, plot_files[number]);
     } else if (starts_with(line, "*Request(") && quoted(line) != curve) {
       error("request \"" + quoted(line) + "\" inside curve \"" + curve + "\"");
     }
