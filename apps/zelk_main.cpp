@@ -178,6 +178,15 @@ void start_browser(const std::string& browser, const std::string& page) {
   posix_spawnp(&pid, browser.c_str(), nullptr, nullptr, argv.data(), environ);
 }
 
+void refuse_control_file_as_run_file(const char* control_file) {
+  for (const char* run_file : {"zelk.log", "zelk.msg"}) {
+    std::error_code error;
+    if (std::filesystem::equivalent(control_file, run_file, error)) {
+      fatal_error(strprintf("Error: Control file %s is the run's own %s; rename it", control_file, run_file));
+    }
+  }
+}
+
 }  // namespace
 
 void read_and_rate_run() {
@@ -211,6 +220,9 @@ int zelk_main(int argc, char** argv) {
   static GlobalState state;
   global_state = &state;
   install_out_of_memory_handler();
+  // The log and the message file are emptied at start-up: a control file
+  // under one of their names would be lost before it is read.
+  if (argc >= 2) refuse_control_file_as_run_file(argv[1]);
   // One run per working directory: a second one stops before it touches
   // any file of the first.
   const LogFileOpening log = open_log_file("zelk.log");

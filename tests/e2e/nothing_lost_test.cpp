@@ -48,6 +48,26 @@ class NothingLost : public testing::Test {
 
 // ---- files named like output directories -----------------------------------
 
+// zelk.log and zelk.msg are emptied at start-up: a control file that is one
+// of them (by name or through a link) is refused before either is opened.
+TEST_F(NothingLost, ControlFileUnderTheLogOrMessageNameStays) {
+  const std::string control = read_file(work_ / "base.ctl");
+  for (const char* run_file : {"zelk.log", "zelk.msg"}) {
+    fs::remove(work_ / "zelk.log");
+    fs::remove(work_ / "zelk.msg");
+    write_file(work_ / run_file, control);
+    fs::create_symlink(run_file, work_ / "link.ctl");
+    for (const char* given : {run_file, "link.ctl"}) {
+      const auto result = run_zelk(work_.path(), {given});
+      EXPECT_EQ(result.exit_code, 1) << given;
+      EXPECT_EQ(result.err,
+                std::string("Error: Control file ") + given + " is the run's own " + run_file + "; rename it\n");
+      EXPECT_EQ(read_file(work_ / run_file), control) << given;
+    }
+    fs::remove(work_ / "link.ctl");
+  }
+}
+
 TEST_F(NothingLost, RegularFilesNamedLikeOutputDirectoriesStay) {
   for (const char* name : {"images", "html", "pamview"}) write_file(work_ / name, std::string("mine: ") + name);
   write_file(work_ / "kept" / "old.txt", "behind the link");
