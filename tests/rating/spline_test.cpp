@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "rating/resample.h"
+#include "run/messages.h"
 #include "tests/rating/plain_spline.h"
 
 namespace {
@@ -33,7 +34,7 @@ std::vector<double> irregular_times(int count, double step, int seed) {
 
 Curve curve_on(const std::vector<double>& x, double (*y)(double, int), int index) {
   Curve curve;
-  curve.title = "c" + std::to_string(index);
+  curve.title = strprintf("c%d", index);
   for (double t : x) curve.points.push_back({t, y(t, index)});
   return curve;
 }
