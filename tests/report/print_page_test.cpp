@@ -13,6 +13,9 @@ struct BodyCase {
   std::string body;
 };
 
+// ctest lists a case by its name, not by its bytes.
+void PrintTo(const BodyCase& c, std::ostream* os) { *os << c.what; }
+
 class PageBody : public testing::TestWithParam<BodyCase> {};
 
 TEST_P(PageBody, IsCopiedAsThePrintPageWantsIt) {

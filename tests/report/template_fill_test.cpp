@@ -44,6 +44,9 @@ struct FillCase {
   std::string out;
 };
 
+// ctest lists a case by its name, not by its bytes.
+void PrintTo(const FillCase& c, std::ostream* os) { *os << c.what; }
+
 class TemplateFill : public testing::TestWithParam<FillCase> {};
 
 TEST_P(TemplateFill, FillsAsExpected) { EXPECT_EQ(fill_template(GetParam().in, sample_keywords()), GetParam().out); }
