@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "tests/support/files.h"
+#include "tests/support/html_links.h"
 #include "tests/support/process.h"
 
 namespace fs = std::filesystem;
 using test_support::copy_tree;
+using test_support::links_of;
 using test_support::list_files;
 using test_support::read_file;
 using test_support::run_zelk;
@@ -47,17 +49,6 @@ const PagesCase kCases[] = {
       "lc1_sub2_sig1.html", "lc1_sub2_sig2.html"},
      {"lc1_sub2_sig1.html", "lc1_sub2_sig2.html"}},
 };
-
-// Every href and src value of a page.
-std::vector<std::string> links_of(const std::string& page) {
-  std::vector<std::string> links;
-  for (std::size_t at = 0; (at = page.find("=\"", at)) != std::string::npos; at += 2) {
-    const bool link =
-        (at >= 4 && page.compare(at - 4, 4, "href") == 0) || (at >= 3 && page.compare(at - 3, 3, "src") == 0);
-    if (link) links.push_back(page.substr(at + 2, page.find('"', at + 2) - at - 2));
-  }
-  return links;
-}
 
 TEST(ReportPagesRun, WritesEveryPageAndEveryLinkNamesAWrittenFile) {
   for (const PagesCase& c : kCases) {

@@ -15,8 +15,10 @@
 #include "report/html/print_page.h"
 #include "tests/report/report_run.h"
 #include "tests/support/files.h"
+#include "tests/support/html_links.h"
 
 namespace fs = std::filesystem;
+using test_support::links_of;
 
 namespace {
 
@@ -69,17 +71,6 @@ TEST_F(ReportPages, ReturnsWhetherALoadcasePageListedSubloadcases) {
   EXPECT_TRUE(write_loadcase_pages());
   run_.state().loadcases.resize(1);
   EXPECT_FALSE(write_loadcase_pages());
-}
-
-// Every href and src of a page, in order.
-std::vector<std::string> links_of(const std::string& page) {
-  std::vector<std::string> links;
-  for (std::size_t at = 0; (at = page.find("=\"", at)) != std::string::npos; at += 2) {
-    const bool link =
-        (at >= 4 && page.compare(at - 4, 4, "href") == 0) || (at >= 3 && page.compare(at - 3, 3, "src") == 0);
-    if (link) links.push_back(page.substr(at + 2, page.find('"', at + 2) - at - 2));
-  }
-  return links;
 }
 
 TEST_F(ReportPages, EveryLinkFromTheMainPageNamesAWrittenFile) {
