@@ -1,6 +1,7 @@
 #include "rating/cfc_filter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -50,39 +51,57 @@ struct FilterState {
   }
 };
 
-// One pass over values v[at(0)], v[at(1)], ... in place, started on the
-// sequence point-reflected about v[at(0)]: the padded input k before the
-// start is 2*v[at(0)] - v[at(k)].
-template <class Index>
-void filter_pass(std::vector<CurvePoint>& p, const CfcCoefficients& c, int padding, Index at) {
-  const double origin = p[at(0)].y;
-  auto padded = [&](int k) { return 2 * origin - p[at(k)].y; };
-
-  FilterState state;
-  state.c = c;
-  state.x2 = padded(padding);
-  state.x1 = padded(padding - 1);
-  // The outputs start at the mean of the outer half of the padding.
-  double sum = 0.0;
-  int terms = 0;
-  for (int k = padding / 2 + 1; k <= padding; ++k) {
-    sum += p[at(k)].y;
-    ++terms;
+// One pass over values v[at(0)], v[at(1)], ... of each of the K curves in
+// place, started on the sequence point-reflected about v[at(0)]: the padded
+// input k before the start is 2*v[at(0)] - v[at(k)]. The curves share their
+// length, so the passes run in one loop and their chains overlap.
+template <std::size_t K, class Index>
+void filter_pass(const std::array<std::vector<CurvePoint>*, K>& curves, const CfcCoefficients& c, int padding,
+                 Index at) {
+  std::array<FilterState, K> states;
+  for (std::size_t l = 0; l < K; ++l) {
+    std::vector<CurvePoint>& p = *curves[l];
+    const double origin = p[at(0)].y;
+    auto padded = [&](int k) { return 2 * origin - p[at(k)].y; };
+    FilterState& state = states[l];
+    state.c = c;
+    state.x2 = padded(padding);
+    state.x1 = padded(padding - 1);
+    // The outputs start at the mean of the outer half of the padding.
+    double sum = 0.0;
+    int terms = 0;
+    for (int k = padding / 2 + 1; k <= padding; ++k) {
+      sum += p[at(k)].y;
+      ++terms;
+    }
+    state.y1 = state.y2 = 2 * origin - sum / terms;
   }
-  state.y1 = state.y2 = 2 * origin - sum / terms;
-
-  for (int k = padding - 2; k >= 1; --k) state.step(padded(k));
-  const int n = static_cast<int>(p.size());
+  for (int k = padding - 2; k >= 1; --k) {
+    for (std::size_t l = 0; l < K; ++l) {
+      const double origin = (*curves[l])[at(0)].y;
+      states[l].step(2 * origin - (*curves[l])[at(k)].y);
+    }
+  }
+  const int n = static_cast<int>(curves[0]->size());
+  std::array<CurvePoint*, K> points;
+  for (std::size_t l = 0; l < K; ++l) points[l] = curves[l]->data();
   for (int i = 0; i < n; ++i) {
-    CurvePoint& point = p[at(i)];
-    point.y = state.step(point.y);
+    const std::size_t index = at(i);
+    for (std::size_t l = 0; l < K; ++l) points[l][index].y = states[l].step(points[l][index].y);
   }
+}
+
+template <std::size_t K>
+void filter_curves(const std::array<std::vector<CurvePoint>*, K>& curves, const CfcPlan& plan) {
+  const int n = static_cast<int>(curves[0]->size());
+  filter_pass(curves, plan.c, plan.padding, [](int i) { return static_cast<std::size_t>(i); });
+  filter_pass(curves, plan.c, plan.padding, [n](int i) { return static_cast<std::size_t>(n - 1 - i); });
 }
 
 }  // namespace
 
-void cfc_filter(const DataFile& data_file, const Signal& signal, Curve& curve) {
-  std::vector<CurvePoint>& p = curve.points;
+CfcPlan plan_cfc_filter(const DataFile& data_file, const Signal& signal, const Curve& curve) {
+  const std::vector<CurvePoint>& p = curve.points;
   const int n = static_cast<int>(p.size());
   const int cfc = signal.cfc_class;
   const std::string name = signal.name.value_or("");
@@ -122,8 +141,19 @@ void cfc_filter(const DataFile& data_file, const Signal& signal, Curve& curve) {
                             path.c_str()));
   }
 
-  const CfcCoefficients c = cfc_coefficients(cfc, ts);
-  const int padding = cfc_padding_length(cfc, ts, n);
-  filter_pass(p, c, padding, [](int i) { return static_cast<std::size_t>(i); });
-  filter_pass(p, c, padding, [n](int i) { return static_cast<std::size_t>(n - 1 - i); });
+  return {cfc_coefficients(cfc, ts), cfc_padding_length(cfc, ts, n)};
+}
+
+void apply_cfc_plan(const CfcPlan& plan, const std::vector<Curve*>& curves) {
+  // Four chains keep the floating-point units busy.
+  std::size_t i = 0;
+  for (; i + 4 <= curves.size(); i += 4) {
+    filter_curves<4>({&curves[i]->points, &curves[i + 1]->points, &curves[i + 2]->points, &curves[i + 3]->points},
+                     plan);
+  }
+  for (; i < curves.size(); ++i) filter_curves<1>({&curves[i]->points}, plan);
+}
+
+void cfc_filter(const DataFile& data_file, const Signal& signal, Curve& curve) {
+  apply_cfc_plan(plan_cfc_filter(data_file, signal, curve), {&curve});
 }

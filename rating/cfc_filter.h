@@ -28,3 +28,19 @@ int cfc_padding_length(int cfc_class, double step_seconds, int point_count);
 // points, a time step that is not positive, or a sampling rate at or below
 // 4.155 times the class (where the filter is unstable) ends the run.
 void cfc_filter(const DataFile& data_file, const Signal& signal, Curve& curve);
+
+// What cfc_filter does to one curve, found with its checks and messages.
+struct CfcPlan {
+  CfcCoefficients c;
+  int padding = 0;
+};
+
+// The checks and messages of cfc_filter and the filter it would apply;
+// `curve` is left as it is.
+CfcPlan plan_cfc_filter(const DataFile& data_file, const Signal& signal, const Curve& curve);
+
+// Filters curves side by side, as cfc_filter filters each; every curve has
+// the plan's length and was planned with it. The chains of the curves
+// overlap in time, each keeping its own operations in their order: the same
+// bits as one by one.
+void apply_cfc_plan(const CfcPlan& plan, const std::vector<Curve*>& curves);

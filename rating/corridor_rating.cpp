@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "rating/corridor_widening.h"
 #include "rating/curve_value.h"
 #include "rating/rating_overflow.h"
 #include "rating/start_points.h"
@@ -57,38 +58,17 @@ void corridor_from_file(Signal& signal) {
 // line, so that profiles show what it costs.)
 [[gnu::noinline]] void widen_by_tests(const Loadcase& record, std::size_t signal_index, Signal& signal,
                                       BisectionEnds& ends) {
-  const std::vector<CurvePoint>& mean = signal.mean_curve->points;
-  std::vector<CurvePoint>& outer_lower = signal.corridor[kOuterLower].points;
-  std::vector<CurvePoint>& outer_upper = signal.corridor[kOuterUpper].points;
   const std::size_t file_count = record.data_files.size();
-  // The grid ascends: each test curve is walked once by a cursor.
-  std::vector<CurveCursor> tests;
+  std::vector<const Curve*> tests;
   for (std::size_t f = 0; f + 1 < file_count; ++f) {
     const std::vector<Curve>& curves = record.data_files[f].curves;
-    if (signal_index < curves.size()) tests.emplace_back(curves[signal_index], &ends);
+    if (signal_index < curves.size()) tests.push_back(&curves[signal_index]);
   }
-  // Plain pointers and local extremes: the loop need not reload what its
-  // stores cannot change.
-  const CurvePoint* grid = mean.data();
-  CurvePoint* lower = outer_lower.data();
-  CurvePoint* upper = outer_upper.data();
-  double plot_y_min = signal.plot_y_min;
-  double plot_y_max = signal.plot_y_max;
-  for (std::size_t j = 0; j < mean.size(); ++j) {
-    for (CurveCursor& test : tests) {
-      double v = 0.0;
-      if (!test.value_at(grid[j].x, v)) continue;
-      if (v < lower[j].y) {
-        lower[j].y = v;
-        if (v < plot_y_min) plot_y_min = v;
-      } else if (v > upper[j].y) {
-        upper[j].y = v;
-        if (v > plot_y_max) plot_y_max = v;
-      }
-    }
-  }
-  signal.plot_y_min = plot_y_min;
-  signal.plot_y_max = plot_y_max;
+  const PlotExtremes plot =
+      widen_outer_corridor(signal.mean_curve->points, tests, signal.corridor[kOuterLower].points,
+                           signal.corridor[kOuterUpper].points, {signal.plot_y_min, signal.plot_y_max}, ends);
+  signal.plot_y_min = plot.y_min;
+  signal.plot_y_max = plot.y_max;
 }
 
 // Corridor around the mean curve from a_0 / b_0 times Y_norm and a_sigma /

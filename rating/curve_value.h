@@ -46,19 +46,40 @@ class CurveCursor {
   // False where curve_value_at gives no value; else true with the value in
   // `value`. (A flag and a double, not an optional: the hot loop keeps them
   // in registers.)
-  bool value_at(double x, double& value) {
-    // Inside the range, not going back: p[segment_].x < x <= p[segment_ + 1].x,
+  bool value_at(double x, double& value) { return step(x, segment_, last_x_, value); }
+
+  // Calls visit(j, value) for each time grid[j].x, in order, where the curve
+  // has a value: what value_at gives, with the walk's state in registers.
+  template <class Visit>
+  void for_each_value(const CurvePoint* grid, std::size_t n, Visit&& visit) {
+    std::size_t segment = segment_;
+    double last_x = last_x_;
+    for (std::size_t j = 0; j < n; ++j) {
+      double value = 0.0;
+      if (step(grid[j].x, segment, last_x, value)) visit(j, value);
+    }
+    segment_ = segment;
+    last_x_ = last_x;
+  }
+
+  // The linear interpolation on one segment.
+  static double segment_value(const CurvePoint& a, const CurvePoint& b, double x);
+
+ private:
+  // One time of the walk, on the cursor's state passed in.
+  bool step(double x, std::size_t& segment, double& last_x, double& value) const {
+    // Inside the range, not going back: p[segment].x < x <= p[segment + 1].x,
     // or x is the first time.
-    if (ascending_ && x >= last_x_ && x <= last_time_) {
-      last_x_ = x;
-      while (points_[segment_ + 1].x < x) ++segment_;
+    if (ascending_ && x >= last_x && x <= last_time_) {
+      last_x = x;
+      while (points_[segment + 1].x < x) ++segment;
       // A time on an inner point moves to the right segment where the
       // bisection takes that one; without a branch, since such hits come
       // and go without a pattern.
-      const std::size_t next = segment_ + 1;
+      const std::size_t next = segment + 1;
       const bool inner_hit = (x == points_[next].x) & (next + 1 < size_);
-      const std::size_t segment = segment_ + (inner_hit ? 1 - ends_left_[next] : 0);
-      value = segment_value(points_[segment], points_[segment + 1], x);
+      const std::size_t at = segment + (inner_hit ? 1 - ends_left_[next] : 0);
+      value = segment_value(points_[at], points_[at + 1], x);
       return true;
     }
     const std::optional<double> found = curve_value_at(*curve_, x);
@@ -66,10 +87,6 @@ class CurveCursor {
     return found.has_value();
   }
 
-  // The linear interpolation on one segment.
-  static double segment_value(const CurvePoint& a, const CurvePoint& b, double x);
-
- private:
   const Curve* curve_;
   const CurvePoint* points_;
   std::size_t size_;

@@ -1,5 +1,6 @@
 #include "rating/unit_conversion.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -124,8 +125,27 @@ std::string unit_factor(const DataFile& data_file, int mode, SignalType type, do
   return unit_text;
 }
 
+namespace {
+
+// Whether every value of the points is finite: checked without a branch per
+// point (x - x is 0 for a finite x, not a number for the others).
+bool all_points_finite(const CurvePoint* p, std::size_t count) {
+  bool finite = true;
+  for (std::size_t i = 0; i < count; ++i) finite &= (p[i].x - p[i].x == 0.0) & (p[i].y - p[i].y == 0.0);
+  return finite;
+}
+
+}  // namespace
+
 void require_finite_points(const DataFile& data_file, const Curve& curve) {
-  for (std::size_t i = 0; i < curve.points.size(); ++i) {
+  // Blocks that pass as a whole need no look at each point.
+  constexpr std::size_t kBlock = 256;
+  const std::size_t count = curve.points.size();
+  std::size_t first = 0;
+  while (first < count && all_points_finite(curve.points.data() + first, std::min(kBlock, count - first))) {
+    first += kBlock;
+  }
+  for (std::size_t i = first; i < count; ++i) {
     const CurvePoint& p = curve.points[i];
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
       fatal_error(strprintf("Error: File %s, curve %s: point %zu (x = %g, y = %g) is not a finite number",
@@ -145,7 +165,6 @@ void convert_signal_curves(Loadcase& loadcase, std::size_t s) {
     Curve& curve = data_file.curves[s];
     curve.y_type = type;
     if (type != kTypeUnknown) curve.y_name = dimension;
-    for (CurvePoint& p : curve.points) p.x += data_file.time_shift;
 
     double x_factor = 1.0;
     if (!signal.x_dimension) {
@@ -162,8 +181,10 @@ void convert_signal_curves(Loadcase& loadcase, std::size_t s) {
     double y_factor = 1.0;
     curve.y_unit = unit_factor(data_file, 0, type, y_factor);
     curve.y_formula = unit_factor(data_file, 5, type, y_factor);
+    // The shift, then the factors, in one pass over the points.
+    const double time_shift = data_file.time_shift;
     for (CurvePoint& p : curve.points) {
-      p.x *= x_factor;
+      p.x = (p.x + time_shift) * x_factor;
       p.y *= y_factor;
     }
     require_finite_points(data_file, curve);

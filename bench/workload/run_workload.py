@@ -32,11 +32,11 @@ OUTPUTS = ["result_zelk.txt", "zelk.msg", "zelk.log"]
 PHASES = [
     ("shift search", r"shift_sums"),
     ("spline resampling", r"spline|solve_[0-9]|solve_group|SharedX|::evaluate\b"),
-    ("corridor widening", r"CurveCursor|curve_value_at|widen_by_tests"),
+    ("corridor widening", r"CurveCursor|curve_value_at|widen_by_tests|widen_outer_corridor"),
     ("mean and deviation", r"mean_experiment_curve|finish_"),
     ("corridor and rating", r"rate_corridor|corridor_score|rate_signal|cross_correlation|pow"),
     ("reading", r"scan_|read_|next_token|number|column|line_reader|require_finite|from_chars|strto|memchr"),
-    ("filter", r"cfc_filter"),
+    ("filter", r"cfc_filter|apply_cfc_plan|filter_pass|filter_curves"),
     ("kernel (page faults, I/O)", r"^\[k\]"),
 ]
 
@@ -57,7 +57,9 @@ def run_once(zelk, folder, out_dir, prefix=()):
     """Runs zelk in the workload's folder; returns wall s, CPU s, peak RSS KB."""
     env = dict(os.environ, INST_PATH=os.path.join(SOURCE, "inst"))
     start = time.monotonic()
-    process = subprocess.Popen(list(prefix) + [os.path.abspath(zelk), "workload.ctl"], cwd=folder, env=env,
+    # -p: the rating alone. The HTML report with its charts is timed apart
+    # (bench/images); builds from before it wrote none.
+    process = subprocess.Popen(list(prefix) + [os.path.abspath(zelk), "workload.ctl", "-p"], cwd=folder, env=env,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     _, status, usage = os.wait4(process.pid, 0)
     wall = time.monotonic() - start

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "prep_state.h"
 #include "reference_tables.h"
@@ -181,6 +183,37 @@ TEST(CfcFilterDeathTest, RefusesCurvesItCannotFilter) {
           cfc_filter(file, signal, curve);
         },
         testing::ExitedWithCode(1), test_support::literal_regex(c.message));
+  }
+}
+
+// Curves filtered side by side, in groups of every size around the four
+// chains of one loop, give the bits each gives filtered alone.
+TEST(CfcFilter, SideBySideGivesTheBitsOfOneByOne) {
+  PrepState run;
+  DataFile file = make_data_file("run.dat");
+  file.time_factor = 1e-3;
+  Signal signal = make_signal("11HEAD0000H3ACXA");
+  signal.cfc_class = 180;
+  for (std::size_t count = 1; count <= 9; ++count) {
+    std::vector<Curve> alone;
+    for (std::size_t k = 0; k < count; ++k) {
+      alone.push_back(make_curve("c", sampled(-3.0, 0.1, 257, [k](int i) {
+                                   return std::sin(i * (0.05 + 0.01 * static_cast<double>(k))) * 100.0 / 3.0 +
+                                          ((i * 7 + static_cast<int>(k)) % 5) * 0.37;
+                                 })));
+    }
+    std::vector<Curve> together = alone;
+    for (Curve& curve : alone) cfc_filter(file, signal, curve);
+    std::vector<Curve*> group;
+    for (Curve& curve : together) group.push_back(&curve);
+    apply_cfc_plan(plan_cfc_filter(file, signal, together.front()), group);
+    for (std::size_t k = 0; k < count; ++k) {
+      for (std::size_t i = 0; i < alone[k].points.size(); ++i) {
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(together[k].points[i].y),
+                  std::bit_cast<std::uint64_t>(alone[k].points[i].y))
+            << "group of " << count << ", curve " << k << ", point " << i;
+      }
+    }
   }
 }
 

@@ -326,6 +326,19 @@ TEST(ConvertSignalCurvesDeathTest, ValueThatIsNoFiniteNumberEndsTheRun) {
         require_finite_points(data_file_in(1, 1, 1, 1), curve);
       },
       testing::ExitedWithCode(1), test_support::literal_regex("curve c: point 2 (x = nan, y = 2) is not a finite"));
+  // Long curves are checked a block of points at a time: the first point
+  // that is not finite is still the one named, in a later block too.
+  EXPECT_EXIT(
+      {
+        PrepState run;
+        Curve curve =
+            make_curve("c", sampled(0, 1, 2000, [](int i) { return i == 1500 || i == 1700 ? INFINITY : 1.0; }));
+        curve.points[1800].x = NAN;
+        curve.mapped_name = "c";
+        require_finite_points(data_file_in(1, 1, 1, 1), curve);
+      },
+      testing::ExitedWithCode(1),
+      test_support::literal_regex("curve c: point 1501 (x = 1500, y = inf) is not a finite"));
 }
 
 }  // namespace

@@ -1,0 +1,111 @@
+#include "rating/corridor_widening.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "tests/support/curves.h"
+
+namespace {
+
+using test_support::curve_of;
+
+// The widening as first written: point by point, each test by bisection.
+PlotExtremes widen_point_by_point(const std::vector<CurvePoint>& grid, const std::vector<const Curve*>& tests,
+                                  std::vector<CurvePoint>& lower, std::vector<CurvePoint>& upper, PlotExtremes plot) {
+  for (std::size_t j = 0; j < grid.size(); ++j) {
+    for (const Curve* test : tests) {
+      const auto v = curve_value_at(*test, grid[j].x);
+      if (!v) continue;
+      if (*v < lower[j].y) {
+        lower[j].y = *v;
+        if (*v < plot.y_min) plot.y_min = *v;
+      } else if (*v > upper[j].y) {
+        upper[j].y = *v;
+        if (*v > plot.y_max) plot.y_max = *v;
+      }
+    }
+  }
+  return plot;
+}
+
+std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+
+struct WideningCase {
+  const char* name;
+  std::vector<std::vector<CurvePoint>> tests;
+  double band;  // half width of the corridor around 0
+  PlotExtremes plot;
+};
+
+// Grids that meet the tests' sample times and step between them, tests that
+// start late and end early, and extremes reached as +0 and -0 by different
+// tests at different points: the pass per test gives the limits and the plot
+// extremes of the walk point by point, to the bit.
+TEST(CorridorWidening, GivesWhatTheWalkPointByPointGives) {
+  std::vector<CurvePoint> wavy;
+  std::vector<CurvePoint> late;
+  std::vector<CurvePoint> coarse;
+  for (int i = 0; i <= 400; ++i) wavy.push_back({i * 0.05, std::sin(i * 0.3) * 3.0 / 7.0});
+  for (int i = 0; i <= 100; ++i) late.push_back({5.0 + i * 0.1 + (i % 3) * 1e-3, std::cos(i * 0.7) / 3.0});
+  for (int i = 0; i <= 20; ++i) coarse.push_back({i * 1.0, (i % 2 == 0 ? 1.0 : -1.0) * i / 10.0});
+  // Zero values: +0 everywhere, and -0 only on a vertical step of two -0
+  // points (their mean), the curves rising behind it.
+  const std::vector<CurvePoint> plus_zero = {{0, 0.0}, {20, 0.0}};
+  const std::vector<CurvePoint> minus_zero_first = {{0, -0.0}, {1e-11, -0.0}, {20, 1.0}};
+  const std::vector<CurvePoint> minus_zero_late = {{10, -0.0}, {10 + 1e-11, -0.0}, {20, 1.0}};
+  const std::vector<WideningCase> cases = {
+      {"three tests", {wavy, late, coarse}, 0.2, {-0.25, 0.25}},
+      {"one test beyond the plot range", {coarse}, 0.1, {0.0, 0.0}},
+      {"narrow corridor, wide plot", {wavy, coarse, late}, 0.01, {-5.0, 5.0}},
+      // An inverted corridor (lower above upper): zeros lower the lower limit.
+      {"-0 at the first point, +0 by the next test", {minus_zero_first, plus_zero}, -0.5, {0.5, -0.5}},
+      {"+0 at the first point, -0 by the next test", {plus_zero, minus_zero_first}, -0.5, {0.5, -0.5}},
+      {"-0 by the first test at a later point", {minus_zero_late, plus_zero}, -0.5, {0.5, -0.5}},
+      {"no test", {}, 0.2, {-1.0, 1.0}},
+  };
+  std::vector<std::vector<double>> grids;
+  std::vector<double> on_samples;
+  for (const CurvePoint& p : wavy) on_samples.push_back(p.x);
+  grids.push_back(on_samples);
+  std::vector<double> between;
+  for (int m = 0; m < 300; ++m) between.push_back(-0.5 + m * 0.0713);
+  grids.push_back(between);
+  std::vector<double> quarters;  // meets 0, 10 and 20 exactly
+  for (int m = 0; m <= 80; ++m) quarters.push_back(m * 0.25);
+  grids.push_back(quarters);
+
+  for (const WideningCase& c : cases) {
+    std::vector<Curve> curves;
+    for (const auto& points : c.tests) curves.push_back(curve_of(points));
+    std::vector<const Curve*> tests;
+    for (const Curve& curve : curves) tests.push_back(&curve);
+    for (std::size_t g = 0; g < grids.size(); ++g) {
+      SCOPED_TRACE(testing::Message() << c.name << ", grid " << g);
+      std::vector<CurvePoint> grid;
+      std::vector<CurvePoint> lower;
+      std::vector<CurvePoint> upper;
+      for (const double x : grids[g]) {
+        grid.push_back({x, 0.0});
+        lower.push_back({x, -c.band});
+        upper.push_back({x, c.band});
+      }
+      std::vector<CurvePoint> expected_lower = lower;
+      std::vector<CurvePoint> expected_upper = upper;
+      const PlotExtremes expected = widen_point_by_point(grid, tests, expected_lower, expected_upper, c.plot);
+      BisectionEnds ends;
+      const PlotExtremes got = widen_outer_corridor(grid, tests, lower, upper, c.plot, ends);
+      EXPECT_EQ(bits(got.y_min), bits(expected.y_min));
+      EXPECT_EQ(bits(got.y_max), bits(expected.y_max));
+      for (std::size_t j = 0; j < grid.size(); ++j) {
+        ASSERT_EQ(bits(lower[j].y), bits(expected_lower[j].y)) << "point " << j;
+        ASSERT_EQ(bits(upper[j].y), bits(expected_upper[j].y)) << "point " << j;
+      }
+    }
+  }
+}
+
+}  // namespace
