@@ -2,7 +2,9 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -26,16 +28,18 @@ extern "C" const char* __lsan_default_options() { return "print_suppressions=0";
 #endif
 
 GlContext::GlContext() {
-  context_ = OSMesaCreateContextExt(OSMESA_RGBA, 16, 0, 0, nullptr);
-  if (context_ == nullptr) std::fputs("OSMesaCreateContextExt failed!\n", stderr);
+  spare_ = OSMesaCreateContextExt(OSMESA_RGBA, 16, 0, 0, nullptr);
+  if (spare_ == nullptr) std::fputs("OSMesaCreateContextExt failed!\n", stderr);
+  valid_ = spare_ != nullptr;
 }
 
 GlContext::~GlContext() {
-  if (context_ != nullptr) OSMesaDestroyContext(context_);
+  if (spare_ != nullptr) OSMesaDestroyContext(spare_);
+  for (const Surface& surface : surfaces_) OSMesaDestroyContext(surface.context);
 }
 
 bool GlContext::set_image_size(int width, int height) {
-  if (context_ == nullptr) return false;
+  if (!valid_) return false;
   GLint max_width = 0;
   GLint max_height = 0;
   OSMesaGetIntegerv(OSMESA_MAX_WIDTH, &max_width);
@@ -46,24 +50,28 @@ bool GlContext::set_image_size(int width, int height) {
     std::fputs("Realloc image buffer failed!\n", stderr);
     return false;
   }
-  // The buffer is cleared in place when it has room (the images alternate
-  // between two sizes); a larger one is bound before the old one is
-  // released. Either way the context never draws into freed memory, not
-  // even after a failed binding.
-  const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
-  if (bytes <= color_buffer_.capacity()) {
-    color_buffer_.assign(bytes, 0);
-    if (!OSMesaMakeCurrent(context_, color_buffer_.data(), GL_UNSIGNED_BYTE, width, height)) {
-      std::fputs("OSMesaMakeCurrent failed!\n", stderr);
-      return false;
-    }
+  Surface* surface = nullptr;
+  for (Surface& candidate : surfaces_) {
+    if (candidate.width == width && candidate.height == height) surface = &candidate;
+  }
+  if (surface != nullptr) {
+    // Cleared in place: the buffer stays where the context expects it.
+    std::fill(surface->color_buffer.begin(), surface->color_buffer.end(), 0);
   } else {
-    std::vector<unsigned char> buffer(bytes, 0);
-    if (!OSMesaMakeCurrent(context_, buffer.data(), GL_UNSIGNED_BYTE, width, height)) {
-      std::fputs("OSMesaMakeCurrent failed!\n", stderr);
+    OSMesaContext context =
+        spare_ != nullptr ? std::exchange(spare_, nullptr) : OSMesaCreateContextExt(OSMESA_RGBA, 16, 0, 0, nullptr);
+    if (context == nullptr) {
+      std::fputs("OSMesaCreateContextExt failed!\n", stderr);
       return false;
     }
-    color_buffer_.swap(buffer);
+    // Moving a Surface keeps its buffer's storage, so earlier bindings stay valid.
+    surfaces_.push_back(
+        {context, std::vector<unsigned char>(static_cast<std::size_t>(width) * height * 4, 0), width, height});
+    surface = &surfaces_.back();
+  }
+  if (!OSMesaMakeCurrent(surface->context, surface->color_buffer.data(), GL_UNSIGNED_BYTE, width, height)) {
+    std::fputs("OSMesaMakeCurrent failed!\n", stderr);
+    return false;
   }
   width_ = width;
   height_ = height;

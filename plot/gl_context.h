@@ -15,7 +15,7 @@ class GlContext {
   GlContext(const GlContext&) = delete;
   GlContext& operator=(const GlContext&) = delete;
 
-  bool valid() const { return context_ != nullptr; }
+  bool valid() const { return valid_; }
 
   // Makes the context current on a cleared buffer of this size (reduced to
   // the renderer's maximum) with the projection 0..1 both ways. False, with
@@ -29,8 +29,20 @@ class GlContext {
   void read_back_rgb(std::vector<unsigned char>& rgb) const;
 
  private:
-  OSMesaContext context_ = nullptr;
-  std::vector<unsigned char> color_buffer_;  // RGBA, bound to the context
+  // Mesa keeps a framebuffer for every size one context is bound to, for as
+  // long as the context lives: re-binding one context to the two image sizes
+  // in turn grows by megabytes per image. So each size gets a context of its
+  // own, bound to its own buffer.
+  struct Surface {
+    OSMesaContext context = nullptr;
+    std::vector<unsigned char> color_buffer;  // RGBA, bound to the context
+    int width = 0;
+    int height = 0;
+  };
+
+  bool valid_ = false;
+  OSMesaContext spare_ = nullptr;  // made at start-up, taken by the first size
+  std::vector<Surface> surfaces_;
   int width_ = 0;
   int height_ = 0;
 };
