@@ -1,6 +1,7 @@
 #include "report/curve_files.h"
 
 #include <string>
+#include <utility>
 
 #include "report/curve_names.h"
 #include "run/messages.h"
@@ -84,44 +85,35 @@ Curve interval_end_curve(const Curve& mean, const Signal& signal, double t, cons
   return end;
 }
 
-// Writes the records of one file; the first one written carries the file
-// header, so a Curveplot file has exactly one, before its first record.
-class CurveFileWriter {
- public:
-  CurveFileWriter(const std::string& path, CurveFormat format) : file_(path), format_(format) {}
+void add(std::vector<CurveRecord>& records, CurveRole role, int index, const Curve* curve, std::string title,
+         double x_offset = 0.0) {
+  if (curve != nullptr) records.push_back({role, index, std::move(title), curve, x_offset});
+}
 
-  void add(const Curve& curve) { add_titled(curve, safe_curve_title(curve.title), 0.0); }
-  // A curve the record may lack (absent when its rating step did not run).
-  void add(const Curve* curve) {
-    if (curve != nullptr) add(*curve);
+void add_curve(std::vector<CurveRecord>& records, CurveRole role, int index, const Curve* curve) {
+  if (curve != nullptr) add(records, role, index, curve, safe_curve_title(curve->title));
+}
+
+void add_corridor(std::vector<CurveRecord>& records, const std::vector<Curve>& corridor) {
+  for (std::size_t k = 0; k < corridor.size(); ++k) {
+    add_curve(records, k < 2 ? CurveRole::kInnerCorridor : CurveRole::kOuterCorridor, static_cast<int>(k),
+              &corridor[k]);
   }
-  void add_titled(const Curve& curve, const std::string& title, double x_offset) {
-    write_record(file_, curve, title, format_, !header_written_, x_offset);
-    header_written_ = true;
-  }
-  void close() { file_.close(); }
+}
 
- private:
-  OutputFile file_;
-  CurveFormat format_;
-  bool header_written_ = false;
-};
-
-// The two vertical lines at the ends of the evaluation interval.
-void add_interval_ends(CurveFileWriter& writer, const Signal& signal) {
-  if (!signal.mean_curve) return;
-  writer.add(interval_end_curve(*signal.mean_curve, signal, signal.t_min, "t_min"));
-  writer.add(interval_end_curve(*signal.mean_curve, signal, signal.t_max, "t_max"));
+// The two vertical lines at the ends of the evaluation interval, labelled like the mean.
+void add_interval_ends(std::vector<CurveRecord>& records, const Signal& signal) {
+  add(records, CurveRole::kIntervalStart, 0, signal.mean_curve.get(), "t_min");
+  add(records, CurveRole::kIntervalEnd, 0, signal.mean_curve.get(), "t_max");
 }
 
 // The reference shifted by the best cross-correlation shift, the corridor
-// and the interval ends: the tail that both views of the default method share.
-void add_reference_corridor_and_interval(CurveFileWriter& writer, const Signal& signal) {
-  if (signal.mean_curve) writer.add_titled(*signal.mean_curve, "cc_reference", -signal.best_shift * signal.dt);
-  const std::vector<Curve>& corridor =
-      signal.corridor_file_curves.empty() ? signal.corridor : signal.corridor_file_curves;
-  for (const Curve& limit : corridor) writer.add(limit);
-  add_interval_ends(writer, signal);
+// (the corridor file's curves when the signal has them) and the interval
+// ends: the tail that both views of the default method share.
+void add_reference_corridor_and_interval(std::vector<CurveRecord>& records, const Signal& signal) {
+  add(records, CurveRole::kReference, 0, signal.mean_curve.get(), "cc_reference", -signal.best_shift * signal.dt);
+  add_corridor(records, signal.corridor_file_curves.empty() ? signal.corridor : signal.corridor_file_curves);
+  add_interval_ends(records, signal);
 }
 
 // The curve of signal n in data file `file`, when there is one.
@@ -130,36 +122,56 @@ const Curve* data_file_curve(const Loadcase& record, std::size_t file, std::size
   return n < curves.size() ? &curves[n] : nullptr;
 }
 
-void write_iso9790_files(const Signal& signal, const SignalPlace& place, CurveFormat format,
-                         const std::string& extension) {
-  CurveFileWriter exp(curve_file_path(place, SignalView::kExperiment, extension), format);
-  exp.add(signal.mean_curve.get());
-  for (const Curve& limit : signal.corridor_file_curves) exp.add(limit);
-  add_interval_ends(exp, signal);
-  exp.close();
-}
-
-void write_default_files(const Loadcase& record, std::size_t n, const SignalPlace& place, CurveFormat format,
-                         const std::string& extension) {
-  const Signal& signal = record.signals[n];
-  const std::size_t files = record.data_files.size();
-
-  CurveFileWriter exp(curve_file_path(place, SignalView::kExperiment, extension), format);
-  // Every test; the last data file is the simulation, unless it is the only one.
-  if (files > 0) exp.add(data_file_curve(record, 0, n));
-  for (std::size_t f = 1; f + 1 < files; ++f) exp.add(data_file_curve(record, f, n));
-  if (files > 1) exp.add(signal.mean_curve.get());
-  add_reference_corridor_and_interval(exp, signal);
-  exp.close();
-
-  CurveFileWriter res(curve_file_path(place, SignalView::kResult, extension), format);
-  if (files > 1) res.add(signal.mean_curve.get());
-  res.add(signal.simulation_curve);
-  add_reference_corridor_and_interval(res, signal);
-  res.close();
+// Writes one file; the first record carries the file header, so a Curveplot
+// file has exactly one, before its first record.
+void write_curve_file(const std::string& path, const std::vector<CurveRecord>& records, const Signal& signal,
+                      CurveFormat format) {
+  OutputFile file(path);
+  bool header = true;
+  for (const CurveRecord& record : records) {
+    if (record.role == CurveRole::kIntervalStart || record.role == CurveRole::kIntervalEnd) {
+      const double t = record.role == CurveRole::kIntervalStart ? signal.t_min : signal.t_max;
+      write_record(file, interval_end_curve(*record.curve, signal, t, record.title.c_str()), record.title, format,
+                   header, record.x_offset);
+    } else {
+      write_record(file, *record.curve, record.title, format, header, record.x_offset);
+    }
+    header = false;
+  }
+  file.close();
 }
 
 }  // namespace
+
+SignalView curve_file_view(const Loadcase& record, SignalView view) {
+  return record.method == kMethodIso9790 ? SignalView::kExperiment : view;
+}
+
+std::vector<CurveRecord> curve_file_records(const Loadcase& record, std::size_t signal_index, SignalView view) {
+  std::vector<CurveRecord> records;
+  const Signal& signal = record.signals[signal_index];
+  const std::size_t files = record.data_files.size();
+
+  if (record.method == kMethodIso9790) {
+    add_curve(records, CurveRole::kMean, 0, signal.mean_curve.get());
+    add_corridor(records, signal.corridor_file_curves);
+    add_interval_ends(records, signal);
+    return records;
+  }
+  if (view == SignalView::kExperiment) {
+    // Every test; the last data file is the simulation, unless it is the only one.
+    const std::size_t tests = files > 1 ? files - 1 : files;
+    for (std::size_t f = 0; f < tests; ++f) {
+      add_curve(records, CurveRole::kTest, static_cast<int>(f), data_file_curve(record, f, signal_index));
+    }
+    if (files > 1) add_curve(records, CurveRole::kMean, 0, signal.mean_curve.get());
+  } else {
+    if (files > 1) add_curve(records, CurveRole::kMean, 0, signal.mean_curve.get());
+    add_curve(records, CurveRole::kSimulation, 0, signal.simulation_curve);
+  }
+  add_reference_corridor_and_interval(records, signal);
+  return records;
+}
 
 void write_curve(OutputFile& file, const Curve& curve, CurveFormat format, bool header, double x_offset) {
   write_record(file, curve, safe_curve_title(curve.title), format, header, x_offset);
@@ -176,10 +188,11 @@ void write_signal_curve_files(const Loadcase& record, int loadcase, int subloadc
   const std::string extension = p.curve_extension;
   for (std::size_t n = 0; n < record.signals.size(); ++n) {
     const SignalPlace place{loadcase, subloadcase, static_cast<int>(n) + 1};
-    if (record.method == kMethodIso9790) {
-      write_iso9790_files(record.signals[n], place, format, extension);
-    } else {
-      write_default_files(record, n, place, format, extension);
+    // An ISO9790 record has no "_res" file.
+    for (const SignalView view : {SignalView::kExperiment, SignalView::kResult}) {
+      if (curve_file_view(record, view) != view) continue;
+      write_curve_file(curve_file_path(place, view, extension), curve_file_records(record, n, view), record.signals[n],
+                       format);
     }
   }
 }

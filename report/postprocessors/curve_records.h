@@ -1,39 +1,14 @@
-// What the post-processor command files know of the curve files: the records
-// of a signal's curve file in file order, and the colour texts of the tests.
+// What the post-processor command files add to the curve files' records
+// (report/curve_files.h): the colour texts of the tests and the signals each
+// program covers.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "report/curve_files.h"
 #include "run/model.h"
 #include "run/output_names.h"
-
-// What one record of a curve file shows.
-enum class CurveRole {
-  kTest,           // a test's curve; CurveRecord::index is its data-file index
-  kMean,           // the mean test curve
-  kReference,      // the shifted mean, "cc_reference"
-  kSimulation,     // the simulation
-  kInnerCorridor,  // CurveRecord::index 0 or 1
-  kOuterCorridor,  // CurveRecord::index 2 or 3
-  kIntervalStart,  // "t_min"
-  kIntervalEnd,    // "t_max"
-};
-
-struct CurveRecord {
-  CurveRole role = CurveRole::kTest;
-  int index = 0;
-  std::string title;  // as the curve file writes it
-};
-
-// The curve file that a view of a signal reads: an ISO9790 record has no
-// "_res" file, so both its views read the "_exp" file.
-SignalView curve_file_view(const Loadcase& record, SignalView view);
-
-// The records of the curve file of `view` (after curve_file_view) for the
-// signal at `signal_index` of `record`, in the order the curve files are
-// written.
-std::vector<CurveRecord> curve_file_records(const Loadcase& record, std::size_t signal_index, SignalView view);
 
 // The colour text of the test with data-file index `test_index`: the
 // post-processor colour of curve-colour list entry test_index modulo the
