@@ -12,6 +12,7 @@
 
 #include "rating/corridor_files.h"
 #include "rating/corridor_rating.h"
+#include "rating/report_curves.h"
 #include "rating/cross_correlation.h"
 #include "rating/iso9790.h"
 #include "rating/read_curves.h"
@@ -208,7 +209,10 @@ void read_and_rate_run() {
   for_each_rated_record(nullptr, read_corridor_files);
 
   log_progress("Corridor correlation:\n");
-  for_each_rated_record("loadcase ", rate_corridor_by_method);
+  for_each_rated_record("loadcase ", [](Loadcase& record) {
+    rate_corridor_by_method(record);
+    if (global_state->no_report) release_report_curves(record);
+  });
 
   log_progress("Cross correlation\n");
   for_each_rated_record("loadcase ", rate_cross_correlation);
