@@ -1,71 +1,229 @@
 #include "rating/corridor_widening.h"
 
+#include <immintrin.h>
+
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <optional>
+
+#include "rating/curve_times.h"
+#include "rating/grid_segments.h"
 
 namespace {
 
-// The first point of a pass where a limit reached its furthest value.
-struct Reach {
-  bool moved = false;
-  double value = 0.0;
-  std::size_t at = 0;
+// Grid points per block: the values of every test on a block stay in the
+// first-level cache until the limits take them.
+constexpr std::size_t kBlock = 256;
+
+// The value of a test where it has none: no comparison holds for it, as for
+// a value that is not a number, so neither moves a limit.
+constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
+
+// One test and the segments its values lie on, from its own walk over the
+// grid or from that of a test with the same times.
+struct TestSegments {
+  const Curve* curve = nullptr;
+  bool ascending = false;  // else every value comes from the bisection
+  const std::int64_t* at = nullptr;
 };
 
-// Of the passes' reaches, the one the point-by-point order meets first among
-// those that go furthest: they are equal as numbers, yet +0 and -0 differ in
-// their bits. `beyond(a, b)` is true where a goes further than b.
-template <class Beyond>
-double furthest(double start, const std::vector<Reach>& reaches, Beyond beyond) {
-  double best = start;
-  std::size_t best_at = 0;
-  bool moved = false;
-  for (const Reach& reach : reaches) {
-    if (!reach.moved) continue;
-    // A pass that moved went beyond the start. At one point a later pass
-    // comes after an earlier one: there the earlier pass keeps a tie.
-    if (beyond(reach.value, best) || (moved && reach.value == best && reach.at < best_at)) {
-      best = reach.value;
-      best_at = reach.at;
-      moved = true;
+// The walks of the tests, one per set of times.
+class TestWalks {
+ public:
+  TestWalks(const std::vector<CurvePoint>& grid, const std::vector<const Curve*>& tests, BisectionEnds& ends) {
+    const GridSegments segments(grid);
+    tests_.resize(tests.size());
+    for (std::size_t t = 0; t < tests.size(); ++t) {
+      TestSegments& test = tests_[t];
+      test.curve = tests[t];
+      if (const TestSegments* same = walked_with_same_times(*test.curve)) {
+        test.ascending = same->ascending;
+        test.at = same->at;
+        continue;
+      }
+      std::vector<std::int64_t>& at = walks_.emplace_back(grid.size());
+      test.ascending = segments.walk(*test.curve, ends, at.data());
+      test.at = at.data();
+      walked_.push_back(t);
     }
   }
-  return best;
+
+  const std::vector<TestSegments>& tests() const { return tests_; }
+
+ private:
+  // Tests of one rig often share their times; comparing them is a quicker
+  // pass than a walk.
+  const TestSegments* walked_with_same_times(const Curve& curve) const {
+    const std::vector<CurvePoint>& mine = curve.points;
+    for (const std::size_t t : walked_) {
+      const std::vector<CurvePoint>& theirs = tests_[t].curve->points;
+      if (theirs.size() == mine.size() && same_times(theirs.data(), mine.data(), mine.size())) return &tests_[t];
+    }
+    return nullptr;
+  }
+
+  std::vector<TestSegments> tests_;
+  std::vector<std::vector<std::int64_t>> walks_;
+  std::vector<std::size_t> walked_;  // the tests with a walk of their own
+};
+
+double value_at(const TestSegments& test, std::size_t j, double x) {
+  if (test.ascending && test.at[j] != GridSegments::kLeftToBisection) {
+    const CurvePoint* const p = test.curve->points.data() + test.at[j];
+    return CurveCursor::segment_value(p[0], p[1], x);
+  }
+  const std::optional<double> found = curve_value_at(*test.curve, x);
+  return found ? *found : kNoValue;
+}
+
+// The test's values at grid[begin, end) into values[0, end - begin).
+void segment_values_plain(const TestSegments& test, const CurvePoint* grid, std::size_t begin, std::size_t end,
+                          double* values) {
+  for (std::size_t j = begin; j < end; ++j) values[j - begin] = value_at(test, j, grid[j].x);
+}
+
+// A test value against the limits of its grid point, as the walk point by
+// point has it: below the lower limit it lowers it, else above the upper one
+// it raises it, and either may widen the plot range.
+void widen_point(double v, double& low, double& up, PlotExtremes& plot) {
+  if (v < low) {
+    low = v;
+    if (v < plot.y_min) plot.y_min = v;
+  } else if (v > up) {
+    up = v;
+    if (v > plot.y_max) plot.y_max = v;
+  }
+}
+
+// Grid points [begin, end) of the block that starts at block_begin, each
+// with the tests in their order.
+void widen_limits_plain(const double* values, std::size_t tests, std::size_t block_begin, std::size_t begin,
+                        std::size_t end, CurvePoint* low, CurvePoint* up, PlotExtremes& plot) {
+  for (std::size_t j = begin; j < end; ++j) {
+    const double* const value = values + (j - block_begin);
+    for (std::size_t t = 0; t < tests; ++t) widen_point(value[t * kBlock], low[j].y, up[j].y, plot);
+  }
+}
+
+using Lanes4 = double __attribute__((vector_size(32)));
+using Mask4 = std::int64_t __attribute__((vector_size(32)));
+
+__attribute__((target("avx2"))) inline Lanes4 load4(const void* from) {
+  Lanes4 v;
+  std::memcpy(&v, from, sizeof v);
+  return v;
+}
+
+// The y values of four consecutive points.
+__attribute__((target("avx2"))) inline Lanes4 y_of_4(const CurvePoint* p) {
+  return __builtin_shufflevector(load4(p), load4(p + 2), 1, 3, 5, 7);
+}
+
+// Four values of segment_value at once, in independent lanes: the same
+// operations in the same order, the vertical steps chosen lane by lane.
+// Groups with a time left to the bisection go one by one.
+__attribute__((target("avx2"))) void segment_values_4(const TestSegments& test, const CurvePoint* grid,
+                                                      std::size_t begin, std::size_t end, double* values) {
+  if (!test.ascending) {
+    segment_values_plain(test, grid, begin, end, values);
+    return;
+  }
+  const CurvePoint* const p = test.curve->points.data();
+  const std::int64_t* const at = test.at;
+  const Mask4 no_sign = {INT64_MAX, INT64_MAX, INT64_MAX, INT64_MAX};
+  std::size_t j = begin;
+  for (; j + 4 <= end; j += 4) {
+    if ((at[j] | at[j + 1] | at[j + 2] | at[j + 3]) < 0) {
+      segment_values_plain(test, grid, j, j + 4, values + (j - begin));
+      continue;
+    }
+    // Each lane's segment as (a.x, a.y, b.x, b.y), turned into one vector per coordinate.
+    const Lanes4 s0 = load4(p + at[j]);
+    const Lanes4 s1 = load4(p + at[j + 1]);
+    const Lanes4 s2 = load4(p + at[j + 2]);
+    const Lanes4 s3 = load4(p + at[j + 3]);
+    const Lanes4 x01 = __builtin_shufflevector(s0, s1, 0, 4, 2, 6);
+    const Lanes4 y01 = __builtin_shufflevector(s0, s1, 1, 5, 3, 7);
+    const Lanes4 x23 = __builtin_shufflevector(s2, s3, 0, 4, 2, 6);
+    const Lanes4 y23 = __builtin_shufflevector(s2, s3, 1, 5, 3, 7);
+    const Lanes4 ax = __builtin_shufflevector(x01, x23, 0, 1, 4, 5);
+    const Lanes4 bx = __builtin_shufflevector(x01, x23, 2, 3, 6, 7);
+    const Lanes4 ay = __builtin_shufflevector(y01, y23, 0, 1, 4, 5);
+    const Lanes4 by = __builtin_shufflevector(y01, y23, 2, 3, 6, 7);
+    const Lanes4 x = __builtin_shufflevector(load4(grid + j), load4(grid + j + 2), 0, 2, 4, 6);
+    const Lanes4 sloped = ay + (x - ax) * (by - ay) / (bx - ax);
+    const Lanes4 vertical = (ay + by) / 2.0;
+    const Lanes4 width = reinterpret_cast<Lanes4>(reinterpret_cast<Mask4>(bx - ax) & no_sign);
+    const Lanes4 v = width > 1e-10 ? sloped : vertical;
+    std::memcpy(values + (j - begin), &v, sizeof v);
+  }
+  segment_values_plain(test, grid, j, end, values + (j - begin));
+}
+
+// Four grid points at a time: where no test moves a limit of the four,
+// nothing changes; else the four go point by point. Moves are rare, as the
+// corridor mostly holds the tests.
+__attribute__((target("avx2"))) void widen_limits_4(const double* values, std::size_t tests, std::size_t begin,
+                                                    std::size_t end, CurvePoint* low, CurvePoint* up,
+                                                    PlotExtremes& plot) {
+  std::size_t j = begin;
+  for (; j + 4 <= end; j += 4) {
+    const Lanes4 low_y = y_of_4(low + j);
+    const Lanes4 up_y = y_of_4(up + j);
+    Mask4 moves = {0, 0, 0, 0};
+    for (std::size_t t = 0; t < tests; ++t) {
+      const Lanes4 v = load4(values + t * kBlock + (j - begin));
+      moves |= (v < low_y) | (v > up_y);
+    }
+    if (_mm256_movemask_pd(reinterpret_cast<__m256d>(moves)) != 0) {
+      widen_limits_plain(values, tests, begin, j, j + 4, low, up, plot);
+    }
+  }
+  widen_limits_plain(values, tests, begin, j, end, low, up, plot);
 }
 
 }  // namespace
 
+int widest_widening_lanes() {
+  static const int widest = __builtin_cpu_supports("avx2") ? 4 : 1;
+  return widest;
+}
+
 PlotExtremes widen_outer_corridor(const std::vector<CurvePoint>& grid, const std::vector<const Curve*>& tests,
                                   std::vector<CurvePoint>& lower, std::vector<CurvePoint>& upper, PlotExtremes plot,
                                   BisectionEnds& ends) {
-  // One pass per test: at each point the tests come in their order, as in a
-  // walk point by point, and the cursor stays in registers.
+  return widen_outer_corridor(grid, tests, lower, upper, plot, ends, widest_widening_lanes());
+}
+
+PlotExtremes widen_outer_corridor(const std::vector<CurvePoint>& grid, const std::vector<const Curve*>& tests,
+                                  std::vector<CurvePoint>& lower, std::vector<CurvePoint>& upper, PlotExtremes plot,
+                                  BisectionEnds& ends, int lanes) {
+  // First the segments of each test over the whole grid (a walk without
+  // arithmetic), then block by block the values, which no longer wait for
+  // each other, and the limits point by point with the tests in their order.
+  const TestWalks walks(grid, tests, ends);
+  const std::vector<TestSegments>& segments = walks.tests();
+  const std::size_t n = grid.size();
+  std::vector<double> values(tests.size() * kBlock);
   CurvePoint* const low = lower.data();
   CurvePoint* const up = upper.data();
-  std::vector<Reach> lows(tests.size());
-  std::vector<Reach> highs(tests.size());
-  for (std::size_t t = 0; t < tests.size(); ++t) {
-    Reach& low_reach = lows[t];
-    Reach& high_reach = highs[t];
-    double y_min = plot.y_min;
-    double y_max = plot.y_max;
-    CurveCursor cursor(*tests[t], &ends);
-    cursor.for_each_value(grid.data(), grid.size(), [&](std::size_t j, double v) {
-      if (v < low[j].y) {
-        low[j].y = v;
-        if (v < y_min) {
-          y_min = v;
-          low_reach = {true, v, j};
-        }
-      } else if (v > up[j].y) {
-        up[j].y = v;
-        if (v > y_max) {
-          y_max = v;
-          high_reach = {true, v, j};
-        }
+  for (std::size_t begin = 0; begin < n; begin += kBlock) {
+    const std::size_t end = begin + kBlock < n ? begin + kBlock : n;
+    for (std::size_t t = 0; t < segments.size(); ++t) {
+      double* const out = values.data() + t * kBlock;
+      if (lanes == 4) {
+        segment_values_4(segments[t], grid.data(), begin, end, out);
+      } else {
+        segment_values_plain(segments[t], grid.data(), begin, end, out);
       }
-    });
+    }
+    if (lanes == 4) {
+      widen_limits_4(values.data(), tests.size(), begin, end, low, up, plot);
+    } else {
+      widen_limits_plain(values.data(), tests.size(), begin, begin, end, low, up, plot);
+    }
   }
-  plot.y_min = furthest(plot.y_min, lows, [](double a, double b) { return a < b; });
-  plot.y_max = furthest(plot.y_max, highs, [](double a, double b) { return a > b; });
   return plot;
 }

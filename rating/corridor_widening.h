@@ -12,12 +12,18 @@ struct PlotExtremes {
   double y_max = 0.0;
 };
 
-// For each grid time, in order, and each test curve, in order: a test value
-// below `lower` lowers it, else one above `upper` raises it, and the plot
-// extremes follow the values that move a limit. The tests are walked one at
-// a time by a cursor; the extremes come out as that point-by-point order
-// gives them, down to which of two equal zeros comes first. Cursors share
-// `ends`.
+// For each grid time, in order, and each test curve, in order: the test's
+// value (what curve_value_at gives, to the bit) below `lower` lowers it, else
+// one above `upper` raises it, and the plot extremes follow the values that
+// move a limit, down to which of two equal zeros comes first. Walks of tests
+// of one length share `ends`.
 PlotExtremes widen_outer_corridor(const std::vector<CurvePoint>& grid, const std::vector<const Curve*>& tests,
                                   std::vector<CurvePoint>& lower, std::vector<CurvePoint>& upper, PlotExtremes plot,
                                   BisectionEnds& ends);
+
+// The same with values formed in a chosen number of lanes: 1, or 4 (AVX2)
+// where widest_widening_lanes() allows.
+PlotExtremes widen_outer_corridor(const std::vector<CurvePoint>& grid, const std::vector<const Curve*>& tests,
+                                  std::vector<CurvePoint>& lower, std::vector<CurvePoint>& upper, PlotExtremes plot,
+                                  BisectionEnds& ends, int lanes);
+int widest_widening_lanes();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "rating/curve_times.h"
+
 std::optional<double> curve_value_at(const Curve& curve, double x) {
   const std::vector<CurvePoint>& p = curve.points;
   if (p.empty()) return std::nullopt;
@@ -35,11 +37,7 @@ std::optional<double> curve_value_at(const Curve& curve, double x) {
 CurveCursor::CurveCursor(const Curve& curve, BisectionEnds* ends)
     : curve_(&curve), points_(curve.points.data()), size_(curve.points.size()) {
   const std::vector<CurvePoint>& p = curve.points;
-  // Without an early exit the check runs branch-free; the curves that fail
-  // it are rare.
-  bool ascending = p.size() >= 2;
-  for (std::size_t i = 1; i < p.size(); ++i) ascending &= p[i].x > p[i - 1].x;
-  ascending_ = ascending;
+  ascending_ = p.size() >= 2 && times_ascend(p.data(), p.size());
   if (!ascending_) return;
   last_x_ = p.front().x;
   last_time_ = p.back().x;

@@ -28,6 +28,18 @@ class BisectionEnds {
   std::vector<std::pair<std::size_t, std::vector<std::uint8_t>>> tables_;
 };
 
+// For a time x with p[segment].x < x <= p[segment + 1].x (or the first time
+// of the curve), over strictly ascending times: the segment the bisection of
+// curve_value_at ends on. A time on an inner point moves to the right
+// segment where the bisection takes that one; without a branch, since such
+// hits come and go without a pattern.
+inline std::size_t bisection_segment(const CurvePoint* p, std::size_t size, const std::uint8_t* ends_left,
+                                     std::size_t segment, double x) {
+  const std::size_t next = segment + 1;
+  const bool inner_hit = (x == p[next].x) & (next + 1 < size);
+  return segment + (inner_hit ? 1 - ends_left[next] : 0);
+}
+
 // The values of one curve at times that mostly ascend, found by a cursor
 // that walks forward with them instead of a bisection per time. Gives what
 // curve_value_at gives, to the bit: where a time equals a sample time inside
@@ -48,20 +60,6 @@ class CurveCursor {
   // in registers.)
   bool value_at(double x, double& value) { return step(x, segment_, last_x_, value); }
 
-  // Calls visit(j, value) for each time grid[j].x, in order, where the curve
-  // has a value: what value_at gives, with the walk's state in registers.
-  template <class Visit>
-  void for_each_value(const CurvePoint* grid, std::size_t n, Visit&& visit) {
-    std::size_t segment = segment_;
-    double last_x = last_x_;
-    for (std::size_t j = 0; j < n; ++j) {
-      double value = 0.0;
-      if (step(grid[j].x, segment, last_x, value)) visit(j, value);
-    }
-    segment_ = segment;
-    last_x_ = last_x;
-  }
-
   // The linear interpolation on one segment.
   static double segment_value(const CurvePoint& a, const CurvePoint& b, double x);
 
@@ -73,12 +71,7 @@ class CurveCursor {
     if (ascending_ && x >= last_x && x <= last_time_) {
       last_x = x;
       while (points_[segment + 1].x < x) ++segment;
-      // A time on an inner point moves to the right segment where the
-      // bisection takes that one; without a branch, since such hits come
-      // and go without a pattern.
-      const std::size_t next = segment + 1;
-      const bool inner_hit = (x == points_[next].x) & (next + 1 < size_);
-      const std::size_t at = segment + (inner_hit ? 1 - ends_left_[next] : 0);
+      const std::size_t at = bisection_segment(points_, size_, ends_left_, segment, x);
       value = segment_value(points_[at], points_[at + 1], x);
       return true;
     }

@@ -5,32 +5,16 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
+#include "tests/rating/plain_widening.h"
 #include "tests/support/curves.h"
 
 namespace {
 
+using rating_test::widen_point_by_point;
 using test_support::curve_of;
-
-// The widening as first written: point by point, each test by bisection.
-PlotExtremes widen_point_by_point(const std::vector<CurvePoint>& grid, const std::vector<const Curve*>& tests,
-                                  std::vector<CurvePoint>& lower, std::vector<CurvePoint>& upper, PlotExtremes plot) {
-  for (std::size_t j = 0; j < grid.size(); ++j) {
-    for (const Curve* test : tests) {
-      const auto v = curve_value_at(*test, grid[j].x);
-      if (!v) continue;
-      if (*v < lower[j].y) {
-        lower[j].y = *v;
-        if (*v < plot.y_min) plot.y_min = *v;
-      } else if (*v > upper[j].y) {
-        upper[j].y = *v;
-        if (*v > plot.y_max) plot.y_max = *v;
-      }
-    }
-  }
-  return plot;
-}
 
 std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
 
@@ -41,10 +25,13 @@ struct WideningCase {
   PlotExtremes plot;
 };
 
-// Grids that meet the tests' sample times and step between them, tests that
-// start late and end early, and extremes reached as +0 and -0 by different
-// tests at different points: the pass per test gives the limits and the plot
-// extremes of the walk point by point, to the bit.
+// Grids that meet the tests' sample times and step between them, start
+// before or after the tests, go back, or end in a part of a block and of a
+// vector; tests that start late and end early, share their times (also
+// where a time is -0 in one and +0 in the other) or all but one, or whose
+// times do not ascend; and extremes reached as +0 and -0 by different tests
+// at different points: the widening gives the limits and the plot extremes
+// of the walk point by point, to the bit, in every number of lanes.
 TEST(CorridorWidening, GivesWhatTheWalkPointByPointGives) {
   std::vector<CurvePoint> wavy;
   std::vector<CurvePoint> late;
@@ -57,6 +44,19 @@ TEST(CorridorWidening, GivesWhatTheWalkPointByPointGives) {
   const std::vector<CurvePoint> plus_zero = {{0, 0.0}, {20, 0.0}};
   const std::vector<CurvePoint> minus_zero_first = {{0, -0.0}, {1e-11, -0.0}, {20, 1.0}};
   const std::vector<CurvePoint> minus_zero_late = {{10, -0.0}, {10 + 1e-11, -0.0}, {20, 1.0}};
+  // Tests on the time base of `wavy`.
+  std::vector<CurvePoint> wavy_other = wavy;
+  for (std::size_t i = 0; i < wavy_other.size(); ++i) wavy_other[i].y = std::cos(i * 0.23) * 0.3 - 0.05;
+  std::vector<CurvePoint> wavy_minus_zero = wavy_other;
+  wavy_minus_zero[0].x = -0.0;
+  for (CurvePoint& p : wavy_minus_zero) p.y = -p.y;
+  std::vector<CurvePoint> wavy_moved = wavy_other;  // the lowest of its case
+  wavy_moved[200].x += 0.03;
+  for (CurvePoint& p : wavy_moved) p.y -= 0.5;
+  std::vector<CurvePoint> jumbled = wavy_other;
+  std::swap(jumbled[100].x, jumbled[101].x);
+  std::vector<CurvePoint> jumbled_other = jumbled;
+  for (CurvePoint& p : jumbled_other) p.y = p.y * 1.5 + 0.02;
   const std::vector<WideningCase> cases = {
       {"three tests", {wavy, late, coarse}, 0.2, {-0.25, 0.25}},
       {"one test beyond the plot range", {coarse}, 0.1, {0.0, 0.0}},
@@ -66,6 +66,9 @@ TEST(CorridorWidening, GivesWhatTheWalkPointByPointGives) {
       {"+0 at the first point, -0 by the next test", {plus_zero, minus_zero_first}, -0.5, {0.5, -0.5}},
       {"-0 by the first test at a later point", {minus_zero_late, plus_zero}, -0.5, {0.5, -0.5}},
       {"no test", {}, 0.2, {-1.0, 1.0}},
+      {"tests on one time base, one with -0 for +0", {wavy, wavy_other, wavy_minus_zero}, 0.05, {-0.1, 0.1}},
+      {"a test with one time of its own", {wavy, wavy_other, wavy_moved}, 0.05, {-0.1, 0.1}},
+      {"tests whose times do not ascend", {jumbled, wavy, jumbled_other}, 0.05, {-0.1, 0.1}},
   };
   std::vector<std::vector<double>> grids;
   std::vector<double> on_samples;
@@ -77,14 +80,24 @@ TEST(CorridorWidening, GivesWhatTheWalkPointByPointGives) {
   std::vector<double> quarters;  // meets 0, 10 and 20 exactly
   for (int m = 0; m <= 80; ++m) quarters.push_back(m * 0.25);
   grids.push_back(quarters);
+  std::vector<double> fine;  // two blocks and a part, the last part not a whole vector
+  for (int m = 0; m < 515; ++m) fine.push_back(-0.3 + m * 0.0391);
+  grids.push_back(fine);
+  std::vector<double> back;  // goes back by half
+  for (int m = 0; m < 150; ++m) back.push_back(m < 100 ? m * 0.1 : (m - 50) * 0.1 + 0.05);
+  grids.push_back(back);
 
+  std::vector<int> lane_counts = {1};
+  if (widest_widening_lanes() > 1) lane_counts.push_back(widest_widening_lanes());
   for (const WideningCase& c : cases) {
     std::vector<Curve> curves;
     for (const auto& points : c.tests) curves.push_back(curve_of(points));
     std::vector<const Curve*> tests;
     for (const Curve& curve : curves) tests.push_back(&curve);
-    for (std::size_t g = 0; g < grids.size(); ++g) {
-      SCOPED_TRACE(testing::Message() << c.name << ", grid " << g);
+    for (std::size_t k = 0; k < grids.size() * lane_counts.size(); ++k) {
+      const std::size_t g = k / lane_counts.size();
+      const int lanes = lane_counts[k % lane_counts.size()];
+      SCOPED_TRACE(testing::Message() << c.name << ", grid " << g << ", " << lanes << " lanes");
       std::vector<CurvePoint> grid;
       std::vector<CurvePoint> lower;
       std::vector<CurvePoint> upper;
@@ -97,7 +110,7 @@ TEST(CorridorWidening, GivesWhatTheWalkPointByPointGives) {
       std::vector<CurvePoint> expected_upper = upper;
       const PlotExtremes expected = widen_point_by_point(grid, tests, expected_lower, expected_upper, c.plot);
       BisectionEnds ends;
-      const PlotExtremes got = widen_outer_corridor(grid, tests, lower, upper, c.plot, ends);
+      const PlotExtremes got = widen_outer_corridor(grid, tests, lower, upper, c.plot, ends, lanes);
       EXPECT_EQ(bits(got.y_min), bits(expected.y_min));
       EXPECT_EQ(bits(got.y_max), bits(expected.y_max));
       for (std::size_t j = 0; j < grid.size(); ++j) {
