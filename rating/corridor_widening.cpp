@@ -21,67 +21,78 @@ constexpr std::size_t kBlock = 256;
 // a value that is not a number, so neither moves a limit.
 constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 
-// One test and the segments its values lie on, from its own walk over the
-// grid or from that of a test with the same times.
+// One test and the segments its values on the block lie on, at[j - begin]
+// for grid point j, from its own walk or from that of a test with the same
+// times.
 struct TestSegments {
   const Curve* curve = nullptr;
   bool ascending = false;  // else every value comes from the bisection
   const std::int64_t* at = nullptr;
 };
 
-// The walks of the tests, one per set of times.
+// The walks of the tests over the grid, one per set of times, block by block.
 class TestWalks {
  public:
-  TestWalks(const std::vector<CurvePoint>& grid, const std::vector<const Curve*>& tests, BisectionEnds& ends) {
-    const GridSegments segments(grid);
-    tests_.resize(tests.size());
+  TestWalks(const std::vector<CurvePoint>& grid, const std::vector<const Curve*>& tests, BisectionEnds& ends)
+      : grid_(grid), tests_(tests.size()), walk_of_(tests.size()) {
     for (std::size_t t = 0; t < tests.size(); ++t) {
-      TestSegments& test = tests_[t];
-      test.curve = tests[t];
-      if (const TestSegments* same = walked_with_same_times(*test.curve)) {
-        test.ascending = same->ascending;
-        test.at = same->at;
-        continue;
+      tests_[t].curve = tests[t];
+      walk_of_[t] = walk_with_same_times(t);
+      if (walk_of_[t] == walks_.size()) {
+        walks_.push_back(grid_.walk(*tests[t], ends));
+        walked_test_.push_back(t);
       }
-      std::vector<std::int64_t>& at = walks_.emplace_back(grid.size());
-      test.ascending = segments.walk(*test.curve, ends, at.data());
-      test.at = at.data();
-      walked_.push_back(t);
+      tests_[t].ascending = walks_[walk_of_[t]].ascending();
     }
+    at_.resize(walks_.size() * kBlock);
   }
 
-  const std::vector<TestSegments>& tests() const { return tests_; }
+  // The segments of every test on grid points [begin, end), after those of
+  // the block before.
+  const std::vector<TestSegments>& block(std::size_t begin, std::size_t end) {
+    for (std::size_t w = 0; w < walks_.size(); ++w) {
+      if (walks_[w].ascending()) walks_[w].segments(begin, end, at_.data() + w * kBlock);
+    }
+    for (std::size_t t = 0; t < tests_.size(); ++t) tests_[t].at = at_.data() + walk_of_[t] * kBlock;
+    return tests_;
+  }
 
  private:
-  // Tests of one rig often share their times; comparing them is a quicker
-  // pass than a walk.
-  const TestSegments* walked_with_same_times(const Curve& curve) const {
-    const std::vector<CurvePoint>& mine = curve.points;
-    for (const std::size_t t : walked_) {
-      const std::vector<CurvePoint>& theirs = tests_[t].curve->points;
-      if (theirs.size() == mine.size() && same_times(theirs.data(), mine.data(), mine.size())) return &tests_[t];
+  // The walk of an earlier test with the same times, or a new one's index:
+  // tests of one rig often share their times, and comparing them is a
+  // quicker pass than a walk.
+  std::size_t walk_with_same_times(std::size_t t) const {
+    const std::vector<CurvePoint>& mine = tests_[t].curve->points;
+    for (std::size_t w = 0; w < walks_.size(); ++w) {
+      const std::vector<CurvePoint>& theirs = tests_[walked_test_[w]].curve->points;
+      if (theirs.size() == mine.size() && same_times(theirs.data(), mine.data(), mine.size())) return w;
     }
-    return nullptr;
+    return walks_.size();
   }
 
+  const GridSegments grid_;
   std::vector<TestSegments> tests_;
-  std::vector<std::vector<std::int64_t>> walks_;
-  std::vector<std::size_t> walked_;  // the tests with a walk of their own
+  std::vector<std::size_t> walk_of_;  // per test
+  std::vector<GridSegments::Walk> walks_;
+  std::vector<std::size_t> walked_test_;  // per walk, the test it walks
+  std::vector<std::int64_t> at_;          // per walk, the segments of the block
 };
 
-double value_at(const TestSegments& test, std::size_t j, double x) {
-  if (test.ascending && test.at[j] != GridSegments::kLeftToBisection) {
-    const CurvePoint* const p = test.curve->points.data() + test.at[j];
+// The value of the test at point i of the block.
+double value_at(const TestSegments& test, std::size_t i, double x) {
+  if (test.ascending && test.at[i] != GridSegments::kLeftToBisection) {
+    const CurvePoint* const p = test.curve->points.data() + test.at[i];
     return CurveCursor::segment_value(p[0], p[1], x);
   }
   const std::optional<double> found = curve_value_at(*test.curve, x);
   return found ? *found : kNoValue;
 }
 
-// The test's values at grid[begin, end) into values[0, end - begin).
-void segment_values_plain(const TestSegments& test, const CurvePoint* grid, std::size_t begin, std::size_t end,
+// The test's values at points [from, to) of the block (grid, the block's
+// first point on) into values[from, to).
+void segment_values_plain(const TestSegments& test, const CurvePoint* grid, std::size_t from, std::size_t to,
                           double* values) {
-  for (std::size_t j = begin; j < end; ++j) values[j - begin] = value_at(test, j, grid[j].x);
+  for (std::size_t i = from; i < to; ++i) values[i] = value_at(test, i, grid[i].x);
 }
 
 // A test value against the limits of its grid point, as the walk point by
@@ -125,25 +136,25 @@ __attribute__((target("avx2"))) inline Lanes4 y_of_4(const CurvePoint* p) {
 // operations in the same order, the vertical steps chosen lane by lane.
 // Groups with a time left to the bisection go one by one.
 __attribute__((target("avx2"))) void segment_values_4(const TestSegments& test, const CurvePoint* grid,
-                                                      std::size_t begin, std::size_t end, double* values) {
+                                                      std::size_t count, double* values) {
   if (!test.ascending) {
-    segment_values_plain(test, grid, begin, end, values);
+    segment_values_plain(test, grid, 0, count, values);
     return;
   }
   const CurvePoint* const p = test.curve->points.data();
   const std::int64_t* const at = test.at;
   const Mask4 no_sign = {INT64_MAX, INT64_MAX, INT64_MAX, INT64_MAX};
-  std::size_t j = begin;
-  for (; j + 4 <= end; j += 4) {
-    if ((at[j] | at[j + 1] | at[j + 2] | at[j + 3]) < 0) {
-      segment_values_plain(test, grid, j, j + 4, values + (j - begin));
+  std::size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    if ((at[i] | at[i + 1] | at[i + 2] | at[i + 3]) < 0) {
+      segment_values_plain(test, grid, i, i + 4, values);
       continue;
     }
     // Each lane's segment as (a.x, a.y, b.x, b.y), turned into one vector per coordinate.
-    const Lanes4 s0 = load4(p + at[j]);
-    const Lanes4 s1 = load4(p + at[j + 1]);
-    const Lanes4 s2 = load4(p + at[j + 2]);
-    const Lanes4 s3 = load4(p + at[j + 3]);
+    const Lanes4 s0 = load4(p + at[i]);
+    const Lanes4 s1 = load4(p + at[i + 1]);
+    const Lanes4 s2 = load4(p + at[i + 2]);
+    const Lanes4 s3 = load4(p + at[i + 3]);
     const Lanes4 x01 = __builtin_shufflevector(s0, s1, 0, 4, 2, 6);
     const Lanes4 y01 = __builtin_shufflevector(s0, s1, 1, 5, 3, 7);
     const Lanes4 x23 = __builtin_shufflevector(s2, s3, 0, 4, 2, 6);
@@ -152,14 +163,14 @@ __attribute__((target("avx2"))) void segment_values_4(const TestSegments& test, 
     const Lanes4 bx = __builtin_shufflevector(x01, x23, 2, 3, 6, 7);
     const Lanes4 ay = __builtin_shufflevector(y01, y23, 0, 1, 4, 5);
     const Lanes4 by = __builtin_shufflevector(y01, y23, 2, 3, 6, 7);
-    const Lanes4 x = __builtin_shufflevector(load4(grid + j), load4(grid + j + 2), 0, 2, 4, 6);
+    const Lanes4 x = __builtin_shufflevector(load4(grid + i), load4(grid + i + 2), 0, 2, 4, 6);
     const Lanes4 sloped = ay + (x - ax) * (by - ay) / (bx - ax);
     const Lanes4 vertical = (ay + by) / 2.0;
     const Lanes4 width = reinterpret_cast<Lanes4>(reinterpret_cast<Mask4>(bx - ax) & no_sign);
     const Lanes4 v = width > 1e-10 ? sloped : vertical;
-    std::memcpy(values + (j - begin), &v, sizeof v);
+    std::memcpy(values + i, &v, sizeof v);
   }
-  segment_values_plain(test, grid, j, end, values + (j - begin));
+  segment_values_plain(test, grid, i, count, values);
 }
 
 // Four grid points at a time: where no test moves a limit of the four,
@@ -200,23 +211,23 @@ PlotExtremes widen_outer_corridor(const std::vector<CurvePoint>& grid, const std
 PlotExtremes widen_outer_corridor(const std::vector<CurvePoint>& grid, const std::vector<const Curve*>& tests,
                                   std::vector<CurvePoint>& lower, std::vector<CurvePoint>& upper, PlotExtremes plot,
                                   BisectionEnds& ends, int lanes) {
-  // First the segments of each test over the whole grid (a walk without
-  // arithmetic), then block by block the values, which no longer wait for
-  // each other, and the limits point by point with the tests in their order.
-  const TestWalks walks(grid, tests, ends);
-  const std::vector<TestSegments>& segments = walks.tests();
+  // Block by block: first the segments of each test (a walk without
+  // arithmetic), then the values, which no longer wait for each other, and
+  // the limits point by point with the tests in their order.
+  TestWalks walks(grid, tests, ends);
   const std::size_t n = grid.size();
   std::vector<double> values(tests.size() * kBlock);
   CurvePoint* const low = lower.data();
   CurvePoint* const up = upper.data();
   for (std::size_t begin = 0; begin < n; begin += kBlock) {
     const std::size_t end = begin + kBlock < n ? begin + kBlock : n;
+    const std::vector<TestSegments>& segments = walks.block(begin, end);
     for (std::size_t t = 0; t < segments.size(); ++t) {
       double* const out = values.data() + t * kBlock;
       if (lanes == 4) {
-        segment_values_4(segments[t], grid.data(), begin, end, out);
+        segment_values_4(segments[t], grid.data() + begin, end - begin, out);
       } else {
-        segment_values_plain(segments[t], grid.data(), begin, end, out);
+        segment_values_plain(segments[t], grid.data() + begin, 0, end - begin, out);
       }
     }
     if (lanes == 4) {

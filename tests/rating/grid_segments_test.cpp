@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -22,12 +23,13 @@ std::vector<CurvePoint> grid_of(const std::vector<double>& times) {
   return grid;
 }
 
-// The segments of the walk against the bisection, to the bit: on grids that
-// meet every sample time of a long curve (where the bisection's choice of
-// the two neighbouring segments matters), start before a curve or after its
-// start, end inside or after it, step between sample times, or go back and
-// hold a time that is not a number (the walk then leaves such times to the
-// bisection, as the cursor does); and on curves the walk refuses.
+// The segments of the walk, run after run of the grid, against the
+// bisection, to the bit: on grids that meet every sample time of a long
+// curve (where the bisection's choice of the two neighbouring segments
+// matters), start before a curve or after its start, end inside or after
+// it, step between sample times, or go back and hold a time that is not a
+// number (the walk then leaves such times to the bisection, as the cursor
+// does); and on curves the walk refuses.
 TEST(GridSegments, GiveTheSegmentOfTheBisectionToTheBit) {
   std::vector<CurvePoint> irregular;
   for (int i = 0; i < 301; ++i) {
@@ -72,10 +74,15 @@ TEST(GridSegments, GiveTheSegmentOfTheBisectionToTheBit) {
     for (std::size_t g = 0; g < grids.size(); ++g) {
       SCOPED_TRACE(testing::Message() << "curve " << c << ", grid " << g);
       const std::vector<CurvePoint> grid = grid_of(grids[g]);
+      const GridSegments segments(grid);
+      GridSegments::Walk walk = segments.walk(curve, ends);
+      ASSERT_EQ(walk.ascending(), curves[c].walked);
+      if (!walk.ascending()) continue;
+      // In runs of 1, 2, 3, ... times.
       std::vector<std::int64_t> at(grid.size(), 12345);
-      const bool walked = GridSegments(grid).walk(curve, ends, at.data());
-      ASSERT_EQ(walked, curves[c].walked);
-      if (!walked) continue;
+      for (std::size_t begin = 0, run = 1; begin < grid.size(); begin += run++) {
+        walk.segments(begin, std::min(begin + run, grid.size()), at.data() + begin);
+      }
       for (std::size_t j = 0; j < grid.size(); ++j) {
         const double x = grid[j].x;
         const auto expected = curve_value_at(curve, x);
