@@ -40,8 +40,11 @@ class TestWalks {
       walk_of_[t] = walk_with_same_times(t);
       if (walk_of_[t] == walks_.size()) {
         walks_.push_back(grid_.walk(*tests[t], ends));
-        walked_test_.push_back(t);
+        latest_test_.push_back(t);
       }
+      // The next test compares its times with those of this one, which are
+      // still in the cache.
+      latest_test_[walk_of_[t]] = t;
       tests_[t].ascending = walks_[walk_of_[t]].ascending();
     }
     at_.resize(walks_.size() * kBlock);
@@ -64,7 +67,7 @@ class TestWalks {
   std::size_t walk_with_same_times(std::size_t t) const {
     const std::vector<CurvePoint>& mine = tests_[t].curve->points;
     for (std::size_t w = 0; w < walks_.size(); ++w) {
-      const std::vector<CurvePoint>& theirs = tests_[walked_test_[w]].curve->points;
+      const std::vector<CurvePoint>& theirs = tests_[latest_test_[w]].curve->points;
       if (theirs.size() == mine.size() && same_times(theirs.data(), mine.data(), mine.size())) return w;
     }
     return walks_.size();
@@ -74,7 +77,7 @@ class TestWalks {
   std::vector<TestSegments> tests_;
   std::vector<std::size_t> walk_of_;  // per test
   std::vector<GridSegments::Walk> walks_;
-  std::vector<std::size_t> walked_test_;  // per walk, the test it walks
+  std::vector<std::size_t> latest_test_;  // per walk, the latest test on its times
   std::vector<std::int64_t> at_;          // per walk, the segments of the block
 };
 

@@ -36,8 +36,8 @@ class BisectionEnds {
 inline std::size_t bisection_segment(const CurvePoint* p, std::size_t size, const std::uint8_t* ends_left,
                                      std::size_t segment, double x) {
   const std::size_t next = segment + 1;
-  const bool inner_hit = (x == p[next].x) & (next + 1 < size);
-  return segment + (inner_hit ? 1 - ends_left[next] : 0);
+  const std::size_t inner_hit = (x == p[next].x) & (next + 1 < size);
+  return segment + (inner_hit & (1u ^ ends_left[next]));
 }
 
 // The values of one curve at times that mostly ascend, found by a cursor
