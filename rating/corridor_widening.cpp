@@ -49,6 +49,9 @@ class TestWalks {
     }
     at_.resize(walks_.size() * kBlock);
   }
+  // The walks point at grid_.
+  TestWalks(const TestWalks&) = delete;
+  TestWalks& operator=(const TestWalks&) = delete;
 
   // The segments of every test on grid points [begin, end), after those of
   // the block before.
