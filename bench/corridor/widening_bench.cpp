@@ -4,6 +4,7 @@
 // point with a bisection per value. Argument 0: a corridor that holds the
 // tests (nothing moves, as with b_sigma 2); 1: a narrow one that the tests
 // leave at most points. Every pass starts with the tests out of the caches.
+// BM_WideningPerLanes: the values formed one at a time or four at once.
 // Reports test values per second.
 #include <benchmark/benchmark.h>
 
@@ -68,7 +69,8 @@ std::vector<const Curve*> test_pointers(const SignalData& signal) {
 }
 
 // Writes over a buffer larger than the caches: in a run the tests were read
-// long before their signal is rated, the corridor was just formed.
+// long before their signal is rated (the corridor, formed just before the
+// widening, is copied in afterwards).
 void evict_caches(const std::vector<SignalData>& signals) {
   static std::vector<double> buffer(8 << 20);
   for (double& b : buffer) b += 1.0;
@@ -88,11 +90,11 @@ void run(benchmark::State& state, Widen widen) {
   for (const SignalData& signal : signals) values += static_cast<long>(signal.grid.size()) * kTests;
   for (auto _ : state) {
     state.PauseTiming();
+    evict_caches(signals);
     for (int s = 0; s < kSignals; ++s) {
       signals[static_cast<std::size_t>(s)].lower = fresh[static_cast<std::size_t>(s)].lower;
       signals[static_cast<std::size_t>(s)].upper = fresh[static_cast<std::size_t>(s)].upper;
     }
-    evict_caches(signals);
     state.ResumeTiming();
     for (SignalData& signal : signals) {
       const PlotExtremes plot = widen(signal.grid, test_pointers(signal), signal.lower, signal.upper, {-1.0, 1.0});
@@ -111,6 +113,22 @@ void BM_Widening(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_Widening)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A chosen number of lanes for the values: 1, or 4 in AVX2 registers where
+// the processor has them.
+void BM_WideningPerLanes(benchmark::State& state) {
+  const int lanes = static_cast<int>(state.range(1));
+  if (lanes > widest_widening_lanes()) {
+    state.SkipWithError("the processor lacks the registers for this width");
+    return;
+  }
+  BisectionEnds ends;
+  run(state, [&](const std::vector<CurvePoint>& grid, const std::vector<const Curve*>& tests,
+                 std::vector<CurvePoint>& lower, std::vector<CurvePoint>& upper, PlotExtremes plot) {
+    return widen_outer_corridor(grid, tests, lower, upper, plot, ends, lanes);
+  });
+}
+BENCHMARK(BM_WideningPerLanes)->Args({0, 1})->Args({0, 4})->Unit(benchmark::kMillisecond);
 
 void BM_WideningPointByPoint(benchmark::State& state) { run(state, rating_test::widen_point_by_point); }
 BENCHMARK(BM_WideningPointByPoint)->Arg(0)->Unit(benchmark::kMillisecond);
