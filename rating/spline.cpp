@@ -1,12 +1,49 @@
 #include "rating/spline.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 #include "rating/resample.h"
 
+SecondDerivatives::SecondDerivatives(std::size_t size)
+    : values_(std::make_unique_for_overwrite<double[]>(size)), size_(size) {}
+
+SecondDerivatives::SecondDerivatives(SecondDerivatives&& other) noexcept
+    : values_(std::move(other.values_)), size_(std::exchange(other.size_, 0)) {}
+
+SecondDerivatives& SecondDerivatives::operator=(SecondDerivatives&& other) noexcept {
+  values_ = std::move(other.values_);
+  size_ = std::exchange(other.size_, 0);
+  return *this;
+}
+
 namespace {
+
+// Work arrays that a thread keeps from one solve to the next: they grow to
+// the longest curve and are not zero-filled or given back again, so the
+// files after the first cost no page faults here.
+struct Scratch {
+  std::vector<double> h, six_h, mu, w, f, diag;  // what the system owes to x alone
+  std::vector<double> rows;                      // m_i of the lanes, row by row
+  std::vector<double> slopes;                    // d_i / h_i, lane after lane
+  std::vector<double> sink;                      // written by the lanes that carry no curve
+  std::vector<double> coefficients;              // b_i, then c_i, then e_i of one curve
+};
+
+Scratch& scratch() {
+  thread_local Scratch kept;
+  return kept;
+}
+
+double* at_least(std::vector<double>& buffer, std::size_t size) {
+  if (buffer.size() < size) buffer.resize(size);
+  return buffer.data();
+}
 
 // What the system of second derivatives owes to x alone: the widths h_i,
 // mu_i = h_i / (h_i-1 + h_i), w_i = 6 / (h_i-1 + h_i), the elimination
@@ -14,43 +51,53 @@ namespace {
 // natural ends 2*M = 0.
 struct SharedX {
   std::size_t n = 0;
-  std::vector<double> h, six_h, mu, w, f, diag;
-
-  explicit SharedX(const std::vector<CurvePoint>& p) : n(p.size()) {
-    h.resize(n);
-    six_h.resize(n);
-    mu.resize(n);
-    w.resize(n);
-    f.resize(n);
-    diag.resize(n);
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-      h[i] = p[i + 1].x - p[i].x;
-      six_h[i] = 6 * h[i];
-    }
-    diag[0] = 2.0;
-    mu[0] = 0.0;
-    for (std::size_t i = 1; i + 1 < n; ++i) {
-      mu[i] = h[i] / (h[i - 1] + h[i]);
-      w[i] = 6 / (h[i - 1] + h[i]);
-      diag[i] = 2.0;
-    }
-    diag[n - 1] = 2.0;
-    mu[n - 1] = 0.0;
-    f[0] = 0.0;
-    for (std::size_t i = 1; i < n; ++i) {
-      const double sub = i + 1 < n ? 1 - mu[i] : 0.0;
-      f[i] = sub / diag[i - 1];
-      diag[i] = diag[i] - f[i] * mu[i - 1];
-    }
-  }
+  const double* h = nullptr;
+  const double* six_h = nullptr;
+  const double* mu = nullptr;
+  const double* w = nullptr;
+  const double* f = nullptr;
+  const double* diag = nullptr;
 };
 
-bool same_x(const std::vector<CurvePoint>& a, const std::vector<CurvePoint>& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::memcmp(&a[i].x, &b[i].x, sizeof(double)) != 0) return false;
+SharedX share_x(const std::vector<CurvePoint>& p, Scratch& s) {
+  const std::size_t n = p.size();
+  double* h = at_least(s.h, n);
+  double* six_h = at_least(s.six_h, n);
+  double* mu = at_least(s.mu, n);
+  double* w = at_least(s.w, n);
+  double* f = at_least(s.f, n);
+  double* diag = at_least(s.diag, n);
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    h[i] = p[i + 1].x - p[i].x;
+    six_h[i] = 6 * h[i];
   }
-  return true;
+  h[n - 1] = 0.0;
+  six_h[n - 1] = 0.0;
+  diag[0] = 2.0;
+  mu[0] = 0.0;
+  w[0] = 0.0;
+  for (std::size_t i = 1; i + 1 < n; ++i) {
+    mu[i] = h[i] / (h[i - 1] + h[i]);
+    w[i] = 6 / (h[i - 1] + h[i]);
+    diag[i] = 2.0;
+  }
+  diag[n - 1] = 2.0;
+  mu[n - 1] = 0.0;
+  w[n - 1] = 0.0;
+  f[0] = 0.0;
+  for (std::size_t i = 1; i < n; ++i) {
+    const double sub = i + 1 < n ? 1 - mu[i] : 0.0;
+    f[i] = sub / diag[i - 1];
+    diag[i] = diag[i] - f[i] * mu[i - 1];
+  }
+  return {n, h, six_h, mu, w, f, diag};
+}
+
+// Candidates for solving side by side: as many points, and the same first
+// and last time. Whether every time matches is checked during the solve.
+bool looks_alike(const std::vector<CurvePoint>& a, const std::vector<CurvePoint>& b) {
+  return a.size() == b.size() && std::bit_cast<std::uint64_t>(a.front().x) == std::bit_cast<std::uint64_t>(b.front().x) &&
+         std::bit_cast<std::uint64_t>(a.back().x) == std::bit_cast<std::uint64_t>(b.back().x);
 }
 
 // Lane vectors kept in plain double arrays: loads and stores that need no
@@ -65,107 +112,81 @@ template <typename Lanes>
   std::memcpy(at, &v, sizeof v);
 }
 
-// The y-dependent part of the solve for kLanes curves at once, one curve a
-// lane; each lane sees the same operations in the same order as a solve of
-// its curve alone. Unused lanes repeat the last curve. Always inlined, so
-// that each caller's instruction set compiles it.
+// The solve of kLanes curves at once, one curve a lane; each lane sees the
+// same operations in the same order as a solve of its curve alone. One
+// forward pass forms the slopes d_i / h_i and the right-hand sides and
+// eliminates; one backward pass substitutes. Each lane's slopes and second
+// derivatives go to its own arrays (`slopes[l]`, `second[l]`). Lane l reads
+// the points `p[l]`, which have as many points as `leader`; the result has
+// bit l set when lane l's times differ from the leader's anywhere, and then
+// its numbers are worthless. Always inlined, so that each caller's
+// instruction set compiles it.
 template <typename Lanes, int kLanes>
-[[gnu::always_inline]] inline void solve_lanes(const SharedX& x, const Curve* const* curves, int used,
-                                               std::vector<double>* coefficients, std::vector<double>& scratch,
-                                               SolvedSpline* out) {
+[[gnu::always_inline]] inline unsigned sweep_lanes(const SharedX& x, const CurvePoint* leader,
+                                                   const CurvePoint* const* p, double* rows, double* const* slopes,
+                                                   double* const* second) {
   const std::size_t n = x.n;
-  const CurvePoint* p[kLanes];
-  for (int l = 0; l < kLanes; ++l) p[l] = curves[l < used ? l : used - 1]->points.data();
-  scratch.resize(n * kLanes);
-  double* m = scratch.data();
-  // Right-hand sides from the slopes d_i / h_i.
+  std::uint64_t differs[kLanes] = {};
+  const auto compare_times = [&](std::size_t i) {
+    const std::uint64_t lead = std::bit_cast<std::uint64_t>(leader[i].x);
+    for (int l = 0; l < kLanes; ++l) differs[l] |= std::bit_cast<std::uint64_t>(p[l][i].x) ^ lead;
+  };
+  compare_times(0);
+  compare_times(1);
   Lanes y_here;
   Lanes y_next;
   for (int l = 0; l < kLanes; ++l) y_here[l] = p[l][0].y;
   for (int l = 0; l < kLanes; ++l) y_next[l] = p[l][1].y;
   Lanes slope_before = (y_next - y_here) / x.h[0];
+  for (int l = 0; l < kLanes; ++l) slopes[l][0] = slope_before[l];
   const Lanes zero = Lanes{} + 0.0;
-  store(m, zero);
+  store(rows, zero);
+  Lanes m_before = zero;
   for (std::size_t i = 1; i + 1 < n; ++i) {
     y_here = y_next;
     for (int l = 0; l < kLanes; ++l) y_next[l] = p[l][i + 1].y;
+    compare_times(i + 1);
     const Lanes slope_here = (y_next - y_here) / x.h[i];
+    for (int l = 0; l < kLanes; ++l) slopes[l][i] = slope_here[l];
     const Lanes rhs = x.w[i] * (slope_here - slope_before);
-    store(m + i * kLanes, rhs);
+    m_before = rhs - x.f[i] * m_before;
+    store(rows + i * kLanes, m_before);
     slope_before = slope_here;
   }
-  store(m + (n - 1) * kLanes, zero);
-  // Elimination and back substitution.
-  Lanes m_before;
-  load(m_before, m);
-  for (std::size_t i = 1; i < n; ++i) {
-    Lanes m_here;
-    load(m_here, m + i * kLanes);
-    m_before = m_here - x.f[i] * m_before;
-    store(m + i * kLanes, m_before);
-  }
+  // Row n-1, the natural end: its right-hand side is 0.
+  m_before = zero - x.f[n - 1] * m_before;
   Lanes m_after = m_before / x.diag[n - 1];
-  store(m + (n - 1) * kLanes, m_after);
+  for (int l = 0; l < kLanes; ++l) second[l][n - 1] = m_after[l];
   for (std::size_t i = n - 1; i-- > 0;) {
     Lanes m_here;
-    load(m_here, m + i * kLanes);
+    load(m_here, rows + i * kLanes);
     m_after = (m_here - x.mu[i] * m_after) / x.diag[i];
-    store(m + i * kLanes, m_after);
+    for (int l = 0; l < kLanes; ++l) second[l][i] = m_after[l];
   }
-  for (int l = 0; l < used; ++l) {
-    std::vector<double>& second = out[l].second_derivatives;
-    second.resize(n);
-    for (std::size_t i = 0; i < n; ++i) second[i] = m[i * kLanes + static_cast<std::size_t>(l)];
+  unsigned differing = 0;
+  for (int l = 0; l < kLanes; ++l) {
+    if (differs[l] != 0) differing |= 1u << l;
   }
-  if (coefficients == nullptr) return;
-  // b_i, c_i and e_i of every interval, as the evaluation would form them;
-  // lane l's at l * 3 * (n - 1).
-  const std::size_t per_lane = 3 * (n - 1);
-  coefficients->resize(per_lane * static_cast<std::size_t>(used));
-  for (int l = 0; l < kLanes; ++l) y_next[l] = p[l][0].y;
-  Lanes m_here;
-  load(m_here, m);
-  for (std::size_t i = 0; i + 1 < n; ++i) {
-    y_here = y_next;
-    for (int l = 0; l < kLanes; ++l) y_next[l] = p[l][i + 1].y;
-    Lanes m_next;
-    load(m_next, m + (i + 1) * kLanes);
-    const Lanes slope = (y_next - y_here) / x.h[i];
-    const Lanes b = slope - x.h[i] * (2.0 * m_here + m_next) / 6.0;
-    const Lanes c = m_here / 2.0;
-    const Lanes e = (m_next - m_here) / x.six_h[i];
-    for (int l = 0; l < used; ++l) {
-      double* k = coefficients->data() + per_lane * static_cast<std::size_t>(l) + 3 * i;
-      k[0] = b[l];
-      k[1] = c[l];
-      k[2] = e[l];
-    }
-    m_here = m_next;
-  }
+  return differing;
 }
 
-using Lanes1 = double __attribute__((vector_size(8)));
 using Lanes2 = double __attribute__((vector_size(16)));
 using Lanes4 = double __attribute__((vector_size(32)));
 using Lanes8 = double __attribute__((vector_size(64)));
 
-void solve_1(const SharedX& x, const Curve* const* curves, int used, std::vector<double>* coefficients,
-             std::vector<double>& scratch, SolvedSpline* out) {
-  solve_lanes<Lanes1, 1>(x, curves, used, coefficients, scratch, out);
+unsigned sweep_2(const SharedX& x, const CurvePoint* leader, const CurvePoint* const* p, double* rows,
+                 double* const* slopes, double* const* second) {
+  return sweep_lanes<Lanes2, 2>(x, leader, p, rows, slopes, second);
 }
-void solve_2(const SharedX& x, const Curve* const* curves, int used, std::vector<double>* coefficients,
-             std::vector<double>& scratch, SolvedSpline* out) {
-  solve_lanes<Lanes2, 2>(x, curves, used, coefficients, scratch, out);
+__attribute__((target("avx2"))) unsigned sweep_4(const SharedX& x, const CurvePoint* leader,
+                                                 const CurvePoint* const* p, double* rows, double* const* slopes,
+                                                 double* const* second) {
+  return sweep_lanes<Lanes4, 4>(x, leader, p, rows, slopes, second);
 }
-__attribute__((target("avx2"))) void solve_4(const SharedX& x, const Curve* const* curves, int used,
-                                             std::vector<double>* coefficients, std::vector<double>& scratch,
-                                             SolvedSpline* out) {
-  solve_lanes<Lanes4, 4>(x, curves, used, coefficients, scratch, out);
-}
-__attribute__((target("avx512f"))) void solve_8(const SharedX& x, const Curve* const* curves, int used,
-                                                std::vector<double>* coefficients, std::vector<double>& scratch,
-                                                SolvedSpline* out) {
-  solve_lanes<Lanes8, 8>(x, curves, used, coefficients, scratch, out);
+__attribute__((target("avx512f"))) unsigned sweep_8(const SharedX& x, const CurvePoint* leader,
+                                                    const CurvePoint* const* p, double* rows, double* const* slopes,
+                                                    double* const* second) {
+  return sweep_lanes<Lanes8, 8>(x, leader, p, rows, slopes, second);
 }
 
 int widest_lanes() {
@@ -173,73 +194,97 @@ int widest_lanes() {
   return widest;
 }
 
-// The coefficients b_i, c_i, e_i of every interval of one curve from its
-// M_i, `kLanes` intervals side by side: each lane forms its interval's as
-// the evaluation would, in the same order.
+// The coefficients of the n-1 intervals of one curve: b_i, c_i and e_i,
+// each in an array of its own.
+struct Coefficients {
+  double* b;
+  double* c;
+  double* e;
+};
+
+Coefficients coefficient_arrays(std::size_t intervals) {
+  double* at = at_least(scratch().coefficients, 3 * intervals);
+  return {at, at + intervals, at + 2 * intervals};
+}
+
+// The coefficients of every interval of one curve from its M_i, `kLanes`
+// intervals side by side: each lane forms its interval's as the evaluation
+// would, in the same order. With the slopes and widths of a solve at hand
+// (`slope` not null) they are taken from there; else they come from the points.
 template <typename Lanes, int kLanes>
 [[gnu::always_inline]] inline void form_coefficients_lanes(const CurvePoint* p, const double* m, std::size_t n,
-                                                           double* out) {
+                                                           const SharedX* x, const double* slope,
+                                                           const Coefficients& out) {
   std::size_t i = 0;
   for (; i + kLanes < n; i += kLanes) {
-    Lanes x0, x1, y0, y1, m0, m1;
-    for (int l = 0; l < kLanes; ++l) {
-      x0[l] = p[i + static_cast<std::size_t>(l)].x;
-      y0[l] = p[i + static_cast<std::size_t>(l)].y;
-      x1[l] = p[i + static_cast<std::size_t>(l) + 1].x;
-      y1[l] = p[i + static_cast<std::size_t>(l) + 1].y;
-    }
+    Lanes m0, m1, h, s, six_h;
     std::memcpy(&m0, m + i, sizeof m0);
     std::memcpy(&m1, m + i + 1, sizeof m1);
-    const Lanes h = x1 - x0;
-    const Lanes slope = (y1 - y0) / h;
-    const Lanes b = slope - h * (2.0 * m0 + m1) / 6.0;
-    const Lanes c = m0 / 2.0;
-    const Lanes e = (m1 - m0) / (6.0 * h);
-    for (int l = 0; l < kLanes; ++l) {
-      double* k = out + 3 * (i + static_cast<std::size_t>(l));
-      k[0] = b[l];
-      k[1] = c[l];
-      k[2] = e[l];
+    if (slope != nullptr) {
+      load(h, x->h + i);
+      load(six_h, x->six_h + i);
+      load(s, slope + i);
+    } else {
+      Lanes x0, x1, y0, y1;
+      for (int l = 0; l < kLanes; ++l) {
+        x0[l] = p[i + static_cast<std::size_t>(l)].x;
+        y0[l] = p[i + static_cast<std::size_t>(l)].y;
+        x1[l] = p[i + static_cast<std::size_t>(l) + 1].x;
+        y1[l] = p[i + static_cast<std::size_t>(l) + 1].y;
+      }
+      h = x1 - x0;
+      s = (y1 - y0) / h;
+      six_h = 6.0 * h;
     }
+    store(out.b + i, s - h * (2.0 * m0 + m1) / 6.0);
+    store(out.c + i, m0 / 2.0);
+    store(out.e + i, (m1 - m0) / six_h);
   }
   for (; i + 1 < n; ++i) {
     const double h = p[i + 1].x - p[i].x;
-    const double slope = (p[i + 1].y - p[i].y) / h;
-    out[3 * i] = slope - h * (2 * m[i] + m[i + 1]) / 6;
-    out[3 * i + 1] = m[i] / 2;
-    out[3 * i + 2] = (m[i + 1] - m[i]) / (6 * h);
+    const double s = slope != nullptr ? slope[i] : (p[i + 1].y - p[i].y) / h;
+    out.b[i] = s - h * (2 * m[i] + m[i + 1]) / 6;
+    out.c[i] = m[i] / 2;
+    out.e[i] = (m[i + 1] - m[i]) / (6 * h);
   }
 }
 
-void form_coefficients_2(const CurvePoint* p, const double* m, std::size_t n, double* out) {
-  form_coefficients_lanes<Lanes2, 2>(p, m, n, out);
+void form_coefficients_2(const CurvePoint* p, const double* m, std::size_t n, const SharedX* x, const double* slope,
+                         const Coefficients& out) {
+  form_coefficients_lanes<Lanes2, 2>(p, m, n, x, slope, out);
 }
 __attribute__((target("avx2"))) void form_coefficients_4(const CurvePoint* p, const double* m, std::size_t n,
-                                                         double* out) {
-  form_coefficients_lanes<Lanes4, 4>(p, m, n, out);
+                                                         const SharedX* x, const double* slope,
+                                                         const Coefficients& out) {
+  form_coefficients_lanes<Lanes4, 4>(p, m, n, x, slope, out);
 }
 __attribute__((target("avx512f"))) void form_coefficients_8(const CurvePoint* p, const double* m, std::size_t n,
-                                                            double* out) {
-  form_coefficients_lanes<Lanes8, 8>(p, m, n, out);
+                                                            const SharedX* x, const double* slope,
+                                                            const Coefficients& out) {
+  form_coefficients_lanes<Lanes8, 8>(p, m, n, x, slope, out);
 }
 
-void form_coefficients(const std::vector<CurvePoint>& p, const double* m, std::vector<double>& out) {
-  out.resize(3 * (p.size() - 1));
+// The coefficients of every interval of the curve `p`, from its second
+// derivatives `m` and, after a solve, its slopes and the shared widths.
+Coefficients form_coefficients(const std::vector<CurvePoint>& p, const double* m, const SharedX* x = nullptr,
+                               const double* slope = nullptr) {
+  const Coefficients out = coefficient_arrays(p.size() - 1);
   switch (widest_lanes()) {
     case 8:
-      form_coefficients_8(p.data(), m, p.size(), out.data());
+      form_coefficients_8(p.data(), m, p.size(), x, slope, out);
       break;
     case 4:
-      form_coefficients_4(p.data(), m, p.size(), out.data());
+      form_coefficients_4(p.data(), m, p.size(), x, slope, out);
       break;
     default:
-      form_coefficients_2(p.data(), m, p.size(), out.data());
+      form_coefficients_2(p.data(), m, p.size(), x, slope, out);
   }
+  return out;
 }
 
 // The grid times t0 + k*dt within the source's x range, evaluated from the
-// coefficients of the intervals (b, c, e of interval i at 3*i).
-bool evaluate(const Curve& source, const double* coefficients, Curve& destination, double t0, double dt) {
+// coefficients of the intervals.
+bool evaluate(const Curve& source, const Coefficients& k, Curve& destination, double t0, double dt) {
   const std::vector<CurvePoint>& p = source.points;
   const std::size_t n = p.size();
   if (n <= 3 || !(dt > 0.0)) return false;
@@ -260,69 +305,98 @@ bool evaluate(const Curve& source, const double* coefficients, Curve& destinatio
     count = steps + 1 + static_cast<long long>((x_last - t0) * (1 / dt));
   }
 
-  // Written through a pointer into the whole array (the evaluation may stop
-  // short of `count`), so that the loop keeps its values in registers.
-  std::vector<CurvePoint> out(count > 0 ? static_cast<std::size_t>(count) : 0);
-  CurvePoint* written = out.data();
-  CurvePoint* const end = written + out.size();
-  // One pass over grid and intervals; the time is accumulated, so it may
-  // drift past the last point before `count` points are written.
+  // Appended into reserved room: the points are written once, not zeroed
+  // first. The time is accumulated, so it may drift past the last point
+  // before `count` points are written.
+  std::vector<CurvePoint> out;
+  const std::size_t room = count > 0 ? static_cast<std::size_t>(count) : 0;
+  out.reserve(room);
+  const CurvePoint* const points = p.data();
+  const double* const b = k.b;
+  const double* const c = k.c;
+  const double* const e = k.e;
   double t = start;
   std::size_t i = 0;
-  while (written != end) {
-    if (t <= p[i + 1].x) {
-      const double* k = coefficients + 3 * i;
-      const double u = t - p[i].x;
-      *written++ = {t, p[i].y + k[0] * u + k[1] * u * u + k[2] * u * u * u};
+  while (out.size() != room) {
+    if (t <= points[i + 1].x) {
+      const double u = t - points[i].x;
+      // Never reached: the room was reserved (lets the loop keep its state in registers).
+      if (out.size() == out.capacity()) __builtin_unreachable();
+      out.push_back({t, points[i].y + b[i] * u + c[i] * u * u + e[i] * u * u * u});
       t += dt;
     } else {
       ++i;
       if (i + 1 >= n) break;
     }
   }
-  out.resize(static_cast<std::size_t>(written - out.data()));
   destination.points = std::move(out);
   return true;
 }
 
-// Solves a group of curves that share x, `lanes` curves at a time; where
-// grids are given, each pass evaluates its curves at once from coefficients
-// in one buffer that the passes share.
-void solve_group(const std::vector<const Curve*>& group, const std::vector<std::size_t>& slots,
-                 const std::vector<SplineGrid>& grids, std::vector<SolvedSpline>& out) {
-  const SharedX x(group.front()->points);
-  const int lanes = group.size() == 1 ? 1 : widest_lanes();
-  std::vector<SolvedSpline> solved(group.size());
-  std::vector<double> scratch;
-  std::vector<double> coefficient_buffer;
-  std::vector<double>* coefficients = grids.empty() ? nullptr : &coefficient_buffer;
+unsigned sweep(int lanes, const SharedX& x, const CurvePoint* leader, const CurvePoint* const* p, double* rows,
+               double* const* slopes, double* const* second) {
+  switch (lanes) {
+    case 8:
+      return sweep_8(x, leader, p, rows, slopes, second);
+    case 4:
+      return sweep_4(x, leader, p, rows, slopes, second);
+    default:
+      return sweep_2(x, leader, p, rows, slopes, second);
+  }
+}
+
+// Solves the candidates `group` (indices into `curves`, the first of which
+// fits and leads), `lanes` curves at a time, and evaluates each on its grid
+// (where grids are given) straight after its pass. Returns the candidates
+// whose times turned out to differ from the leader's; they are left unsolved.
+std::vector<std::size_t> solve_group(const std::vector<const Curve*>& curves, const std::vector<std::size_t>& group,
+                                     const std::vector<SplineGrid>& grids, std::vector<SolvedSpline>& out) {
+  constexpr int kMaxLanes = 8;
+  Scratch& s = scratch();
+  const std::vector<CurvePoint>& leader = curves[group.front()]->points;
+  const SharedX x = share_x(leader, s);
+  const std::size_t n = x.n;
+  // The narrowest lanes that hold the group in one pass, or the widest. A
+  // lone curve takes two lanes: a one-double vector type lives in memory.
+  int lanes = 2;
+  while (lanes < widest_lanes() && static_cast<std::size_t>(lanes) < group.size()) lanes *= 2;
+  double* rows = at_least(s.rows, n * static_cast<std::size_t>(lanes));
+  double* slope_arrays = at_least(s.slopes, (n - 1) * static_cast<std::size_t>(lanes));
+  double* sink = at_least(s.sink, n);
+  std::vector<std::size_t> differing;
   for (std::size_t first = 0; first < group.size(); first += static_cast<std::size_t>(lanes)) {
     const int used = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(lanes), group.size() - first));
-    const Curve* const* curves = group.data() + first;
-    SolvedSpline* target = solved.data() + first;
-    switch (lanes) {
-      case 8:
-        solve_8(x, curves, used, coefficients, scratch, target);
-        break;
-      case 4:
-        solve_4(x, curves, used, coefficients, scratch, target);
-        break;
-      case 2:
-        solve_2(x, curves, used, coefficients, scratch, target);
-        break;
-      default:
-        solve_1(x, curves, used, coefficients, scratch, target);
+    // Unused lanes repeat the last curve and write to the sink.
+    const CurvePoint* p[kMaxLanes];
+    double* slopes[kMaxLanes];
+    double* second[kMaxLanes];
+    for (int l = 0; l < lanes; ++l) {
+      const std::size_t k = group[first + static_cast<std::size_t>(std::min(l, used - 1))];
+      p[l] = curves[k]->points.data();
+      if (l < used) {
+        out[k].second_derivatives = SecondDerivatives(n);
+        second[l] = out[k].second_derivatives.data();
+        slopes[l] = slope_arrays + (n - 1) * static_cast<std::size_t>(l);
+      } else {
+        second[l] = sink;
+        slopes[l] = sink;
+      }
     }
-    if (coefficients == nullptr) continue;
+    const unsigned differs = sweep(lanes, x, leader.data(), p, rows, slopes, second);
     for (int l = 0; l < used; ++l) {
-      const std::size_t k = first + static_cast<std::size_t>(l);
-      const SplineGrid& grid = grids[slots[k]];
-      if (grid.destination == nullptr) continue;
-      evaluate(*group[k], coefficient_buffer.data() + 3 * (x.n - 1) * static_cast<std::size_t>(l), *grid.destination,
-               grid.t0, grid.dt);
+      const std::size_t k = group[first + static_cast<std::size_t>(l)];
+      if ((differs >> l) & 1u) {
+        out[k] = SolvedSpline{};
+        differing.push_back(k);
+        continue;
+      }
+      if (grids.empty() || grids[k].destination == nullptr) continue;
+      const Curve& curve = *curves[k];
+      evaluate(curve, form_coefficients(curve.points, second[l], &x, slopes[l]), *grids[k].destination, grids[k].t0,
+               grids[k].dt);
     }
   }
-  for (std::size_t k = 0; k < group.size(); ++k) out[slots[k]] = std::move(solved[k]);
+  return differing;
 }
 
 }  // namespace
@@ -337,21 +411,27 @@ bool spline_fits(const std::vector<CurvePoint>& points) {
 
 std::vector<SolvedSpline> solve_splines(const std::vector<const Curve*>& curves, const std::vector<SplineGrid>& grids) {
   std::vector<SolvedSpline> out(curves.size());
-  std::vector<bool> done(curves.size(), false);
-  // Groups by x: column tables give every curve of a file the same times.
-  for (std::size_t first = 0; first < curves.size(); ++first) {
-    if (done[first] || !spline_fits(curves[first]->points)) continue;
-    std::vector<const Curve*> group{curves[first]};
-    std::vector<std::size_t> slots{first};
-    done[first] = true;
-    for (std::size_t k = first + 1; k < curves.size(); ++k) {
-      if (!done[k] && same_x(curves[k]->points, curves[first]->points)) {
-        group.push_back(curves[k]);
-        slots.push_back(k);
-        done[k] = true;
-      }
+  std::vector<std::size_t> pending;
+  for (std::size_t k = 0; k < curves.size(); ++k) {
+    if (curves[k]->points.size() > 3) pending.push_back(k);
+  }
+  // Column tables give every curve of a file the same times: the first
+  // pending curve leads a group of those that look alike, and the solve
+  // sends back any whose times differ after all, to be solved later.
+  while (!pending.empty()) {
+    const std::vector<CurvePoint>& leader = curves[pending.front()]->points;
+    if (!spline_fits(leader)) {
+      pending.erase(pending.begin());
+      continue;
     }
-    solve_group(group, slots, grids, out);
+    std::vector<std::size_t> group;
+    std::vector<std::size_t> rest;
+    for (std::size_t k : pending) {
+      (k == pending.front() || looks_alike(curves[k]->points, leader) ? group : rest).push_back(k);
+    }
+    std::vector<std::size_t> differing = solve_group(curves, group, grids, out);
+    pending.clear();
+    std::merge(rest.begin(), rest.end(), differing.begin(), differing.end(), std::back_inserter(pending));
   }
   return out;
 }
@@ -363,7 +443,5 @@ bool evaluate_spline(const Curve& source, const SolvedSpline& spline, Curve& des
   if (n <= 3 || spline.second_derivatives.size() != n || !(dt > 0.0)) return false;
   // The coefficients of all intervals first, side by side: the walk over
   // the grid then only multiplies and adds.
-  std::vector<double> coefficients;
-  form_coefficients(source.points, spline.second_derivatives.data(), coefficients);
-  return evaluate(source, coefficients.data(), destination, t0, dt);
+  return evaluate(source, form_coefficients(source.points, spline.second_derivatives.data()), destination, t0, dt);
 }
