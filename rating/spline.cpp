@@ -30,7 +30,8 @@ namespace {
 struct Scratch {
   std::vector<double> h, six_h, mu, w, f, diag;  // what the system owes to x alone
   std::vector<double> rows;                      // m_i of the lanes, row by row
-  std::vector<double> slopes;                    // d_i / h_i, lane after lane
+  std::vector<double> slope_rows;                // d_i / h_i of the lanes, row by row
+  std::vector<double> slopes;                    // the same, lane after lane
   std::vector<double> sink;                      // written by the lanes that carry no curve
   std::vector<double> coefficients;              // b_i, then c_i, then e_i of one curve
 };
@@ -112,42 +113,164 @@ template <typename Lanes>
   std::memcpy(at, &v, sizeof v);
 }
 
+using Lanes2 = double __attribute__((vector_size(16)));
+using Lanes4 = double __attribute__((vector_size(32)));
+using Lanes8 = double __attribute__((vector_size(64)));
+using Bits2 = std::uint64_t __attribute__((vector_size(16)));
+using Bits4 = std::uint64_t __attribute__((vector_size(32)));
+using Bits8 = std::uint64_t __attribute__((vector_size(64)));
+
+// Point i of each lane's curve, split into the lanes' times and values: the
+// points are loaded whole and shuffled apart.
+[[gnu::always_inline]] inline Lanes2 point_at(const CurvePoint* p, std::size_t i) {
+  Lanes2 v;
+  std::memcpy(&v, p + i, sizeof v);
+  return v;
+}
+[[gnu::always_inline]] inline void gather(const CurvePoint* const* p, std::size_t i, Lanes2& x, Lanes2& y) {
+  const Lanes2 a = point_at(p[0], i);
+  const Lanes2 b = point_at(p[1], i);
+  x = __builtin_shufflevector(a, b, 0, 2);
+  y = __builtin_shufflevector(a, b, 1, 3);
+}
+[[gnu::always_inline]] inline void gather(const CurvePoint* const* p, std::size_t i, Lanes4& x, Lanes4& y) {
+  const Lanes4 a = __builtin_shufflevector(point_at(p[0], i), point_at(p[2], i), 0, 1, 2, 3);
+  const Lanes4 b = __builtin_shufflevector(point_at(p[1], i), point_at(p[3], i), 0, 1, 2, 3);
+  x = __builtin_shufflevector(a, b, 0, 4, 2, 6);
+  y = __builtin_shufflevector(a, b, 1, 5, 3, 7);
+}
+[[gnu::always_inline]] inline void gather(const CurvePoint* const* p, std::size_t i, Lanes8& x, Lanes8& y) {
+  const Lanes4 a0 = __builtin_shufflevector(point_at(p[0], i), point_at(p[2], i), 0, 1, 2, 3);
+  const Lanes4 a1 = __builtin_shufflevector(point_at(p[4], i), point_at(p[6], i), 0, 1, 2, 3);
+  const Lanes4 b0 = __builtin_shufflevector(point_at(p[1], i), point_at(p[3], i), 0, 1, 2, 3);
+  const Lanes4 b1 = __builtin_shufflevector(point_at(p[5], i), point_at(p[7], i), 0, 1, 2, 3);
+  const Lanes8 a = __builtin_shufflevector(a0, a1, 0, 1, 2, 3, 4, 5, 6, 7);
+  const Lanes8 b = __builtin_shufflevector(b0, b1, 0, 1, 2, 3, 4, 5, 6, 7);
+  x = __builtin_shufflevector(a, b, 0, 8, 2, 10, 4, 12, 6, 14);
+  y = __builtin_shufflevector(a, b, 1, 9, 3, 11, 5, 13, 7, 15);
+}
+
+// The times and values of the kLanes points from `p` on, loaded whole.
+[[gnu::always_inline]] inline void split_points(const CurvePoint* p, Lanes2& x, Lanes2& y) {
+  Lanes2 a, b;
+  std::memcpy(&a, p, sizeof a);
+  std::memcpy(&b, p + 1, sizeof b);
+  x = __builtin_shufflevector(a, b, 0, 2);
+  y = __builtin_shufflevector(a, b, 1, 3);
+}
+[[gnu::always_inline]] inline void split_points(const CurvePoint* p, Lanes4& x, Lanes4& y) {
+  Lanes4 a, b;
+  std::memcpy(&a, p, sizeof a);
+  std::memcpy(&b, p + 2, sizeof b);
+  x = __builtin_shufflevector(a, b, 0, 2, 4, 6);
+  y = __builtin_shufflevector(a, b, 1, 3, 5, 7);
+}
+[[gnu::always_inline]] inline void split_points(const CurvePoint* p, Lanes8& x, Lanes8& y) {
+  Lanes8 a, b;
+  std::memcpy(&a, p, sizeof a);
+  std::memcpy(&b, p + 4, sizeof b);
+  x = __builtin_shufflevector(a, b, 0, 2, 4, 6, 8, 10, 12, 14);
+  y = __builtin_shufflevector(a, b, 1, 3, 5, 7, 9, 11, 13, 15);
+}
+
+// Transposes a square block of rows in place: afterwards r[l] holds lane l
+// of every row. Each step swaps the off-diagonal halves of the blocks twice
+// its width.
+[[gnu::always_inline]] inline void transpose(Lanes2 (&r)[2]) {
+  const Lanes2 lo = __builtin_shufflevector(r[0], r[1], 0, 2);
+  r[1] = __builtin_shufflevector(r[0], r[1], 1, 3);
+  r[0] = lo;
+}
+[[gnu::always_inline]] inline void transpose(Lanes4 (&r)[4]) {
+  for (int j = 0; j < 4; j += 2) {
+    const Lanes4 lo = __builtin_shufflevector(r[j], r[j + 1], 0, 4, 2, 6);
+    r[j + 1] = __builtin_shufflevector(r[j], r[j + 1], 1, 5, 3, 7);
+    r[j] = lo;
+  }
+  for (int j = 0; j < 2; ++j) {
+    const Lanes4 lo = __builtin_shufflevector(r[j], r[j + 2], 0, 1, 4, 5);
+    r[j + 2] = __builtin_shufflevector(r[j], r[j + 2], 2, 3, 6, 7);
+    r[j] = lo;
+  }
+}
+[[gnu::always_inline]] inline void transpose(Lanes8 (&r)[8]) {
+  for (int j = 0; j < 8; j += 2) {
+    const Lanes8 lo = __builtin_shufflevector(r[j], r[j + 1], 0, 8, 2, 10, 4, 12, 6, 14);
+    r[j + 1] = __builtin_shufflevector(r[j], r[j + 1], 1, 9, 3, 11, 5, 13, 7, 15);
+    r[j] = lo;
+  }
+  for (int j : {0, 1, 4, 5}) {
+    const Lanes8 lo = __builtin_shufflevector(r[j], r[j + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+    r[j + 2] = __builtin_shufflevector(r[j], r[j + 2], 2, 3, 10, 11, 6, 7, 14, 15);
+    r[j] = lo;
+  }
+  for (int j = 0; j < 4; ++j) {
+    const Lanes8 lo = __builtin_shufflevector(r[j], r[j + 4], 0, 1, 2, 3, 8, 9, 10, 11);
+    r[j + 4] = __builtin_shufflevector(r[j], r[j + 4], 4, 5, 6, 7, 12, 13, 14, 15);
+    r[j] = lo;
+  }
+}
+
+// Rows [first, first + count) of `rows` (kLanes doubles a row) into each
+// lane's own array `lane[l]`: whole blocks through registers.
+template <typename Lanes, int kLanes>
+[[gnu::always_inline]] inline void rows_to_lanes(const double* rows, std::size_t first, std::size_t count,
+                                                 double* const* lane) {
+  if (count == static_cast<std::size_t>(kLanes)) {
+    Lanes block[kLanes];
+    for (int r = 0; r < kLanes; ++r) load(block[r], rows + (first + static_cast<std::size_t>(r)) * kLanes);
+    transpose(block);
+    for (int l = 0; l < kLanes; ++l) store(lane[l] + first, block[l]);
+    return;
+  }
+  for (std::size_t i = first; i < first + count; ++i) {
+    for (int l = 0; l < kLanes; ++l) lane[l][i] = rows[i * kLanes + static_cast<std::size_t>(l)];
+  }
+}
+
 // The solve of kLanes curves at once, one curve a lane; each lane sees the
 // same operations in the same order as a solve of its curve alone. One
 // forward pass forms the slopes d_i / h_i and the right-hand sides and
-// eliminates; one backward pass substitutes. Each lane's slopes and second
-// derivatives go to its own arrays (`slopes[l]`, `second[l]`). Lane l reads
-// the points `p[l]`, which have as many points as `leader`; the result has
-// bit l set when lane l's times differ from the leader's anywhere, and then
-// its numbers are worthless. Always inlined, so that each caller's
-// instruction set compiles it.
-template <typename Lanes, int kLanes>
+// eliminates; one backward pass substitutes, a block of rows at a time, and
+// hands each block's second derivatives and slopes over to each lane's own
+// arrays (`second[l]`, `slopes[l]`). Lane l reads the points `p[l]`, which
+// have as many points as `leader`; the result has bit l set when lane l's
+// times differ from the leader's anywhere, and then its numbers are
+// worthless. `rows` and `slope_rows` hold n rows of kLanes doubles. Always
+// inlined, so that each caller's instruction set compiles it.
+template <typename Lanes, typename Bits, int kLanes>
 [[gnu::always_inline]] inline unsigned sweep_lanes(const SharedX& x, const CurvePoint* leader,
-                                                   const CurvePoint* const* p, double* rows, double* const* slopes,
-                                                   double* const* second) {
+                                                   const CurvePoint* const* points, double* rows, double* slope_rows,
+                                                   double* const* slopes, double* const* second) {
   const std::size_t n = x.n;
-  std::uint64_t differs[kLanes] = {};
-  const auto compare_times = [&](std::size_t i) {
-    const std::uint64_t lead = std::bit_cast<std::uint64_t>(leader[i].x);
-    for (int l = 0; l < kLanes; ++l) differs[l] |= std::bit_cast<std::uint64_t>(p[l][i].x) ^ lead;
-  };
-  compare_times(0);
-  compare_times(1);
+  const CurvePoint* p[kLanes];
+  for (int l = 0; l < kLanes; ++l) p[l] = points[l];
+  Bits differs = Bits{} | 0u;
+  Lanes x_next;
   Lanes y_here;
   Lanes y_next;
-  for (int l = 0; l < kLanes; ++l) y_here[l] = p[l][0].y;
-  for (int l = 0; l < kLanes; ++l) y_next[l] = p[l][1].y;
+  const auto compare_times = [&](std::size_t i) {
+    Bits bits;
+    std::memcpy(&bits, &x_next, sizeof bits);
+    differs |= bits ^ std::bit_cast<std::uint64_t>(leader[i].x);
+  };
+  gather(p, 0, x_next, y_here);
+  compare_times(0);
+  gather(p, 1, x_next, y_next);
+  compare_times(1);
   Lanes slope_before = (y_next - y_here) / x.h[0];
-  for (int l = 0; l < kLanes; ++l) slopes[l][0] = slope_before[l];
+  store(slope_rows, slope_before);
   const Lanes zero = Lanes{} + 0.0;
   store(rows, zero);
   Lanes m_before = zero;
   for (std::size_t i = 1; i + 1 < n; ++i) {
     y_here = y_next;
-    for (int l = 0; l < kLanes; ++l) y_next[l] = p[l][i + 1].y;
+    // The curves come from memory in kLanes streams: ask for them well ahead.
+    for (int l = 0; l < kLanes; ++l) __builtin_prefetch(p[l] + i + 64);
+    gather(p, i + 1, x_next, y_next);
     compare_times(i + 1);
     const Lanes slope_here = (y_next - y_here) / x.h[i];
-    for (int l = 0; l < kLanes; ++l) slopes[l][i] = slope_here[l];
+    store(slope_rows + i * kLanes, slope_here);
     const Lanes rhs = x.w[i] * (slope_here - slope_before);
     m_before = rhs - x.f[i] * m_before;
     store(rows + i * kLanes, m_before);
@@ -156,12 +279,24 @@ template <typename Lanes, int kLanes>
   // Row n-1, the natural end: its right-hand side is 0.
   m_before = zero - x.f[n - 1] * m_before;
   Lanes m_after = m_before / x.diag[n - 1];
-  for (int l = 0; l < kLanes; ++l) second[l][n - 1] = m_after[l];
-  for (std::size_t i = n - 1; i-- > 0;) {
-    Lanes m_here;
-    load(m_here, rows + i * kLanes);
-    m_after = (m_here - x.mu[i] * m_after) / x.diag[i];
-    for (int l = 0; l < kLanes; ++l) second[l][i] = m_after[l];
+  store(rows + (n - 1) * kLanes, m_after);
+  // Backward, block by block from the one that holds row n-1; rows are
+  // overwritten with the second derivatives.
+  const std::size_t lanes = kLanes;
+  std::size_t block = (n - 1) / lanes * lanes;
+  std::size_t done = n - 1;
+  for (;;) {
+    for (std::size_t i = done; i-- > block;) {
+      Lanes m_here;
+      load(m_here, rows + i * kLanes);
+      m_after = (m_here - x.mu[i] * m_after) / x.diag[i];
+      store(rows + i * kLanes, m_after);
+    }
+    rows_to_lanes<Lanes, kLanes>(rows, block, std::min(lanes, n - block), second);
+    rows_to_lanes<Lanes, kLanes>(slope_rows, block, std::min(lanes, n - 1 - block), slopes);
+    if (block == 0) break;
+    done = block;
+    block -= lanes;
   }
   unsigned differing = 0;
   for (int l = 0; l < kLanes; ++l) {
@@ -170,23 +305,19 @@ template <typename Lanes, int kLanes>
   return differing;
 }
 
-using Lanes2 = double __attribute__((vector_size(16)));
-using Lanes4 = double __attribute__((vector_size(32)));
-using Lanes8 = double __attribute__((vector_size(64)));
-
 unsigned sweep_2(const SharedX& x, const CurvePoint* leader, const CurvePoint* const* p, double* rows,
-                 double* const* slopes, double* const* second) {
-  return sweep_lanes<Lanes2, 2>(x, leader, p, rows, slopes, second);
+                 double* slope_rows, double* const* slopes, double* const* second) {
+  return sweep_lanes<Lanes2, Bits2, 2>(x, leader, p, rows, slope_rows, slopes, second);
 }
 __attribute__((target("avx2"))) unsigned sweep_4(const SharedX& x, const CurvePoint* leader,
-                                                 const CurvePoint* const* p, double* rows, double* const* slopes,
-                                                 double* const* second) {
-  return sweep_lanes<Lanes4, 4>(x, leader, p, rows, slopes, second);
+                                                 const CurvePoint* const* p, double* rows, double* slope_rows,
+                                                 double* const* slopes, double* const* second) {
+  return sweep_lanes<Lanes4, Bits4, 4>(x, leader, p, rows, slope_rows, slopes, second);
 }
 __attribute__((target("avx512f"))) unsigned sweep_8(const SharedX& x, const CurvePoint* leader,
-                                                    const CurvePoint* const* p, double* rows, double* const* slopes,
-                                                    double* const* second) {
-  return sweep_lanes<Lanes8, 8>(x, leader, p, rows, slopes, second);
+                                                    const CurvePoint* const* p, double* rows, double* slope_rows,
+                                                    double* const* slopes, double* const* second) {
+  return sweep_lanes<Lanes8, Bits8, 8>(x, leader, p, rows, slope_rows, slopes, second);
 }
 
 int widest_lanes() {
@@ -226,12 +357,8 @@ template <typename Lanes, int kLanes>
       load(s, slope + i);
     } else {
       Lanes x0, x1, y0, y1;
-      for (int l = 0; l < kLanes; ++l) {
-        x0[l] = p[i + static_cast<std::size_t>(l)].x;
-        y0[l] = p[i + static_cast<std::size_t>(l)].y;
-        x1[l] = p[i + static_cast<std::size_t>(l) + 1].x;
-        y1[l] = p[i + static_cast<std::size_t>(l) + 1].y;
-      }
+      split_points(p + i, x0, y0);
+      split_points(p + i + 1, x1, y1);
       h = x1 - x0;
       s = (y1 - y0) / h;
       six_h = 6.0 * h;
@@ -334,14 +461,14 @@ bool evaluate(const Curve& source, const Coefficients& k, Curve& destination, do
 }
 
 unsigned sweep(int lanes, const SharedX& x, const CurvePoint* leader, const CurvePoint* const* p, double* rows,
-               double* const* slopes, double* const* second) {
+               double* slope_rows, double* const* slopes, double* const* second) {
   switch (lanes) {
     case 8:
-      return sweep_8(x, leader, p, rows, slopes, second);
+      return sweep_8(x, leader, p, rows, slope_rows, slopes, second);
     case 4:
-      return sweep_4(x, leader, p, rows, slopes, second);
+      return sweep_4(x, leader, p, rows, slope_rows, slopes, second);
     default:
-      return sweep_2(x, leader, p, rows, slopes, second);
+      return sweep_2(x, leader, p, rows, slope_rows, slopes, second);
   }
 }
 
@@ -361,6 +488,7 @@ std::vector<std::size_t> solve_group(const std::vector<const Curve*>& curves, co
   int lanes = 2;
   while (lanes < widest_lanes() && static_cast<std::size_t>(lanes) < group.size()) lanes *= 2;
   double* rows = at_least(s.rows, n * static_cast<std::size_t>(lanes));
+  double* slope_rows = at_least(s.slope_rows, n * static_cast<std::size_t>(lanes));
   double* slope_arrays = at_least(s.slopes, (n - 1) * static_cast<std::size_t>(lanes));
   double* sink = at_least(s.sink, n);
   std::vector<std::size_t> differing;
@@ -382,7 +510,7 @@ std::vector<std::size_t> solve_group(const std::vector<const Curve*>& curves, co
         slopes[l] = sink;
       }
     }
-    const unsigned differs = sweep(lanes, x, leader.data(), p, rows, slopes, second);
+    const unsigned differs = sweep(lanes, x, leader.data(), p, rows, slope_rows, slopes, second);
     for (int l = 0; l < used; ++l) {
       const std::size_t k = group[first + static_cast<std::size_t>(l)];
       if ((differs >> l) & 1u) {
