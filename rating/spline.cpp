@@ -409,6 +409,97 @@ Coefficients form_coefficients(const std::vector<CurvePoint>& p, const double* m
   return out;
 }
 
+// Puts the grid times and values of a block side by side, as points lie.
+[[gnu::always_inline]] inline void interleave(const Lanes2& t, const Lanes2& y, double* out) {
+  const Lanes2 lo = __builtin_shufflevector(t, y, 0, 2);
+  const Lanes2 hi = __builtin_shufflevector(t, y, 1, 3);
+  store(out, lo);
+  store(out + 2, hi);
+}
+[[gnu::always_inline]] inline void interleave(const Lanes4& t, const Lanes4& y, double* out) {
+  const Lanes4 lo = __builtin_shufflevector(t, y, 0, 4, 1, 5);
+  const Lanes4 hi = __builtin_shufflevector(t, y, 2, 6, 3, 7);
+  store(out, lo);
+  store(out + 4, hi);
+}
+[[gnu::always_inline]] inline void interleave(const Lanes8& t, const Lanes8& y, double* out) {
+  const Lanes8 lo = __builtin_shufflevector(t, y, 0, 8, 1, 9, 2, 10, 3, 11);
+  const Lanes8 hi = __builtin_shufflevector(t, y, 4, 12, 5, 13, 6, 14, 7, 15);
+  store(out, lo);
+  store(out + 8, hi);
+}
+
+// The walk over grid and intervals: while t lies beyond interval i, move
+// to the next; else write the point (t, spline of interval i at t) and add
+// dt to t. Where the next kLanes grid times fall one into each of the next
+// kLanes intervals (grid and samples step alike), they are evaluated side
+// by side, each lane as the walk would; elsewhere one at a time.
+template <typename Lanes, int kLanes>
+[[gnu::always_inline]] inline void walk_lanes(const CurvePoint* p, std::size_t n, const Coefficients& k, double t,
+                                              double dt, std::size_t room, std::vector<CurvePoint>& out) {
+  std::size_t i = 0;
+  std::size_t left = room;
+  int one_at_a_time = 0;
+  while (left != 0) {
+    if (t > p[i + 1].x) {
+      ++i;
+      if (i + 1 >= n) break;
+      continue;
+    }
+    if (one_at_a_time == 0 && left >= kLanes && i + kLanes < n) {
+      double times[kLanes];
+      double next = t;
+      bool apart = true;
+      for (int j = 0; j < kLanes; ++j) {
+        times[j] = next;
+        apart &= next <= p[i + static_cast<std::size_t>(j) + 1].x;
+        if (j > 0) apart &= next > p[i + static_cast<std::size_t>(j)].x;
+        next += dt;
+      }
+      if (apart) {
+        Lanes tv, xv, yv, b, c, e;
+        load(tv, times);
+        split_points(p + i, xv, yv);
+        load(b, k.b + i);
+        load(c, k.c + i);
+        load(e, k.e + i);
+        const Lanes u = tv - xv;
+        double block[2 * kLanes];
+        interleave(tv, yv + b * u + c * u * u + e * u * u * u, block);
+        for (int j = 0; j < kLanes; ++j) {
+          // Never reached: the room was reserved (lets the loop keep its state in registers).
+          if (out.size() == out.capacity()) __builtin_unreachable();
+          out.push_back({block[2 * j], block[2 * j + 1]});
+        }
+        t = next;
+        i += kLanes - 1;
+        left -= kLanes;
+        continue;
+      }
+      one_at_a_time = kLanes;
+    }
+    const double u = t - p[i].x;
+    if (out.size() == out.capacity()) __builtin_unreachable();
+    out.push_back({t, p[i].y + k.b[i] * u + k.c[i] * u * u + k.e[i] * u * u * u});
+    t += dt;
+    --left;
+    if (one_at_a_time > 0) --one_at_a_time;
+  }
+}
+
+void walk_2(const CurvePoint* p, std::size_t n, const Coefficients& k, double t, double dt, std::size_t room,
+            std::vector<CurvePoint>& out) {
+  walk_lanes<Lanes2, 2>(p, n, k, t, dt, room, out);
+}
+__attribute__((target("avx2"))) void walk_4(const CurvePoint* p, std::size_t n, const Coefficients& k, double t,
+                                            double dt, std::size_t room, std::vector<CurvePoint>& out) {
+  walk_lanes<Lanes4, 4>(p, n, k, t, dt, room, out);
+}
+__attribute__((target("avx512f"))) void walk_8(const CurvePoint* p, std::size_t n, const Coefficients& k, double t,
+                                               double dt, std::size_t room, std::vector<CurvePoint>& out) {
+  walk_lanes<Lanes8, 8>(p, n, k, t, dt, room, out);
+}
+
 // The grid times t0 + k*dt within the source's x range, evaluated from the
 // coefficients of the intervals.
 bool evaluate(const Curve& source, const Coefficients& k, Curve& destination, double t0, double dt) {
@@ -438,23 +529,15 @@ bool evaluate(const Curve& source, const Coefficients& k, Curve& destination, do
   std::vector<CurvePoint> out;
   const std::size_t room = count > 0 ? static_cast<std::size_t>(count) : 0;
   out.reserve(room);
-  const CurvePoint* const points = p.data();
-  const double* const b = k.b;
-  const double* const c = k.c;
-  const double* const e = k.e;
-  double t = start;
-  std::size_t i = 0;
-  while (out.size() != room) {
-    if (t <= points[i + 1].x) {
-      const double u = t - points[i].x;
-      // Never reached: the room was reserved (lets the loop keep its state in registers).
-      if (out.size() == out.capacity()) __builtin_unreachable();
-      out.push_back({t, points[i].y + b[i] * u + c[i] * u * u + e[i] * u * u * u});
-      t += dt;
-    } else {
-      ++i;
-      if (i + 1 >= n) break;
-    }
+  switch (widest_lanes()) {
+    case 8:
+      walk_8(p.data(), n, k, start, dt, room, out);
+      break;
+    case 4:
+      walk_4(p.data(), n, k, start, dt, room, out);
+      break;
+    default:
+      walk_2(p.data(), n, k, start, dt, room, out);
   }
   destination.points = std::move(out);
   return true;
