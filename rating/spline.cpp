@@ -338,22 +338,34 @@ Coefficients coefficient_arrays(std::size_t intervals) {
   return {at, at + intervals, at + 2 * intervals};
 }
 
-// The coefficients of every interval of one curve from its M_i, `kLanes`
-// intervals side by side: each lane forms its interval's as the evaluation
-// would, in the same order. With the slopes and widths of a solve at hand
-// (`slope` not null) they are taken from there; else they come from the points.
+// What the coefficients of a curve's intervals are formed from: its n points
+// and second derivatives `m`, and, right after its solve, its slopes and the
+// widths its group shares (both null later).
+struct SplineSource {
+  const CurvePoint* p;
+  std::size_t n;
+  const double* m;
+  const SharedX* x;
+  const double* slope;
+};
+
+// The coefficients of the intervals [from, to), `kLanes` intervals side by
+// side: each lane forms its interval's as the evaluation would, in the same
+// order.
 template <typename Lanes, int kLanes>
-[[gnu::always_inline]] inline void form_coefficients_lanes(const CurvePoint* p, const double* m, std::size_t n,
-                                                           const SharedX* x, const double* slope,
-                                                           const Coefficients& out) {
-  std::size_t i = 0;
-  for (; i + kLanes < n; i += kLanes) {
+[[gnu::always_inline]] inline void form_coefficients_lanes(const SplineSource& source, std::size_t from,
+                                                           std::size_t to, const Coefficients& out) {
+  const CurvePoint* const p = source.p;
+  const double* const m = source.m;
+  const double* const slope = source.slope;
+  std::size_t i = from;
+  for (; i + kLanes <= to; i += kLanes) {
     Lanes m0, m1, h, s, six_h;
-    std::memcpy(&m0, m + i, sizeof m0);
-    std::memcpy(&m1, m + i + 1, sizeof m1);
+    load(m0, m + i);
+    load(m1, m + i + 1);
     if (slope != nullptr) {
-      load(h, x->h + i);
-      load(six_h, x->six_h + i);
+      load(h, source.x->h + i);
+      load(six_h, source.x->six_h + i);
       load(s, slope + i);
     } else {
       Lanes x0, x1, y0, y1;
@@ -367,46 +379,13 @@ template <typename Lanes, int kLanes>
     store(out.c + i, m0 / 2.0);
     store(out.e + i, (m1 - m0) / six_h);
   }
-  for (; i + 1 < n; ++i) {
+  for (; i < to; ++i) {
     const double h = p[i + 1].x - p[i].x;
     const double s = slope != nullptr ? slope[i] : (p[i + 1].y - p[i].y) / h;
     out.b[i] = s - h * (2 * m[i] + m[i + 1]) / 6;
     out.c[i] = m[i] / 2;
     out.e[i] = (m[i + 1] - m[i]) / (6 * h);
   }
-}
-
-void form_coefficients_2(const CurvePoint* p, const double* m, std::size_t n, const SharedX* x, const double* slope,
-                         const Coefficients& out) {
-  form_coefficients_lanes<Lanes2, 2>(p, m, n, x, slope, out);
-}
-__attribute__((target("avx2"))) void form_coefficients_4(const CurvePoint* p, const double* m, std::size_t n,
-                                                         const SharedX* x, const double* slope,
-                                                         const Coefficients& out) {
-  form_coefficients_lanes<Lanes4, 4>(p, m, n, x, slope, out);
-}
-__attribute__((target("avx512f"))) void form_coefficients_8(const CurvePoint* p, const double* m, std::size_t n,
-                                                            const SharedX* x, const double* slope,
-                                                            const Coefficients& out) {
-  form_coefficients_lanes<Lanes8, 8>(p, m, n, x, slope, out);
-}
-
-// The coefficients of every interval of the curve `p`, from its second
-// derivatives `m` and, after a solve, its slopes and the shared widths.
-Coefficients form_coefficients(const std::vector<CurvePoint>& p, const double* m, const SharedX* x = nullptr,
-                               const double* slope = nullptr) {
-  const Coefficients out = coefficient_arrays(p.size() - 1);
-  switch (widest_lanes()) {
-    case 8:
-      form_coefficients_8(p.data(), m, p.size(), x, slope, out);
-      break;
-    case 4:
-      form_coefficients_4(p.data(), m, p.size(), x, slope, out);
-      break;
-    default:
-      form_coefficients_2(p.data(), m, p.size(), x, slope, out);
-  }
-  return out;
 }
 
 // Puts the grid times and values of a block side by side, as points lie.
@@ -433,10 +412,18 @@ Coefficients form_coefficients(const std::vector<CurvePoint>& p, const double* m
 // to the next; else write the point (t, spline of interval i at t) and add
 // dt to t. Where the next kLanes grid times fall one into each of the next
 // kLanes intervals (grid and samples step alike), they are evaluated side
-// by side, each lane as the walk would; elsewhere one at a time.
+// by side, each lane as the walk would; elsewhere one at a time. The
+// coefficients are formed a stretch of intervals ahead of the walk, so that
+// they are still in the cache when it reads them, and the intervals it
+// never reaches are not formed at all.
 template <typename Lanes, int kLanes>
-[[gnu::always_inline]] inline void walk_lanes(const CurvePoint* p, std::size_t n, const Coefficients& k, double t,
-                                              double dt, std::size_t room, std::vector<CurvePoint>& out) {
+[[gnu::always_inline]] inline void walk_lanes(const SplineSource& source, double t, double dt, std::size_t room,
+                                              std::vector<CurvePoint>& out) {
+  constexpr std::size_t kStretch = 256;
+  const CurvePoint* const p = source.p;
+  const std::size_t n = source.n;
+  const Coefficients k = coefficient_arrays(n - 1);
+  std::size_t formed = 0;  // intervals below are formed, or passed
   std::size_t i = 0;
   std::size_t left = room;
   int one_at_a_time = 0;
@@ -446,17 +433,23 @@ template <typename Lanes, int kLanes>
       if (i + 1 >= n) break;
       continue;
     }
+    if (formed < i + kLanes && formed < n - 1) {
+      const std::size_t from = std::max(formed, i);
+      formed = std::min(n - 1, from + kStretch);
+      form_coefficients_lanes<Lanes, kLanes>(source, from, formed, k);
+    }
     if (one_at_a_time == 0 && left >= kLanes && i + kLanes < n) {
       double times[kLanes];
       double next = t;
-      bool apart = true;
+      unsigned astray = 0;  // bit j: grid time j is not alone in interval i + j
       for (int j = 0; j < kLanes; ++j) {
         times[j] = next;
-        apart &= next <= p[i + static_cast<std::size_t>(j) + 1].x;
-        if (j > 0) apart &= next > p[i + static_cast<std::size_t>(j)].x;
+        bool alone = next <= p[i + static_cast<std::size_t>(j) + 1].x;
+        if (j > 0) alone &= next > p[i + static_cast<std::size_t>(j)].x;
+        astray |= static_cast<unsigned>(!alone) << j;
         next += dt;
       }
-      if (apart) {
+      if (astray == 0) {
         Lanes tv, xv, yv, b, c, e;
         load(tv, times);
         split_points(p + i, xv, yv);
@@ -476,7 +469,8 @@ template <typename Lanes, int kLanes>
         left -= kLanes;
         continue;
       }
-      one_at_a_time = kLanes;
+      // One at a time up to the first grid time astray, then try again.
+      one_at_a_time = std::countr_zero(astray) + 1;
     }
     const double u = t - p[i].x;
     if (out.size() == out.capacity()) __builtin_unreachable();
@@ -487,22 +481,23 @@ template <typename Lanes, int kLanes>
   }
 }
 
-void walk_2(const CurvePoint* p, std::size_t n, const Coefficients& k, double t, double dt, std::size_t room,
-            std::vector<CurvePoint>& out) {
-  walk_lanes<Lanes2, 2>(p, n, k, t, dt, room, out);
+void walk_2(const SplineSource& source, double t, double dt, std::size_t room, std::vector<CurvePoint>& out) {
+  walk_lanes<Lanes2, 2>(source, t, dt, room, out);
 }
-__attribute__((target("avx2"))) void walk_4(const CurvePoint* p, std::size_t n, const Coefficients& k, double t,
-                                            double dt, std::size_t room, std::vector<CurvePoint>& out) {
-  walk_lanes<Lanes4, 4>(p, n, k, t, dt, room, out);
+__attribute__((target("avx2"))) void walk_4(const SplineSource& source, double t, double dt, std::size_t room,
+                                            std::vector<CurvePoint>& out) {
+  walk_lanes<Lanes4, 4>(source, t, dt, room, out);
 }
-__attribute__((target("avx512f"))) void walk_8(const CurvePoint* p, std::size_t n, const Coefficients& k, double t,
-                                               double dt, std::size_t room, std::vector<CurvePoint>& out) {
-  walk_lanes<Lanes8, 8>(p, n, k, t, dt, room, out);
+__attribute__((target("avx512f"))) void walk_8(const SplineSource& source, double t, double dt, std::size_t room,
+                                               std::vector<CurvePoint>& out) {
+  walk_lanes<Lanes8, 8>(source, t, dt, room, out);
 }
 
-// The grid times t0 + k*dt within the source's x range, evaluated from the
-// coefficients of the intervals.
-bool evaluate(const Curve& source, const Coefficients& k, Curve& destination, double t0, double dt) {
+// The grid times t0 + k*dt within the source's x range, evaluated from its
+// second derivatives `m` (and, right after its solve, its slopes and the
+// shared widths `x`).
+bool evaluate(const Curve& source, const double* m, Curve& destination, double t0, double dt,
+              const SharedX* x = nullptr, const double* slope = nullptr) {
   const std::vector<CurvePoint>& p = source.points;
   const std::size_t n = p.size();
   if (n <= 3 || !(dt > 0.0)) return false;
@@ -529,15 +524,16 @@ bool evaluate(const Curve& source, const Coefficients& k, Curve& destination, do
   std::vector<CurvePoint> out;
   const std::size_t room = count > 0 ? static_cast<std::size_t>(count) : 0;
   out.reserve(room);
+  const SplineSource spline{p.data(), n, m, x, slope};
   switch (widest_lanes()) {
     case 8:
-      walk_8(p.data(), n, k, start, dt, room, out);
+      walk_8(spline, start, dt, room, out);
       break;
     case 4:
-      walk_4(p.data(), n, k, start, dt, room, out);
+      walk_4(spline, start, dt, room, out);
       break;
     default:
-      walk_2(p.data(), n, k, start, dt, room, out);
+      walk_2(spline, start, dt, room, out);
   }
   destination.points = std::move(out);
   return true;
@@ -603,8 +599,7 @@ std::vector<std::size_t> solve_group(const std::vector<const Curve*>& curves, co
       }
       if (grids.empty() || grids[k].destination == nullptr) continue;
       const Curve& curve = *curves[k];
-      evaluate(curve, form_coefficients(curve.points, second[l], &x, slopes[l]), *grids[k].destination, grids[k].t0,
-               grids[k].dt);
+      evaluate(curve, second[l], *grids[k].destination, grids[k].t0, grids[k].dt, &x, slopes[l]);
     }
   }
   return differing;
@@ -652,7 +647,5 @@ SolvedSpline solve_spline(const Curve& curve) { return std::move(solve_splines({
 bool evaluate_spline(const Curve& source, const SolvedSpline& spline, Curve& destination, double t0, double dt) {
   const std::size_t n = source.points.size();
   if (n <= 3 || spline.second_derivatives.size() != n || !(dt > 0.0)) return false;
-  // The coefficients of all intervals first, side by side: the walk over
-  // the grid then only multiplies and adds.
-  return evaluate(source, form_coefficients(source.points, spline.second_derivatives.data()), destination, t0, dt);
+  return evaluate(source, spline.second_derivatives.data(), destination, t0, dt);
 }
