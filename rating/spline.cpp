@@ -41,6 +41,19 @@ Scratch& scratch() {
   return kept;
 }
 
+// The work arrays stay for the next call only while they are small: a run
+// of very long curves gives its megabytes back after each call.
+void trim_scratch() {
+  constexpr std::size_t kKeptBytes = std::size_t{32} << 20;
+  Scratch& s = scratch();
+  std::size_t doubles = 0;
+  for (const std::vector<double>* buffer :
+       {&s.h, &s.six_h, &s.mu, &s.w, &s.f, &s.diag, &s.rows, &s.slope_rows, &s.slopes, &s.sink, &s.coefficients}) {
+    doubles += buffer->capacity();
+  }
+  if (doubles * sizeof(double) > kKeptBytes) s = Scratch{};
+}
+
 double* at_least(std::vector<double>& buffer, std::size_t size) {
   if (buffer.size() < size) buffer.resize(size);
   return buffer.data();
@@ -428,7 +441,7 @@ template <typename Lanes, int kLanes>
   std::size_t left = room;
   int one_at_a_time = 0;
   while (left != 0) {
-    if (t > p[i + 1].x) {
+    if (!(t <= p[i + 1].x)) {
       ++i;
       if (i + 1 >= n) break;
       continue;
@@ -445,7 +458,7 @@ template <typename Lanes, int kLanes>
       for (int j = 0; j < kLanes; ++j) {
         times[j] = next;
         bool alone = next <= p[i + static_cast<std::size_t>(j) + 1].x;
-        if (j > 0) alone &= next > p[i + static_cast<std::size_t>(j)].x;
+        if (j > 0) alone &= !(next <= p[i + static_cast<std::size_t>(j)].x);
         astray |= static_cast<unsigned>(!alone) << j;
         next += dt;
       }
@@ -639,6 +652,7 @@ std::vector<SolvedSpline> solve_splines(const std::vector<const Curve*>& curves,
     pending.clear();
     std::merge(rest.begin(), rest.end(), differing.begin(), differing.end(), std::back_inserter(pending));
   }
+  trim_scratch();
   return out;
 }
 
@@ -647,5 +661,7 @@ SolvedSpline solve_spline(const Curve& curve) { return std::move(solve_splines({
 bool evaluate_spline(const Curve& source, const SolvedSpline& spline, Curve& destination, double t0, double dt) {
   const std::size_t n = source.points.size();
   if (n <= 3 || spline.second_derivatives.size() != n || !(dt > 0.0)) return false;
-  return evaluate(source, spline.second_derivatives.data(), destination, t0, dt);
+  const bool evaluated = evaluate(source, spline.second_derivatives.data(), destination, t0, dt);
+  trim_scratch();
+  return evaluated;
 }
