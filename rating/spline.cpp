@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "rating/resample.h"
 
@@ -24,16 +26,30 @@ SecondDerivatives& SecondDerivatives::operator=(SecondDerivatives&& other) noexc
 
 namespace {
 
+// A work array that is not zero-filled when it grows: every value is
+// written before it is read.
+struct WorkArray {
+  std::unique_ptr<double[]> values;
+  std::size_t size = 0;
+};
+
+double* at_least(WorkArray& buffer, std::size_t size) {
+  if (buffer.size < size) {
+    buffer.values = std::make_unique_for_overwrite<double[]>(size);
+    buffer.size = size;
+  }
+  return buffer.values.get();
+}
+
 // Work arrays that a thread keeps from one solve to the next: they grow to
-// the longest curve and are not zero-filled or given back again, so the
-// files after the first cost no page faults here.
+// the longest curve and are not given back, so the files after the first
+// cost no page faults here.
 struct Scratch {
-  std::vector<double> h, six_h, mu, w, f, diag;  // what the system owes to x alone
-  std::vector<double> rows;                      // m_i of the lanes, row by row
-  std::vector<double> slope_rows;                // d_i / h_i of the lanes, row by row
-  std::vector<double> slopes;                    // the same, lane after lane
-  std::vector<double> sink;                      // written by the lanes that carry no curve
-  std::vector<double> coefficients;              // b_i, then c_i, then e_i of one curve
+  WorkArray h, six_h, mu, w, f, diag;  // what the system owes to x alone
+  WorkArray rows;                      // m_i of the lanes, row by row
+  WorkArray slope_rows;                // d_i / h_i of the lanes, row by row
+  WorkArray slopes;                    // the same, lane after lane
+  WorkArray sink;                      // written by the lanes that carry no curve
 };
 
 Scratch& scratch() {
@@ -47,16 +63,11 @@ void trim_scratch() {
   constexpr std::size_t kKeptBytes = std::size_t{32} << 20;
   Scratch& s = scratch();
   std::size_t doubles = 0;
-  for (const std::vector<double>* buffer :
-       {&s.h, &s.six_h, &s.mu, &s.w, &s.f, &s.diag, &s.rows, &s.slope_rows, &s.slopes, &s.sink, &s.coefficients}) {
-    doubles += buffer->capacity();
+  for (const WorkArray* buffer :
+       {&s.h, &s.six_h, &s.mu, &s.w, &s.f, &s.diag, &s.rows, &s.slope_rows, &s.slopes, &s.sink}) {
+    doubles += buffer->size;
   }
   if (doubles * sizeof(double) > kKeptBytes) s = Scratch{};
-}
-
-double* at_least(std::vector<double>& buffer, std::size_t size) {
-  if (buffer.size() < size) buffer.resize(size);
-  return buffer.data();
 }
 
 // What the system of second derivatives owes to x alone: the widths h_i,
@@ -338,18 +349,14 @@ int widest_lanes() {
   return widest;
 }
 
-// The coefficients of the n-1 intervals of one curve: b_i, c_i and e_i,
-// each in an array of its own.
+// The coefficients b_i, c_i and e_i of a stretch of a curve's intervals,
+// each in an array of its own; interval `first` at index 0.
 struct Coefficients {
   double* b;
   double* c;
   double* e;
+  std::size_t first;
 };
-
-Coefficients coefficient_arrays(std::size_t intervals) {
-  double* at = at_least(scratch().coefficients, 3 * intervals);
-  return {at, at + intervals, at + 2 * intervals};
-}
 
 // What the coefficients of a curve's intervals are formed from: its n points
 // and second derivatives `m`, and, right after its solve, its slopes and the
@@ -362,15 +369,16 @@ struct SplineSource {
   const double* slope;
 };
 
-// The coefficients of the intervals [from, to), `kLanes` intervals side by
-// side: each lane forms its interval's as the evaluation would, in the same
-// order.
+// The coefficients of the intervals [out.first, to), `kLanes` intervals
+// side by side: each lane forms its interval's as the evaluation would, in
+// the same order.
 template <typename Lanes, int kLanes>
-[[gnu::always_inline]] inline void form_coefficients_lanes(const SplineSource& source, std::size_t from,
-                                                           std::size_t to, const Coefficients& out) {
+[[gnu::always_inline]] inline void form_coefficients_lanes(const SplineSource& source, std::size_t to,
+                                                           const Coefficients& out) {
   const CurvePoint* const p = source.p;
   const double* const m = source.m;
   const double* const slope = source.slope;
+  const std::size_t from = out.first;
   std::size_t i = from;
   for (; i + kLanes <= to; i += kLanes) {
     Lanes m0, m1, h, s, six_h;
@@ -388,16 +396,16 @@ template <typename Lanes, int kLanes>
       s = (y1 - y0) / h;
       six_h = 6.0 * h;
     }
-    store(out.b + i, s - h * (2.0 * m0 + m1) / 6.0);
-    store(out.c + i, m0 / 2.0);
-    store(out.e + i, (m1 - m0) / six_h);
+    store(out.b + (i - from), s - h * (2.0 * m0 + m1) / 6.0);
+    store(out.c + (i - from), m0 / 2.0);
+    store(out.e + (i - from), (m1 - m0) / six_h);
   }
   for (; i < to; ++i) {
     const double h = p[i + 1].x - p[i].x;
     const double s = slope != nullptr ? slope[i] : (p[i + 1].y - p[i].y) / h;
-    out.b[i] = s - h * (2 * m[i] + m[i + 1]) / 6;
-    out.c[i] = m[i] / 2;
-    out.e[i] = (m[i + 1] - m[i]) / (6 * h);
+    out.b[i - from] = s - h * (2 * m[i] + m[i + 1]) / 6;
+    out.c[i - from] = m[i] / 2;
+    out.e[i - from] = (m[i + 1] - m[i]) / (6 * h);
   }
 }
 
@@ -426,17 +434,20 @@ template <typename Lanes, int kLanes>
 // dt to t. Where the next kLanes grid times fall one into each of the next
 // kLanes intervals (grid and samples step alike), they are evaluated side
 // by side, each lane as the walk would; elsewhere one at a time. The
-// coefficients are formed a stretch of intervals ahead of the walk, so that
-// they are still in the cache when it reads them, and the intervals it
-// never reaches are not formed at all.
+// coefficients are formed a stretch of intervals at a time, from the one the
+// walk is in: they stay in the cache until it reads them, take no memory
+// beyond the stretch, and the intervals it never reaches are not formed.
 template <typename Lanes, int kLanes>
 [[gnu::always_inline]] inline void walk_lanes(const SplineSource& source, double t, double dt, std::size_t room,
                                               std::vector<CurvePoint>& out) {
   constexpr std::size_t kStretch = 256;
   const CurvePoint* const p = source.p;
   const std::size_t n = source.n;
-  const Coefficients k = coefficient_arrays(n - 1);
-  std::size_t formed = 0;  // intervals below are formed, or passed
+  double b_stretch[kStretch];
+  double c_stretch[kStretch];
+  double e_stretch[kStretch];
+  Coefficients k{b_stretch, c_stretch, e_stretch, 0};
+  std::size_t formed = 0;  // the stretch ends here
   std::size_t i = 0;
   std::size_t left = room;
   int one_at_a_time = 0;
@@ -447,10 +458,11 @@ template <typename Lanes, int kLanes>
       continue;
     }
     if (formed < i + kLanes && formed < n - 1) {
-      const std::size_t from = std::max(formed, i);
-      formed = std::min(n - 1, from + kStretch);
-      form_coefficients_lanes<Lanes, kLanes>(source, from, formed, k);
+      k.first = i;
+      formed = std::min(n - 1, i + kStretch);
+      form_coefficients_lanes<Lanes, kLanes>(source, formed, k);
     }
+    const std::size_t at = i - k.first;  // interval i in the stretch
     if (one_at_a_time == 0 && left >= kLanes && i + kLanes < n) {
       double times[kLanes];
       double next = t;
@@ -466,9 +478,9 @@ template <typename Lanes, int kLanes>
         Lanes tv, xv, yv, b, c, e;
         load(tv, times);
         split_points(p + i, xv, yv);
-        load(b, k.b + i);
-        load(c, k.c + i);
-        load(e, k.e + i);
+        load(b, k.b + at);
+        load(c, k.c + at);
+        load(e, k.e + at);
         const Lanes u = tv - xv;
         double block[2 * kLanes];
         interleave(tv, yv + b * u + c * u * u + e * u * u * u, block);
@@ -487,7 +499,7 @@ template <typename Lanes, int kLanes>
     }
     const double u = t - p[i].x;
     if (out.size() == out.capacity()) __builtin_unreachable();
-    out.push_back({t, p[i].y + k.b[i] * u + k.c[i] * u * u + k.e[i] * u * u * u});
+    out.push_back({t, p[i].y + k.b[at] * u + k.c[at] * u * u + k.e[at] * u * u * u});
     t += dt;
     --left;
     if (one_at_a_time > 0) --one_at_a_time;
@@ -620,6 +632,8 @@ std::vector<std::size_t> solve_group(const std::vector<const Curve*>& curves, co
 
 }  // namespace
 
+void release_spline_work_arrays() { scratch() = Scratch{}; }
+
 bool spline_fits(const std::vector<CurvePoint>& points) {
   if (points.size() <= 3) return false;
   for (std::size_t i = 1; i < points.size(); ++i) {
@@ -661,7 +675,5 @@ SolvedSpline solve_spline(const Curve& curve) { return std::move(solve_splines({
 bool evaluate_spline(const Curve& source, const SolvedSpline& spline, Curve& destination, double t0, double dt) {
   const std::size_t n = source.points.size();
   if (n <= 3 || spline.second_derivatives.size() != n || !(dt > 0.0)) return false;
-  const bool evaluated = evaluate(source, spline.second_derivatives.data(), destination, t0, dt);
-  trim_scratch();
-  return evaluated;
+  return evaluate(source, spline.second_derivatives.data(), destination, t0, dt);
 }

@@ -64,6 +64,10 @@ SolvedSpline solve_spline(const Curve& curve);
 // the spline is empty or dt is not positive.
 bool evaluate_spline(const Curve& source, const SolvedSpline& spline, Curve& destination, double t0, double dt);
 
+// Gives back the work arrays that the solves and evaluations keep from one
+// call to the next (for when a run is done with splines for a while).
+void release_spline_work_arrays();
+
 // The solved splines of one loadcase's curves, kept from the first
 // resampling for the rebuilds on the evaluation intervals, and the grid
 // that each signal's resampled curves lie on.
