@@ -257,7 +257,7 @@ template <typename Lanes, int kLanes>
 // forward pass forms the slopes d_i / h_i and the right-hand sides and
 // eliminates; one backward pass substitutes, a block of rows at a time, and
 // hands each block's second derivatives and slopes over to each lane's own
-// arrays (`second[l]`, `slopes[l]`). Lane l reads the points `p[l]`, which
+// arrays (`second[l]`, `slopes[l]`). Lane l reads the points `points[l]`, which
 // have as many points as `leader`; the result has bit l set when lane l's
 // times differ from the leader's anywhere, and then its numbers are
 // worthless. `rows` and `slope_rows` hold n rows of kLanes doubles. Always

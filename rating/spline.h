@@ -8,8 +8,8 @@
 #include "run/model.h"
 
 // The second derivatives M_i of a solved spline, one per point. Made without
-// zero-filling: the solve writes every value, and zeroing the megabytes of a
-// file's curves first would cost as much again.
+// zero-filling: the solve writes every value, and zeroing them first would
+// be one more pass over megabytes of fresh memory.
 class SecondDerivatives {
  public:
   SecondDerivatives() = default;
@@ -64,8 +64,8 @@ SolvedSpline solve_spline(const Curve& curve);
 // the spline is empty or dt is not positive.
 bool evaluate_spline(const Curve& source, const SolvedSpline& spline, Curve& destination, double t0, double dt);
 
-// Gives back the work arrays that the solves and evaluations keep from one
-// call to the next (for when a run is done with splines for a while).
+// Gives back the work arrays that the solves keep from one call to the next
+// (for when a run is done with splines for a while).
 void release_spline_work_arrays();
 
 // The solved splines of one loadcase's curves, kept from the first

@@ -44,7 +44,8 @@ Curve curve_on(const std::vector<double>& x, double (*y)(double, int), int index
 // curves that carry no spline, curves that share their count and first and
 // last times with the eleven but not every time in between, groups of short
 // curves (fewer rows than lanes, and rows just past a whole block), and
-// grids that meet the sample times.
+// grids that step as the samples do (evaluated a block at a time), meet
+// the sample times, or step twice as fine or coarse.
 struct Table {
   std::vector<Curve> curves;
   std::vector<std::pair<double, double>> grids;  // t0, dt
