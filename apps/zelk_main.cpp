@@ -12,10 +12,10 @@
 
 #include "rating/corridor_files.h"
 #include "rating/corridor_rating.h"
-#include "rating/report_curves.h"
 #include "rating/cross_correlation.h"
 #include "rating/iso9790.h"
 #include "rating/read_curves.h"
+#include "rating/report_curves.h"
 #include "rating/total_rating.h"
 #include "report/output_directories.h"
 #include "report/report_driver.h"

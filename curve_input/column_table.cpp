@@ -116,6 +116,14 @@ void start_block(Block& block, std::size_t tokens, const std::vector<std::string
   }
 }
 
+void grow_block(const Block& block, std::uint64_t remaining_bytes, std::size_t line_length,
+                std::vector<Curve>& curves) {
+  const std::uint64_t expected_rows = estimated_point_lines(remaining_bytes, line_length);
+  const bool prefault = worth_prefaulting(expected_rows * block.curves, remaining_bytes);
+  for (std::size_t k = 0; k < block.curves; ++k)
+    reserve_points(curves[block.first + k].points, expected_rows, prefault);
+}
+
 }  // namespace
 
 std::vector<Curve> read_column_table(LineReader& file, const std::string& path) {
@@ -139,7 +147,11 @@ std::vector<Curve> read_column_table(LineReader& file, const std::string& path) 
       // A line of separators alone holds no row and starts no block.
       const std::size_t tokens = count_tokens(row);
       if (tokens == 0) continue;
-      start_block(block, tokens, legend, title, file.remaining_bytes(), line.size(), curves);
+      start_block(block, tokens, legend, title, file.remaining_bytes(), file.typical_line_length(line.size()), curves);
+    } else if (block.curves > 0 && curves[block.first].points.size() == curves[block.first].points.capacity()) {
+      // More rows than expected: room for what the rest of the file can
+      // hold, in one step for all curves of the block.
+      grow_block(block, file.remaining_bytes(), file.typical_line_length(line.size()), curves);
     }
     std::size_t at = 0;
     bool readable = false;

@@ -59,11 +59,12 @@ void release_spare_points(std::vector<CurvePoint>& points) {
   if (points.capacity() - points.size() > points.size() / 8 + 64) points.shrink_to_fit();
 }
 
-void add_point_line(std::string_view line, std::uint64_t remaining_bytes, std::vector<CurvePoint>& points) {
+void add_point_line(std::string_view line, const LineReader& file, std::vector<CurvePoint>& points) {
   CurvePoint point;
   if (scan_two_doubles(line, point.x, point.y) != 2) return;
   if (points.capacity() == 0) {
-    const std::uint64_t expected = estimated_point_lines(remaining_bytes, line.size());
+    const std::uint64_t remaining_bytes = file.remaining_bytes();
+    const std::uint64_t expected = estimated_point_lines(remaining_bytes, file.typical_line_length(line.size()));
     reserve_points(points, expected, worth_prefaulting(expected, remaining_bytes));
   }
   points.push_back(point);

@@ -7,13 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "curve_input/line_reader.h"
 #include "run/model.h"
 
 // The base name of a path (behind its last '/') up to its first '.'.
 std::string file_title(std::string_view path);
 
 // Capacity for points still to come, from `remaining_bytes` of the file and
-// the length of the line that holds the first of them. A count announced by
+// the length of a typical line that holds them. A count announced by
 // the file is only a hint: never more points than the bytes can hold.
 std::uint64_t estimated_point_lines(std::uint64_t remaining_bytes, std::size_t first_line_length);
 std::uint64_t bounded_point_hint(long long announced, std::uint64_t remaining_bytes);
@@ -29,5 +30,5 @@ void release_spare_points(std::vector<CurvePoint>& points);
 
 // Adds the point of a line that holds two numbers ("%lf %lf"); a line that
 // does not is passed over. The first point of a curve sizes its array from
-// the bytes the file has left.
-void add_point_line(std::string_view line, std::uint64_t remaining_bytes, std::vector<CurvePoint>& points);
+// the bytes `file` has left and the length of its lines.
+void add_point_line(std::string_view line, const LineReader& file, std::vector<CurvePoint>& points);

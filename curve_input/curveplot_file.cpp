@@ -55,7 +55,7 @@ std::vector<Curve> read_curveplot_file(LineReader& file, const std::string& path
       in_curve = false;
       continue;
     }
-    add_point_line(line, file.remaining_bytes(), points);
+    add_point_line(line, file, points);
   }
   // A curve that the file leaves unfinished is not returned.
   if (in_curve) curves.pop_back();

@@ -38,6 +38,51 @@ void LineReader::rewind() {
 
 std::uint64_t LineReader::remaining_bytes() const { return file_size_ > consumed_ ? file_size_ - consumed_ : 0; }
 
+namespace {
+
+// Bytes and line ends of the whole lines in a piece of text: from behind its
+// first line end to its last one.
+struct LineSample {
+  std::size_t bytes = 0;
+  std::size_t lines = 0;
+};
+
+LineSample whole_lines(const char* text, std::size_t size) {
+  const char* const first = static_cast<const char*>(std::memchr(text, '\n', size));
+  if (first == nullptr) return {};
+  const char* const last = static_cast<const char*>(::memrchr(text, '\n', size));
+  return {static_cast<std::size_t>(last - first), static_cast<std::size_t>(std::count(first + 1, last + 1, '\n'))};
+}
+
+}  // namespace
+
+std::size_t LineReader::typical_line_length(std::size_t current_length) const {
+  constexpr std::size_t kEnoughLines = 16;
+  // Windows spread over the rest of the file: the lines near the current
+  // one are often longer or shorter than the rest (early values have other
+  // numbers of digits). The file offset stays where the reading is.
+  constexpr int kWindows = 8;
+  constexpr std::size_t kWindowSize = 4096;
+  const std::uint64_t rest = remaining_bytes();
+  LineSample total;
+  if (fd_ >= 0 && rest >= kWindows * kWindowSize * 2) {
+    char window[kWindowSize];
+    for (int i = 0; i < kWindows; ++i) {
+      const std::uint64_t offset = consumed_ + rest / (2 * kWindows) * (2 * static_cast<std::uint64_t>(i) + 1);
+      const ssize_t got = ::pread(fd_, window, sizeof window, static_cast<off_t>(offset));
+      if (got <= 0) break;
+      const LineSample sample = whole_lines(window, static_cast<std::size_t>(got));
+      total.bytes += sample.bytes;
+      total.lines += sample.lines;
+    }
+  }
+  // Else the lines already read ahead, from the current line's end on.
+  const std::size_t from = begin_ > 0 ? begin_ - 1 : 0;
+  if (total.lines < kEnoughLines) total = whole_lines(buffer_.data() + from, end_ - from);
+  if (total.lines < kEnoughLines) return current_length;
+  return total.bytes / total.lines - 1;
+}
+
 bool LineReader::fill() {
   if (at_end_) return false;
   // Keep the unfinished line, moved to the front; a line longer than the

@@ -29,6 +29,11 @@ class LineReader {
   // Bytes of the file behind the lines handed out so far (0 when the size
   // of the file is not known).
   std::uint64_t remaining_bytes() const;
+  // The length, without its line end, of a typical line behind the current
+  // one: the average of the lines already read ahead, or `current_length`
+  // when too few are. (The first line of a table is often longer or shorter
+  // than the rest: its time and values have other numbers of digits.)
+  std::size_t typical_line_length(std::size_t current_length) const;
   const std::string& path() const { return path_; }
 
  private:

@@ -38,7 +38,7 @@ std::vector<Curve> read_xydata_file(LineReader& file, const std::string& path) {
       in_section = false;
       continue;
     }
-    add_point_line(line, file.remaining_bytes(), points);
+    add_point_line(line, file, points);
   }
   // A section that the file leaves open holds no curve.
   if (in_section) curves.pop_back();

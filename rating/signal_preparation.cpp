@@ -282,10 +282,14 @@ void prepare_signals(Loadcase& loadcase) {
 
   log_progress("  Calculating mean experiment curve\n");
   for (std::size_t s = 0; s < signal_count; ++s) build_mean_curve(loadcase, s);
-  if (loadcase.method == kMethodIso9790) return;
+  if (loadcase.method == kMethodIso9790) {
+    release_spline_work_arrays();
+    return;
+  }
 
   log_progress("  Looking for 'small' signals\n");
   find_small_signals(loadcase);
   settle_evaluation_intervals(loadcase, splines);
+  release_spline_work_arrays();
   release_spent_points(loadcase);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "run/messages.h"
 #include "run/units.h"
@@ -128,11 +129,19 @@ std::string unit_factor(const DataFile& data_file, int mode, SignalType type, do
 namespace {
 
 // Whether every value of the points is finite: checked without a branch per
-// point (x - x is 0 for a finite x, not a number for the others).
+// point (x - x is 0 for a finite x, not a number for the others), a point's
+// x and y side by side in one vector.
 bool all_points_finite(const CurvePoint* p, std::size_t count) {
-  bool finite = true;
-  for (std::size_t i = 0; i < count; ++i) finite &= (p[i].x - p[i].x == 0.0) & (p[i].y - p[i].y == 0.0);
-  return finite;
+  using Pair = double __attribute__((vector_size(16)));
+  using PairMask = long long __attribute__((vector_size(16)));
+  static_assert(sizeof(CurvePoint) == sizeof(Pair));
+  PairMask finite = {-1, -1};
+  for (std::size_t i = 0; i < count; ++i) {
+    Pair v;
+    std::memcpy(&v, &p[i], sizeof v);
+    finite &= v - v == 0.0;
+  }
+  return (finite[0] & finite[1]) != 0;
 }
 
 }  // namespace

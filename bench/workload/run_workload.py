@@ -31,7 +31,8 @@ OUTPUTS = ["result_zelk.txt", "zelk.msg", "zelk.log"]
 # first match wins.
 PHASES = [
     ("shift search", r"shift_sums"),
-    ("spline resampling", r"spline|solve_[0-9]|solve_group|SharedX|form_coefficients|::evaluate\b"),
+    ("spline resampling",
+     r"spline|solve_[0-9]|sweep_[0-9]|walk_[0-9]|solve_group|SharedX|share_x|form_coefficients|::evaluate\b"),
     ("corridor widening",
      r"CurveCursor|curve_value_at|widen|GridSegments|segment_values|times_follow|times_ascend|times_never_fall|same_times"),
     ("mean and deviation", r"mean_experiment_curve|finish_"),

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "curve_input/column_table.h"
+#include "curve_input/line_reader.h"
 #include "run/messages.h"
 #include "tests/curve_input/curve_expect.h"
 #include "tests/support/files.h"
@@ -92,4 +94,27 @@ TEST(ColumnTable, ManyRowsGrowTheCurves) {
   ASSERT_EQ(curves[0].points.size(), 5000u);
   EXPECT_EQ(curves[0].points[4999].x, 4999.0);
   EXPECT_EQ(curves[0].points[4999].y, 14997.0);
+}
+
+// Rows far shorter than the ones read ahead: the curves outgrow the room
+// reserved for them and lose no value.
+TEST(ColumnTable, RowsShorterThanExpectedGrowTheCurves) {
+  test_support::TempDir dir;
+  std::string text = "#$Legtxt \"a\" \"b\"\n";
+  for (int row = 0; row < 30; ++row) text += "0.25 1.0000 2.5\n";
+  for (int row = 30; row < 3000; ++row) text += std::to_string(row) + " " + std::to_string(row % 7) + " 9\n";
+  test_support::write_file(dir / "rows.tab", text);
+  LineReader reader(256);
+  ASSERT_TRUE(reader.open((dir / "rows.tab").string()));
+  const auto curves = read_column_table(reader, (dir / "rows.tab").string());
+  ASSERT_EQ(curves.size(), 2u);
+  for (const Curve& curve : curves) ASSERT_EQ(curve.points.size(), 3000u);
+  EXPECT_EQ(curves[0].points[29].x, 0.25);
+  EXPECT_EQ(curves[0].points[29].y, 1.0);
+  EXPECT_EQ(curves[1].points[29].y, 2.5);
+  for (int row = 30; row < 3000; ++row) {
+    ASSERT_EQ(curves[0].points[row].x, row);
+    ASSERT_EQ(curves[0].points[row].y, row % 7);
+    ASSERT_EQ(curves[1].points[row].y, 9.0);
+  }
 }

@@ -67,3 +67,38 @@ TEST(LineReader, EmptyFilesDirectoriesAndMissingFiles) {
   EXPECT_TRUE(all_lines(reader).empty());
   EXPECT_FALSE(reader.open((dir / "missing.txt").string()));
 }
+
+// The typical length of the lines still to come: from windows spread over
+// the rest of a large file, else from the lines read ahead, else the
+// current line's own.
+TEST(LineReader, TypicalLineLengthLooksBeyondTheFirstLines) {
+  test_support::TempDir dir;
+  const std::string long_line = std::string(99, 'x') + "\n";
+  const std::string short_line = std::string(9, 'y') + "\n";
+  std::string large;
+  for (int i = 0; i < 1000; ++i) large += long_line;
+  for (int i = 0; i < 90000; ++i) large += short_line;
+  std::string small = "0123456789012345678901234567890123456789\n";
+  for (int i = 0; i < 100; ++i) small += "abcd\n";
+  test_support::write_file(dir / "large.txt", large);
+  test_support::write_file(dir / "small.txt", small);
+  test_support::write_file(dir / "few.txt", "first line\nab\ncd\n");
+
+  struct Case {
+    const char* file;
+    std::size_t at_least;
+    std::size_t at_most;
+  };
+  // Read ahead, the large file's lines are 99 characters long; most of
+  // the rest are 9. The small file fits the buffer: its average is exact.
+  for (const Case& c : {Case{"large.txt", 9, 15}, Case{"small.txt", 4, 4}, Case{"few.txt", 10, 10}}) {
+    SCOPED_TRACE(c.file);
+    LineReader reader;
+    ASSERT_TRUE(reader.open((dir / c.file).string()));
+    std::string_view line;
+    ASSERT_TRUE(reader.next(line));
+    const std::size_t typical = reader.typical_line_length(line.size());
+    EXPECT_GE(typical, c.at_least);
+    EXPECT_LE(typical, c.at_most);
+  }
+}

@@ -41,7 +41,11 @@ Curve curve_on(const std::vector<double>& x, double (*y)(double, int), int index
 
 // Eleven curves on one set of times (more than one pass of the widest
 // lanes, and a pass with unused lanes), one curve with times of its own,
-// curves that carry no spline, and grids that meet the sample times.
+// curves that carry no spline, curves that share their count and first and
+// last times with the eleven but not every time in between, groups of short
+// curves (fewer rows than lanes, and rows just past a whole block), and
+// grids that step as the samples do (evaluated a block at a time), meet
+// the sample times, or step twice as fine or coarse.
 struct Table {
   std::vector<Curve> curves;
   std::vector<std::pair<double, double>> grids;  // t0, dt
@@ -64,6 +68,22 @@ Table make_table() {
   table.curves.push_back(curve_on(regular, shapes[0], 12));
   table.curves.push_back(curve_on({0.0, 1.0, 2.0}, shapes[1], 13));            // too short
   table.curves.push_back(curve_on({0.0, 1.0, 1.0, 2.0, 3.0}, shapes[1], 14));  // a repeated time
+  // Solved after the group they seemed to belong to: two alike, one alone,
+  // and one without a spline.
+  std::vector<double> nudged = shared;
+  nudged[350] += 1e-9;
+  table.curves.push_back(curve_on(nudged, shapes[0], 15));
+  table.curves.push_back(curve_on(nudged, shapes[2], 16));
+  nudged[100] -= 1e-9;
+  table.curves.push_back(curve_on(nudged, shapes[3], 17));
+  std::vector<double> repeated = shared;
+  repeated[200] = repeated[199];
+  table.curves.push_back(curve_on(repeated, shapes[0], 18));
+  int index = 19;
+  for (int count : {4, 5, 9, 17, 18}) {
+    const std::vector<double> times = irregular_times(count, 0.3, count);
+    for (int k = 0; k < 3; ++k, ++index) table.curves.push_back(curve_on(times, shapes[index % 4], index));
+  }
   table.grids = {{0.0, 1e-4}, {-0.02, 1.1e-4}, {0.005, 2e-4}, {0.0, 0.25}, {1.0, 0.125}, {-3.0, 0.5}};
   return table;
 }
