@@ -25,8 +25,7 @@ GridSegments::Walk GridSegments::walk(const Curve& curve, BisectionEnds& ends) c
     const CurvePoint* const end = grid_ + size_;
     const CurvePoint* const from =
         std::partition_point(grid_, end, [&](const CurvePoint& g) { return g.x < first_time; });
-    const CurvePoint* const to =
-        std::partition_point(from, end, [&](const CurvePoint& g) { return g.x <= last_time; });
+    const CurvePoint* const to = std::partition_point(from, end, [&](const CurvePoint& g) { return g.x <= last_time; });
     walk.in_range_begin_ = static_cast<std::size_t>(from - grid_);
     walk.in_range_end_ = static_cast<std::size_t>(to - grid_);
   }

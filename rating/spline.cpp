@@ -121,7 +121,8 @@ SharedX share_x(const std::vector<CurvePoint>& p, Scratch& s) {
 // Candidates for solving side by side: as many points, and the same first
 // and last time. Whether every time matches is checked during the solve.
 bool looks_alike(const std::vector<CurvePoint>& a, const std::vector<CurvePoint>& b) {
-  return a.size() == b.size() && std::bit_cast<std::uint64_t>(a.front().x) == std::bit_cast<std::uint64_t>(b.front().x) &&
+  return a.size() == b.size() &&
+         std::bit_cast<std::uint64_t>(a.front().x) == std::bit_cast<std::uint64_t>(b.front().x) &&
          std::bit_cast<std::uint64_t>(a.back().x) == std::bit_cast<std::uint64_t>(b.back().x);
 }
 
@@ -333,9 +334,9 @@ unsigned sweep_2(const SharedX& x, const CurvePoint* leader, const CurvePoint* c
                  double* slope_rows, double* const* slopes, double* const* second) {
   return sweep_lanes<Lanes2, Bits2, 2>(x, leader, p, rows, slope_rows, slopes, second);
 }
-__attribute__((target("avx2"))) unsigned sweep_4(const SharedX& x, const CurvePoint* leader,
-                                                 const CurvePoint* const* p, double* rows, double* slope_rows,
-                                                 double* const* slopes, double* const* second) {
+__attribute__((target("avx2"))) unsigned sweep_4(const SharedX& x, const CurvePoint* leader, const CurvePoint* const* p,
+                                                 double* rows, double* slope_rows, double* const* slopes,
+                                                 double* const* second) {
   return sweep_lanes<Lanes4, Bits4, 4>(x, leader, p, rows, slope_rows, slopes, second);
 }
 __attribute__((target("avx512f"))) unsigned sweep_8(const SharedX& x, const CurvePoint* leader,

@@ -108,9 +108,8 @@ void run(benchmark::State& state, Widen widen) {
 void BM_Widening(benchmark::State& state) {
   BisectionEnds ends;
   run(state, [&](const std::vector<CurvePoint>& grid, const std::vector<const Curve*>& tests,
-                 std::vector<CurvePoint>& lower, std::vector<CurvePoint>& upper, PlotExtremes plot) {
-    return widen_outer_corridor(grid, tests, lower, upper, plot, ends);
-  });
+                 std::vector<CurvePoint>& lower, std::vector<CurvePoint>& upper,
+                 PlotExtremes plot) { return widen_outer_corridor(grid, tests, lower, upper, plot, ends); });
 }
 BENCHMARK(BM_Widening)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -124,9 +123,8 @@ void BM_WideningPerLanes(benchmark::State& state) {
   }
   BisectionEnds ends;
   run(state, [&](const std::vector<CurvePoint>& grid, const std::vector<const Curve*>& tests,
-                 std::vector<CurvePoint>& lower, std::vector<CurvePoint>& upper, PlotExtremes plot) {
-    return widen_outer_corridor(grid, tests, lower, upper, plot, ends, lanes);
-  });
+                 std::vector<CurvePoint>& lower, std::vector<CurvePoint>& upper,
+                 PlotExtremes plot) { return widen_outer_corridor(grid, tests, lower, upper, plot, ends, lanes); });
 }
 BENCHMARK(BM_WideningPerLanes)->Args({0, 1})->Args({0, 4})->Unit(benchmark::kMillisecond);
 

@@ -44,11 +44,21 @@ TEST(CurveTimes, ChecksEveryPairWhereverTheFaultLies) {
         for (int change = 0; change < 5; ++change) {
           std::vector<CurvePoint> changed = points;
           switch (change) {
-            case 0: changed[k].x = k > 0 ? points[k - 1].x : points[k].x; break;
-            case 1: changed[k].x = k > 0 ? points[k - 1].x - 0.5 : points[k].x + 5.0; break;
-            case 2: changed[k].x = std::nan(""); break;
-            case 3: changed[k].x = points[k].x == 0.0 ? -0.0 : points[k].x; break;
-            default: changed[k].y = -changed[k].y + 1.0; break;
+            case 0:
+              changed[k].x = k > 0 ? points[k - 1].x : points[k].x;
+              break;
+            case 1:
+              changed[k].x = k > 0 ? points[k - 1].x - 0.5 : points[k].x + 5.0;
+              break;
+            case 2:
+              changed[k].x = std::nan("");
+              break;
+            case 3:
+              changed[k].x = points[k].x == 0.0 ? -0.0 : points[k].x;
+              break;
+            default:
+              changed[k].y = -changed[k].y + 1.0;
+              break;
           }
           SCOPED_TRACE(testing::Message() << "point " << k << ", change " << change);
           ASSERT_EQ(times_ascend(changed.data(), size, lanes), ascend_by_pairs(changed, true));
