@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 
+#include "rating/avx2_lanes.h"
 #include "rating/curve_times.h"
 #include "rating/grid_segments.h"
 
@@ -124,14 +125,9 @@ void widen_limits_plain(const double* values, std::size_t tests, std::size_t blo
   }
 }
 
-using Lanes4 = double __attribute__((vector_size(32)));
-using Mask4 = std::int64_t __attribute__((vector_size(32)));
-
-__attribute__((target("avx2"))) inline Lanes4 load4(const void* from) {
-  Lanes4 v;
-  std::memcpy(&v, from, sizeof v);
-  return v;
-}
+using avx2_lanes::Lanes4;
+using avx2_lanes::load4;
+using avx2_lanes::Mask4;
 
 // The y values of four consecutive points.
 __attribute__((target("avx2"))) inline Lanes4 y_of_4(const CurvePoint* p) {

@@ -3,7 +3,8 @@
 #include <immintrin.h>
 
 #include <cstdint>
-#include <cstring>
+
+#include "rating/avx2_lanes.h"
 
 namespace {
 
@@ -40,14 +41,9 @@ bool same_times_plain(const CurvePoint* p, const CurvePoint* q, std::size_t size
 }
 
 // Two points per vector: lanes (x, y, x, y), of which the x lanes count.
-using Lanes4 = double __attribute__((vector_size(32)));
-using Mask4 = std::int64_t __attribute__((vector_size(32)));
-
-__attribute__((target("avx2"))) inline Lanes4 load4(const void* from) {
-  Lanes4 v;
-  std::memcpy(&v, from, sizeof v);
-  return v;
-}
+using avx2_lanes::Lanes4;
+using avx2_lanes::load4;
+using avx2_lanes::Mask4;
 
 __attribute__((target("avx2"))) inline bool all_time_lanes(Mask4 m) {
   return (_mm256_movemask_pd(reinterpret_cast<__m256d>(m)) & 0b0101) == 0b0101;
