@@ -27,15 +27,7 @@ std::vector<double> gaussian(int count, double centre, double width, double heig
 Loadcase cross_record(const std::vector<double>& mean, const std::vector<double>& simulation, double t_min,
                       double t_max) {
   Loadcase record = record_with_signal(grid_curve(0, 1, mean), grid_curve(0, 1, simulation));
-  Signal& signal = record.signals[0];
-  signal.dt = 1.0;
-  signal.t_min = t_min;
-  signal.t_max = t_max;
-  signal.d_min = kUnsetLow;
-  signal.d_max = kUnsetHigh;
-  signal.g_v = 0.2;
-  signal.g_g = 0.3;
-  signal.g_p = 0.5;
+  rating_test::set_cross_settings(record.signals[0], t_min, t_max);
   return record;
 }
 

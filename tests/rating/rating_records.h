@@ -58,4 +58,18 @@ inline Loadcase record_with_signal(const Curve& mean, const Curve& simulation, s
   return record;
 }
 
+// The cross-correlation settings of a signal on the grid step 1: the
+// interval [t_min, t_max], no preset limits of the shift, and the weights
+// 0.2, 0.3 and 0.5.
+inline void set_cross_settings(Signal& signal, double t_min, double t_max) {
+  signal.dt = 1.0;
+  signal.t_min = t_min;
+  signal.t_max = t_max;
+  signal.d_min = kUnsetLow;
+  signal.d_max = kUnsetHigh;
+  signal.g_v = 0.2;
+  signal.g_g = 0.3;
+  signal.g_p = 0.5;
+}
+
 }  // namespace rating_test

@@ -12,6 +12,7 @@ namespace {
 using rating_test::grid_curve;
 using rating_test::RatingState;
 using rating_test::record_with_signal;
+using rating_test::set_cross_settings;
 
 std::vector<double> bump(int count, double centre) {
   std::vector<double> ys;
@@ -31,14 +32,7 @@ Loadcase rated_record(std::size_t data_files) {
   Signal& signal = record.signals[0];
   signal.corridor.assign(4, grid_curve(0, 1, bump(200, 100)));
   signal.corridor_file_curves.assign(4, grid_curve(0, 1, bump(200, 100)));
-  signal.dt = 1.0;
-  signal.t_min = 40;
-  signal.t_max = 160;
-  signal.d_min = kUnsetLow;
-  signal.d_max = kUnsetHigh;
-  signal.g_v = 0.2;
-  signal.g_g = 0.3;
-  signal.g_p = 0.5;
+  set_cross_settings(signal, 40, 160);
   return record;
 }
 
