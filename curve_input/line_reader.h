@@ -30,9 +30,10 @@ class LineReader {
   // of the file is not known).
   std::uint64_t remaining_bytes() const;
   // The length, without its line end, of a typical line behind the current
-  // one: the average of the lines already read ahead, or `current_length`
-  // when too few are. (The first line of a table is often longer or shorter
-  // than the rest: its time and values have other numbers of digits.)
+  // one: the average of the lines in windows spread over the rest of a large
+  // file, else of the lines already read ahead, or `current_length` when too
+  // few are. (The first line of a table is often longer or shorter than the
+  // rest: its time and values have other numbers of digits.)
   std::size_t typical_line_length(std::size_t current_length) const;
   const std::string& path() const { return path_; }
 
