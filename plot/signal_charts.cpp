@@ -24,14 +24,17 @@ void add_reference(Chart& chart, const ColorConfig& colors, const Signal& signal
   add_chart_curve(chart, *signal.mean_curve, colors.reference, "cc_reference", -(signal.best_shift * signal.dt));
 }
 
-// Inner limits from curves 0 and 1, outer ones from 2 and 3: the corridor
-// file's curves when the signal has them, else the corridor around the mean.
-void add_corridor(Chart& chart, const ColorConfig& colors, const Signal& signal) {
-  const std::vector<Curve>& curves =
-      signal.corridor_file_curves.empty() ? signal.corridor : signal.corridor_file_curves;
+// Inner limits from curves 0 and 1, outer ones from 2 and 3.
+void add_limits(Chart& chart, const ColorConfig& colors, const std::vector<Curve>& curves) {
   for (std::size_t k = 0; k < curves.size() && k < 4; ++k) {
     add_chart_curve(chart, curves[k], k < 2 ? colors.inner : colors.outer, title_of(curves[k]));
   }
+}
+
+// The corridor file's curves when the signal has them, else the corridor
+// around the mean.
+void add_corridor(Chart& chart, const ColorConfig& colors, const Signal& signal) {
+  add_limits(chart, colors, signal.corridor_file_curves.empty() ? signal.corridor : signal.corridor_file_curves);
 }
 
 }  // namespace
@@ -43,10 +46,7 @@ void fill_signal_chart(Chart& chart, const ColorConfig& colors, const Loadcase& 
   if (record.method == kMethodIso9790) {
     if (mean != nullptr) add_chart_curve(chart, *mean, colors.experiment, title_of(*mean));
     // One or two limit curves, or the four curves of a corridor.
-    const std::vector<Curve>& limits = signal.corridor_file_curves;
-    for (std::size_t k = 0; k < limits.size() && k < 4; ++k) {
-      add_chart_curve(chart, limits[k], k < 2 ? colors.inner : colors.outer, title_of(limits[k]));
-    }
+    add_limits(chart, colors, signal.corridor_file_curves);
     if (mean != nullptr) set_axis_titles(chart, *mean);
   } else {
     if (view == SignalView::kExperiment) add_tests(chart, colors, record, signal_index);

@@ -13,8 +13,6 @@
 
 namespace {
 
-std::string line_suffix(int line_number) { return strprintf(" in line %d", line_number); }
-
 // ---- keyword values -------------------------------------------------------
 
 // Integer parameters of the prompt table, by row.

@@ -33,8 +33,6 @@ const BlockLevel kSubloadcaseLevel = {"WF_SLC",     "NAM_SLC",    "DES_SLC",    
 
 constexpr int kWordLength = 100;
 
-std::string in_line(int line_number) { return strprintf(" in line %d", line_number); }
-
 // "x" keeps the value (`x_value`); otherwise the number there.
 void read_plot_factor(const std::string& value, double& field, double x_value) {
   const std::string text = skip_white_space(value);
@@ -101,25 +99,25 @@ void parse_block(std::FILE* file, Loadcase& record, int& line_number, const Bloc
     const auto value = [&text](const char* keyword) { return value_after(text, std::string(keyword).size(), false); };
     if (matches_keyword(text, level.weight)) {
       record.weight = number_value(value_after(text, std::string(level.weight).size(), true));
-      check_weight(level.weight, record.weight, in_line(line_number));
+      check_weight(level.weight, record.weight, line_suffix(line_number));
     } else if (matches_keyword(text, level.name)) {
       record.name = trimmed(cut_at_semicolon(value(level.name)));
     } else if (matches_keyword(text, level.description)) {
       record.description = trimmed(cut_at_semicolon(value(level.description)));
     } else if (matches_keyword(text, level.post_t)) {
       read_plot_factor(value(level.post_t), record.post_t, level.is_subloadcase ? global.post_t : record.post_t);
-      check_finite(level.post_t, record.post_t, in_line(line_number));
+      check_finite(level.post_t, record.post_t, line_suffix(line_number));
     } else if (matches_keyword(text, level.pre_t)) {
       read_plot_factor(value(level.pre_t), record.pre_t, level.is_subloadcase ? global.pre_t : record.pre_t);
-      check_finite(level.pre_t, record.pre_t, in_line(line_number));
+      check_finite(level.pre_t, record.pre_t, line_suffix(line_number));
     } else if (matches_keyword(text, "METHOD")) {
       read_method(value("METHOD"), record.method);
     } else if (matches_keyword(text, level.min_ord)) {
       read_ordinate_factor(value(level.min_ord), record.min_ord);
-      check_finite(level.min_ord, record.min_ord, in_line(line_number));
+      check_finite(level.min_ord, record.min_ord, line_suffix(line_number));
     } else if (matches_keyword(text, level.max_ord)) {
       read_ordinate_factor(value(level.max_ord), record.max_ord);
-      check_finite(level.max_ord, record.max_ord, in_line(line_number));
+      check_finite(level.max_ord, record.max_ord, line_suffix(line_number));
     } else if (matches_keyword(text, "BEGIN DATAFILES")) {
       parse_datafiles_block(file, record, line_number);
     } else if (matches_keyword(text, "BEGIN SIGNALS")) {

@@ -94,6 +94,8 @@ void check_prompted_value(int row, const GlobalParameters& p, const std::string&
   if (const auto problem = prompted_value_problem(row, p)) fatal_error(*problem + where);
 }
 
+std::string line_suffix(int line_number) { return strprintf(" in line %d", line_number); }
+
 void check_finite(const char* name, double value, const std::string& where) {
   if (const auto problem = not_finite(name, value)) fatal_error(*problem + where);
 }

@@ -33,6 +33,9 @@ inline constexpr int kRowMinNorm = 15;
 // and G_P are tested when the block closes).
 std::optional<std::string> prompted_value_problem(int row, const GlobalParameters& parameters);
 
+// The `where` of the checks below for a control file line: " in line 7".
+std::string line_suffix(int line_number);
+
 // Ends the run when prompted_value_problem finds something; `where` ends the
 // message (" in line 7").
 void check_prompted_value(int row, const GlobalParameters& parameters, const std::string& where);

@@ -104,17 +104,24 @@ Loadcase one_signal_loadcase() {
   return record;
 }
 
-TEST(RenderAllImages, AMissingImagesDirectoryIsReportedPerImageAndTheRunGoesOn) {
-  TempDir dir;
+// Renders every image of `state` with `dir` as the working directory;
+// returns what went to standard error.
+std::string render_all_images_in(const fs::path& dir, GlobalState& state) {
   const fs::path previous = fs::current_path();
-  fs::current_path(dir.path());
-  GlobalState state;
-  state.colors = std::make_unique<ColorConfig>(three_colors());
-  state.loadcases.push_back(one_signal_loadcase());
+  fs::current_path(dir);
   testing::internal::CaptureStderr();
   render_all_images(state);
   const std::string err = testing::internal::GetCapturedStderr();
   fs::current_path(previous);
+  return err;
+}
+
+TEST(RenderAllImages, AMissingImagesDirectoryIsReportedPerImageAndTheRunGoesOn) {
+  TempDir dir;
+  GlobalState state;
+  state.colors = std::make_unique<ColorConfig>(three_colors());
+  state.loadcases.push_back(one_signal_loadcase());
+  const std::string err = render_all_images_in(dir.path(), state);
   EXPECT_EQ(err,
             ".Can't open file images/big_lc1_sig1_exp.png !\n"
             "Can't open file images/lc1_sig1_exp.png !\n"
@@ -125,16 +132,11 @@ TEST(RenderAllImages, AMissingImagesDirectoryIsReportedPerImageAndTheRunGoesOn) 
 
 TEST(RenderAllImages, OneSignalGivesItsFourImages) {
   TempDir dir;
-  const fs::path previous = fs::current_path();
-  fs::current_path(dir.path());
-  fs::create_directory("images");
+  fs::create_directory(dir / "images");
   GlobalState state;
   state.colors = std::make_unique<ColorConfig>(three_colors());
   state.loadcases.push_back(one_signal_loadcase());
-  testing::internal::CaptureStderr();
-  render_all_images(state);
-  const std::string err = testing::internal::GetCapturedStderr();
-  fs::current_path(previous);
+  const std::string err = render_all_images_in(dir.path(), state);
   EXPECT_EQ(err, ".");
   EXPECT_EQ(list_files(dir.path()),
             (std::vector<std::string>{"images/big_lc1_sig1_exp.png", "images/big_lc1_sig1_res.png",

@@ -25,13 +25,8 @@ std::map<std::string, std::string> base_environment(std::map<std::string, std::s
 ProcessResult run_zelk(const std::filesystem::path& working_dir, const std::vector<std::string>& args,
                        std::map<std::string, std::string> env, const std::string& stdin_text) {
   env.emplace("INST_PATH", installation_dir().string());
-  for (auto it = env.begin(); it != env.end();) {
-    // INST_PATH "<unset>" in the test's map leaves it out of the environment.
-    if (it->first == "INST_PATH" && it->second == "<unset>")
-      it = env.erase(it);
-    else
-      ++it;
-  }
+  // INST_PATH "<unset>" in the test's map leaves it out of the environment.
+  if (env.at("INST_PATH") == "<unset>") env.erase("INST_PATH");
   return run_process(ZELK_BINARY, args, {working_dir, base_environment(std::move(env)), stdin_text});
 }
 
