@@ -1,7 +1,5 @@
 #include "report/report_driver.h"
 
-#include <sys/stat.h>
-
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -10,6 +8,7 @@
 #include "plot/render.h"
 #include "report/curve_files.h"
 #include "report/html/pages.h"
+#include "report/output_directories.h"
 #include "report/output_file.h"
 #include "report/postprocessors/postprocessor.h"
 #include "run/messages.h"
@@ -17,12 +16,6 @@
 #include "run/output_names.h"
 
 namespace {
-
-constexpr mode_t kDirectoryMode = 0750;
-
-// An existing directory stays; a failure shows later, when a file inside
-// cannot be created.
-void create_output_directory(const char* name) { ::mkdir(name, kDirectoryMode); }
 
 // The installation's table-sorting script, every whole line followed by an
 // empty one. A missing script is no error.
