@@ -7,6 +7,7 @@
 
 #include "plot/render.h"
 #include "report/curve_files.h"
+#include "report/html/page_files.h"
 #include "report/html/pages.h"
 #include "report/output_directories.h"
 #include "report/output_file.h"
@@ -20,7 +21,7 @@ namespace {
 // The installation's table-sorting script, every whole line followed by an
 // empty one. A missing script is no error.
 void copy_sort_script() {
-  std::ifstream source(global_state->install_path + "/html/" + kSortScriptName, std::ios::binary);
+  std::ifstream source(template_path(kSortScriptName), std::ios::binary);
   if (!source) return;
   const std::string script{std::istreambuf_iterator<char>(source), std::istreambuf_iterator<char>()};
   OutputFile copy(std::string("html/") + kSortScriptName);
