@@ -5,7 +5,7 @@
 
 #include "crypt/encrypted_file.h"
 #include "crypt/file_keys.h"
-#include "report/results_file.h"
+#include "report/output_file.h"
 #include "run/messages.h"
 #include "run/model.h"
 
@@ -22,7 +22,7 @@ void write_encrypted_results(const std::string& text) {
     fatal_error(strprintf("Error: Environment variable %s must hold exactly 8 characters", kResultsFileKeyVariable));
 
   std::FILE* file = std::fopen(kEncryptedResultsName, "wb");
-  if (file == nullptr) results_file_error("Error: Can't write the encrypted results file ", kEncryptedResultsName);
+  if (file == nullptr) fatal_file_error("Error: Can't write the encrypted results file ", kEncryptedResultsName);
   bool written = write_encrypted_header(file, *key);
   written = write_password_block(file, *key, global_state->parameter_password.value_or("")) && written;
   written = write_encrypted_text(file, *key, text) && written;
@@ -33,6 +33,6 @@ void write_encrypted_results(const std::string& text) {
     if (std::filesystem::is_regular_file(kEncryptedResultsName, ignored)) {
       std::filesystem::remove(kEncryptedResultsName, ignored);
     }
-    results_file_error("Error: Can't write the encrypted results file ", kEncryptedResultsName);
+    fatal_file_error("Error: Can't write the encrypted results file ", kEncryptedResultsName);
   }
 }

@@ -1,5 +1,6 @@
 #include "report/output_directories.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -76,3 +77,5 @@ void remove_output_directories() {
     }
   }
 }
+
+void create_output_directory(const char* name) { ::mkdir(name, 0750); }

@@ -7,3 +7,7 @@
 // (run_input_files: the user's files and the installation's) lies inside one
 // of them, the run ends with an error before anything is removed.
 void remove_output_directories();
+
+// Creates the output directory `name` (mode 0750). An existing directory
+// stays; a failure shows later, when a file inside cannot be created.
+void create_output_directory(const char* name);

@@ -10,13 +10,17 @@ void report_create_failure(CreateFailure failure, const std::string& path) {
   if (failure == CreateFailure::kFileCantBeCreated) {
     fatal_error_bare(strprintf("Error: File %s can't be created", path.c_str()));
   }
-  const char* text = failure == CreateFailure::kCantWriteResultsFile ? "Error: Can't write the results file "
-                                                                     : "Error: Can't create file ";
+  fatal_file_error(failure == CreateFailure::kCantWriteResultsFile ? "Error: Can't write the results file "
+                                                                   : "Error: Can't create file ",
+                   path);
+}
+
+void fatal_file_error(const char* what, const std::string& path) {
   if (global_state != nullptr && global_state->message_file != nullptr) {
-    std::fputs(text, global_state->message_file);
+    std::fputs(what, global_state->message_file);
     std::fflush(global_state->message_file);
   }
-  fatal_error(text + path);
+  fatal_error(what + path);
 }
 
 OutputFile::OutputFile(std::string path, CreateFailure failure) : path_(std::move(path)), failure_(failure) {

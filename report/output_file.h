@@ -50,3 +50,7 @@ class OutputFile {
 
 // The create message of `failure` for `path`; ends the run.
 [[noreturn]] void report_create_failure(CreateFailure failure, const std::string& path);
+
+// A file that cannot be opened or written: `what` to the message file, `what`
+// and the path to standard error; ends the run.
+[[noreturn]] void fatal_file_error(const char* what, const std::string& path);

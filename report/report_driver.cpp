@@ -1,7 +1,5 @@
 #include "report/report_driver.h"
 
-#include <sys/stat.h>
-
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -9,7 +7,9 @@
 
 #include "plot/render.h"
 #include "report/curve_files.h"
+#include "report/html/page_files.h"
 #include "report/html/pages.h"
+#include "report/output_directories.h"
 #include "report/output_file.h"
 #include "report/postprocessors/postprocessor.h"
 #include "run/messages.h"
@@ -18,16 +18,10 @@
 
 namespace {
 
-constexpr mode_t kDirectoryMode = 0750;
-
-// An existing directory stays; a failure shows later, when a file inside
-// cannot be created.
-void create_output_directory(const char* name) { ::mkdir(name, kDirectoryMode); }
-
 // The installation's table-sorting script, every whole line followed by an
 // empty one. A missing script is no error.
 void copy_sort_script() {
-  std::ifstream source(global_state->install_path + "/html/" + kSortScriptName, std::ios::binary);
+  std::ifstream source(template_path(kSortScriptName), std::ios::binary);
   if (!source) return;
   const std::string script{std::istreambuf_iterator<char>(source), std::istreambuf_iterator<char>()};
   OutputFile copy(std::string("html/") + kSortScriptName);

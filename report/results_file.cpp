@@ -48,15 +48,6 @@ void emit_loadcase(OutputFile* file, const Loadcase& loadcase, ResultsText& text
 
 }  // namespace
 
-// The message file gets the text, standard error the text and the file name.
-[[noreturn]] void results_file_error(const char* what, const std::string& name) {
-  if (global_state->message_file != nullptr) {
-    std::fputs(what, global_state->message_file);
-    std::fflush(global_state->message_file);
-  }
-  fatal_error(what + name);
-}
-
 void emit_results_text(OutputFile* file, ResultsText& text, std::string_view line) {
   if (file != nullptr) file->write(line);
   text.text.append(line);

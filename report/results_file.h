@@ -29,7 +29,3 @@ void emit_results_text(OutputFile* file, ResultsText& text, std::string_view lin
 void emit_centred_number(OutputFile* file, double value, int width, ResultsText& text);
 // The "Signal parameter:" and "Results:" tables of one loadcase or subloadcase.
 void write_signal_tables(OutputFile* file, const Loadcase& record, ResultsText& text);
-
-// A results file that cannot be opened or written: `what` to the message
-// file, `what` and the name to standard error; ends the run.
-[[noreturn]] void results_file_error(const char* what, const std::string& name);

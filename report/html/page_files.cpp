@@ -25,12 +25,7 @@ std::string read_template(const std::string& name, TemplateFailure failure) {
   if (failure == TemplateFailure::kFileCantBeOpened) {
     fatal_error_bare(strprintf("Template file %s can't be opened", path.c_str()));
   }
-  static constexpr const char* kText = "Template file can't be opened: ";
-  if (global_state->message_file != nullptr) {
-    std::fputs(kText, global_state->message_file);
-    std::fflush(global_state->message_file);
-  }
-  fatal_error(kText + path);
+  fatal_file_error("Template file can't be opened: ", path);
 }
 
 void write_page(const std::string& name, std::string_view text, CreateFailure failure) {

@@ -21,26 +21,30 @@ std::string test_color_text(const ColorConfig& colors, int test_index);
 // position in the list.
 void warn_about_positional_colors(const ColorConfig& colors);
 
-// Calls visit(record, place, signal_index) for every signal that the
-// loadcases hold themselves, loadcase by loadcase; with `with_subloadcases`
-// also for the signals of the subloadcases of a loadcase without signals of
-// its own (the records the rating worked on).
+// Calls visit(record, place, signal_index) for every signal that loadcase
+// number `i` holds itself; with `with_subloadcases` also for the signals of
+// its subloadcases when it has no signals of its own (the records the rating
+// worked on).
+template <class Visit>
+void for_each_covered_signal_of(const Loadcase& loadcase, int i, bool with_subloadcases, Visit& visit) {
+  if (!loadcase.signals.empty()) {
+    for (std::size_t s = 0; s < loadcase.signals.size(); ++s) {
+      visit(loadcase, SignalPlace{i, 0, static_cast<int>(s) + 1}, s);
+    }
+    return;
+  }
+  if (!with_subloadcases) return;
+  int k = 0;
+  for (const Loadcase& sub : loadcase.subloadcases) {
+    ++k;
+    for (std::size_t s = 0; s < sub.signals.size(); ++s) visit(sub, SignalPlace{i, k, static_cast<int>(s) + 1}, s);
+  }
+}
+
+// for_each_covered_signal_of for every loadcase, loadcase by loadcase.
 template <class Visit>
 void for_each_covered_signal(bool with_subloadcases, Visit visit) {
   int i = 0;
-  for (const Loadcase& loadcase : global_state->loadcases) {
-    ++i;
-    if (!loadcase.signals.empty()) {
-      for (std::size_t s = 0; s < loadcase.signals.size(); ++s) {
-        visit(loadcase, SignalPlace{i, 0, static_cast<int>(s) + 1}, s);
-      }
-      continue;
-    }
-    if (!with_subloadcases) continue;
-    int k = 0;
-    for (const Loadcase& sub : loadcase.subloadcases) {
-      ++k;
-      for (std::size_t s = 0; s < sub.signals.size(); ++s) visit(sub, SignalPlace{i, k, static_cast<int>(s) + 1}, s);
-    }
-  }
+  for (const Loadcase& loadcase : global_state->loadcases)
+    for_each_covered_signal_of(loadcase, ++i, with_subloadcases, visit);
 }

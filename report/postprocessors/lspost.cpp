@@ -92,9 +92,10 @@ void write_lspost_files() {
   for (std::size_t i = 0; i < global_state->loadcases.size(); ++i) {
     const int number = static_cast<int>(i) + 1;
     OutputFile loadcase_file(strprintf("lspost/loadcase_%d.cfile", number));
-    for_each_covered_signal(true, [&](const Loadcase& record, const SignalPlace& place, std::size_t s) {
-      if (place.loadcase == number) write_lspost_signal_commands(record, place, s, master, loadcase_file);
-    });
+    auto write_signal = [&](const Loadcase& record, const SignalPlace& place, std::size_t s) {
+      write_lspost_signal_commands(record, place, s, master, loadcase_file);
+    };
+    for_each_covered_signal_of(global_state->loadcases[i], number, true, write_signal);
     loadcase_file.write("exit\n");
     loadcase_file.close();
   }

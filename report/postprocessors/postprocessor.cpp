@@ -1,10 +1,9 @@
 #include "report/postprocessors/postprocessor.h"
 
-#include <sys/stat.h>
-
 #include <string>
 #include <vector>
 
+#include "report/output_directories.h"
 #include "report/postprocessors/curve_records.h"
 #include "report/postprocessors/hypergraph.h"
 #include "report/postprocessors/lspost.h"
@@ -12,22 +11,16 @@
 #include "report/postprocessors/scripts.h"
 #include "run/model.h"
 
-namespace {
-
-void create_directory(const char* path) { ::mkdir(path, 0750); }
-
-}  // namespace
-
 bool create_postprocessor_directory() {
   switch (global_state->parameters->curve_format) {
     case kCurveFormatHypergraph:
-      create_directory("hypergraph");
+      create_output_directory("hypergraph");
       return false;
     case kCurveFormatLspost:
-      create_directory("lspost");
+      create_output_directory("lspost");
       return false;
     case kCurveFormatPamview:
-      create_directory("pamview");
+      create_output_directory("pamview");
       return create_pv_custom();
     case kCurveFormatUnset:
     case kCurveFormatNone:
