@@ -1,8 +1,11 @@
 #include "tests/support/files.h"
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -15,7 +18,31 @@ TempDir::TempDir() {
   path_ = pattern;
 }
 
+namespace {
+
+// With ZELK_KEEP_TEST_DIRS set, every temporary directory is copied there
+// before it is removed, as <suite>.<test>/<n>: tools/compare_test_outputs.py
+// compares what two builds wrote.
+void keep_copy(const std::filesystem::path& path) {
+  const char* keep = std::getenv("ZELK_KEEP_TEST_DIRS");
+  if (keep == nullptr || *keep == '\0') return;
+  static std::atomic<int> count{0};
+  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+  const std::string name =
+      test == nullptr ? "outside_tests" : std::string(test->test_suite_name()) + "." + test->name();
+  std::error_code ignored;
+  std::filesystem::path target = std::filesystem::path(keep) / name / std::to_string(count++);
+  std::filesystem::create_directories(target, ignored);
+  std::filesystem::copy(path, target,
+                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks |
+                            std::filesystem::copy_options::overwrite_existing,
+                        ignored);
+}
+
+}  // namespace
+
 TempDir::~TempDir() {
+  keep_copy(path_);
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
 }
