@@ -1,6 +1,8 @@
 #include "tests/support/process.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,11 +14,64 @@
 
 namespace test_support {
 
+namespace {
+
+constexpr uid_t kUnprivilegedId = 65534;
+
+bool needs_fork(const ProcessLimits& limits) {
+  return limits.address_space || limits.file_size || limits.ignore_file_size_signal ||
+         (limits.unprivileged && running_as_root());
+}
+
+// The child's side of a start under limits: only calls that are safe after
+// fork, then exec; exit code 127 when any step fails.
+[[noreturn]] void exec_limited(const ProcessLimits& limits, const char* working_dir, const char* in, const char* out,
+                               const char* err, const char* program, char* const* argv, char* const* envp) {
+  const auto limit = [](int resource, rlim_t value) {
+    const rlimit bounds{value, value};
+    if (::setrlimit(resource, &bounds) != 0) ::_exit(127);
+  };
+  if (limits.address_space) limit(RLIMIT_AS, *limits.address_space);
+  if (limits.file_size) limit(RLIMIT_FSIZE, *limits.file_size);
+  if (limits.ignore_file_size_signal) ::signal(SIGXFSZ, SIG_IGN);
+  const int in_fd = ::open(in, O_RDONLY);
+  const int out_fd = ::open(out, O_WRONLY | O_TRUNC);
+  const int err_fd = ::open(err, O_WRONLY | O_TRUNC);
+  if (in_fd < 0 || out_fd < 0 || err_fd < 0) ::_exit(127);
+  if (::dup2(in_fd, 0) < 0 || ::dup2(out_fd, 1) < 0 || ::dup2(err_fd, 2) < 0) ::_exit(127);
+  if (limits.unprivileged && ::geteuid() == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivilegedId) != 0 || ::setuid(kUnprivilegedId) != 0) ::_exit(127);
+  }
+  if (*working_dir != '\0' && ::chdir(working_dir) != 0) ::_exit(127);
+  ::execve(program, argv, envp);
+  ::_exit(127);
+}
+
+}  // namespace
+
+bool running_as_root() { return ::geteuid() == 0; }
+
+void give_to_unprivileged_user(const std::filesystem::path& path) {
+  if (!running_as_root()) return;
+  const auto give = [](const std::filesystem::path& p) {
+    if (::lchown(p.c_str(), kUnprivilegedId, kUnprivilegedId) != 0) {
+      throw std::runtime_error("cannot give " + p.string() + " to the unprivileged user");
+    }
+  };
+  give(path);
+  if (!std::filesystem::is_directory(std::filesystem::symlink_status(path))) return;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(path)) give(entry.path());
+}
+
 ProcessResult run_process(const std::string& program, const std::vector<std::string>& args,
                           const ProcessOptions& options) {
   // Standard streams go through files, so no pipe can fill up and block.
   TempDir io;
   write_file(io / "stdin", options.stdin_text);
+  write_file(io / "stdout", "");
+  write_file(io / "stderr", "");
+  // An unprivileged program must reach its standard streams.
+  if (options.limits.unprivileged) give_to_unprivileged_user(io.path());
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -38,9 +93,20 @@ ProcessResult run_process(const std::string& program, const std::vector<std::str
   envp.push_back(nullptr);
 
   pid_t pid = 0;
-  const int spawn_error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawn_error != 0) throw std::runtime_error("cannot start " + program);
+  if (needs_fork(options.limits)) {
+    posix_spawn_file_actions_destroy(&actions);
+    const std::string in = (io / "stdin").string(), out = (io / "stdout").string(), err = (io / "stderr").string();
+    pid = ::fork();
+    if (pid < 0) throw std::runtime_error("cannot start " + program);
+    if (pid == 0) {
+      exec_limited(options.limits, options.working_dir.c_str(), in.c_str(), out.c_str(), err.c_str(), program.c_str(),
+                   argv.data(), envp.data());
+    }
+  } else {
+    const int spawn_error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawn_error != 0) throw std::runtime_error("cannot start " + program);
+  }
 
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {

@@ -2,8 +2,11 @@
 // environment and standard input, standard output and error captured.
 #pragma once
 
+#include <sys/resource.h>
 #include <filesystem>
+
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,12 +19,33 @@ struct ProcessResult {
   std::string err;
 };
 
+// What the program may use, as a user's shell would limit it (ulimit).
+struct ProcessLimits {
+  std::optional<rlim_t> address_space;  // bytes, RLIMIT_AS (ulimit -v)
+  std::optional<rlim_t> file_size;      // bytes, RLIMIT_FSIZE (ulimit -f)
+  // SIGXFSZ ignored, so that a write past the file-size limit fails with
+  // EFBIG as on a full disk instead of ending the program.
+  bool ignore_file_size_signal = false;
+  // Run as an ordinary user: when the tests run as root, the program runs as
+  // user and group 65534 (nobody), for whom file permissions hold; give it
+  // its working directory with give_to_unprivileged_user.
+  bool unprivileged = false;
+};
+
 struct ProcessOptions {
   std::filesystem::path working_dir;
   // The whole environment of the program (nothing is inherited but PATH).
   std::map<std::string, std::string> env;
   std::string stdin_text;
+  ProcessLimits limits{};
 };
+
+// The user that ProcessLimits::unprivileged runs a program as, when the tests
+// run as root (else the tests' own user).
+bool running_as_root();
+// Makes `path` and everything below it owned by that user (nothing to do
+// when the tests do not run as root).
+void give_to_unprivileged_user(const std::filesystem::path& path);
 
 ProcessResult run_process(const std::string& program, const std::vector<std::string>& args,
                           const ProcessOptions& options);
@@ -32,6 +56,10 @@ ProcessResult run_process(const std::string& program, const std::vector<std::str
 // directory (unless `env` says otherwise) and no BROWSER.
 ProcessResult run_zelk(const std::filesystem::path& working_dir, const std::vector<std::string>& args,
                        std::map<std::string, std::string> env = {}, const std::string& stdin_text = "");
+// zelk as run_zelk does, under `limits`.
+ProcessResult run_zelk_limited(const std::filesystem::path& working_dir, const std::vector<std::string>& args,
+                               const ProcessLimits& limits, std::map<std::string, std::string> env = {},
+                               const std::string& stdin_text = "");
 ProcessResult run_zelk_encrypt(const std::filesystem::path& working_dir, const std::vector<std::string>& args,
                                std::map<std::string, std::string> env = {}, const std::string& stdin_text = "");
 

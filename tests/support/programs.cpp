@@ -22,12 +22,18 @@ std::map<std::string, std::string> base_environment(std::map<std::string, std::s
 
 }  // namespace
 
-ProcessResult run_zelk(const std::filesystem::path& working_dir, const std::vector<std::string>& args,
-                       std::map<std::string, std::string> env, const std::string& stdin_text) {
+ProcessResult run_zelk_limited(const std::filesystem::path& working_dir, const std::vector<std::string>& args,
+                               const ProcessLimits& limits, std::map<std::string, std::string> env,
+                               const std::string& stdin_text) {
   env.emplace("INST_PATH", installation_dir().string());
   // INST_PATH "<unset>" in the test's map leaves it out of the environment.
   if (env.at("INST_PATH") == "<unset>") env.erase("INST_PATH");
-  return run_process(ZELK_BINARY, args, {working_dir, base_environment(std::move(env)), stdin_text});
+  return run_process(ZELK_BINARY, args, {working_dir, base_environment(std::move(env)), stdin_text, limits});
+}
+
+ProcessResult run_zelk(const std::filesystem::path& working_dir, const std::vector<std::string>& args,
+                       std::map<std::string, std::string> env, const std::string& stdin_text) {
+  return run_zelk_limited(working_dir, args, {}, std::move(env), stdin_text);
 }
 
 ProcessResult run_zelk_encrypt(const std::filesystem::path& working_dir, const std::vector<std::string>& args,
