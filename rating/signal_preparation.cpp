@@ -208,11 +208,12 @@ void resample_curve(const Loadcase& loadcase, DataFile& data_file, std::size_t s
 
 // Once the mean curves stand, the rating and the report read, of the curves
 // on the grid, only the simulation's; of the converted curves only the
-// tests'. The points nobody reads again are released; the records and their
-// headers stay.
+// tests' (the "_exp" curve file writes every data file but the last, or the
+// only one). The points nobody reads again are released; the records and
+// their headers stay.
 void release_spent_points(Loadcase& loadcase) {
   std::vector<DataFile>& files = loadcase.data_files;
-  if (files.empty()) return;
+  if (files.size() < 2) return;
   for (std::size_t f = 0; f + 1 < files.size(); ++f) {
     for (Curve& curve : files[f].resampled) std::vector<CurvePoint>().swap(curve.points);
   }

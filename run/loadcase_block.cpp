@@ -56,20 +56,13 @@ void read_method(const std::string& value, RatingMethod& method) {
 // Weight, name and description that the block left out, in this order.
 void ask_missing(Loadcase& record, const std::string& which, const char* weight_keyword) {
   if (is_unset_high(record.weight)) {
-    ask_question("Enter weigth for " + which + ":\n");
-    read_answer_number(record.weight);
+    ask_for_number("Enter weigth for " + which + ":\n", record.weight);
     // An unset weight would enter the ratings as 1e41.
     if (is_unset_high(record.weight)) fatal_error("Error: No weight given for " + which);
     check_weight(weight_keyword, record.weight, " in the answer on the terminal");
   }
-  if (!record.name) {
-    ask_question("Enter name for " + which + ":\n");
-    record.name = read_answer_word(kWordLength).value_or("");
-  }
-  if (!record.description) {
-    ask_question("Enter description for " + which + ":\n");
-    record.description = read_answer_word(kWordLength).value_or("");
-  }
+  if (!record.name) record.name = ask_for_word("Enter name for " + which + ":\n", kWordLength);
+  if (!record.description) record.description = ask_for_word("Enter description for " + which + ":\n", kWordLength);
 }
 
 void parse_block(std::FILE* file, Loadcase& record, int& line_number, const BlockLevel& level);

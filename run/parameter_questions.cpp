@@ -48,63 +48,44 @@ const PromptRow kPromptRows[] = {
 constexpr int kWordLength = 100;
 constexpr const char* kOnTheTerminal = " in the answer on the terminal";
 
-void ask_line(const char* question) { ask_question(std::string(question) + "\n"); }
+std::string line_of(const char* question) { return std::string(question) + "\n"; }
+
+// A text answer: the next word itself.
+std::string ask_word(const char* question) { return ask_for_word(line_of(question), kWordLength); }
 
 // One prompt-table answer, read straight into its field; the rest of the
 // line is dropped.
 void ask_prompt_row(int row, GlobalParameters& p) {
   const PromptRow& prompt = kPromptRows[row];
-  ask_line(prompt.question);
-  bool answered = false;
+  const std::string question = line_of(prompt.question);
   switch (prompt.kind) {
     case kInteger:
-      answered = read_answer_integer(p.*prompt.integer_field);
+      ask_for_integer(question, p.*prompt.integer_field);
       drop_rest_of_input_line();
       break;
     case kNumber:
-      answered = read_answer_number(p.*prompt.number_field);
+      ask_for_number(question, p.*prompt.number_field);
       drop_rest_of_input_line();
       break;
     case kCharacter: {
-      // At the end of input no character comes: the text is empty.
-      char c = '\0';
-      read_answer_character(c);
+      const char c = ask_for_character(question);
       drop_rest_of_input_line();
-      p.curve_format = curve_format_from_text(c == '\0' ? std::string() : std::string(1, c));
+      p.curve_format = curve_format_from_text(std::string(1, c));
       break;
     }
   }
-  if (const auto problem = prompted_value_problem(row, p)) {
-    // The kept value is not the user's: say what really happened.
-    if (!answered && input_ended()) {
-      fatal_error(strprintf("Error: No answer to the question \"%s\" (end of input)", prompt.question));
-    }
-    fatal_error(*problem + kOnTheTerminal);
-  }
+  if (const auto problem = prompted_value_problem(row, p)) fatal_error(*problem + kOnTheTerminal);
 }
 
 // A number answer: a word that is no number keeps the field.
 void ask_number(const char* question, const char* name, double& field) {
-  ask_line(question);
-  if (const Text word = read_answer_word(kWordLength)) read_leading_number(*word, field);
+  read_leading_number(ask_word(question), field);
   check_finite(name, field, kOnTheTerminal);
 }
 
 // An answer containing y or Y sets the flag; any other keeps it.
 void ask_yes(const char* question, bool& flag) {
-  ask_line(question);
-  if (const Text word = read_answer_word(kWordLength); word && contains_letter(*word, 'y')) flag = true;
-}
-
-void ask_text(const char* question, std::string& field) {
-  ask_line(question);
-  if (Text word = read_answer_word(kWordLength)) field = std::move(*word);
-}
-
-// At the end of input the description becomes empty: it is always printed.
-void ask_description(const char* question, Text& field) {
-  ask_line(question);
-  field = read_answer_word(kWordLength).value_or("");
+  if (contains_letter(ask_word(question), 'y')) flag = true;
 }
 
 }  // namespace
@@ -115,8 +96,8 @@ void ask_missing_global_parameters(GlobalParameters& p, int prompt_mask, int que
       if ((prompt_mask & (1 << row)) == 0) ask_prompt_row(row, p);
     }
   }
-  if (!p.des_mod) ask_description("Enter modell description (DES_MOD):", p.des_mod);
-  if (!p.des_glo) ask_description("Enter evaluation basis (DES_GLO):", p.des_glo);
+  if (!p.des_mod) p.des_mod = ask_word("Enter modell description (DES_MOD):");
+  if (!p.des_glo) p.des_glo = ask_word("Enter evaluation basis (DES_GLO):");
 
   const auto missing = [question_flags](int bit) { return (question_flags & bit) == 0; };
   if (missing(kQuestionTimeRange)) {
@@ -143,19 +124,16 @@ void ask_missing_global_parameters(GlobalParameters& p, int prompt_mask, int que
     ask_yes("Ignore fine location (character 11-12) in iso names (y/n) ?", p.ignore_iso_11_12);
   }
   if (missing(kQuestionDeltaEnd)) {
-    ask_line("Enter the margin to shorten the evaluation interval:");
-    if (const Text word = read_answer_word(kWordLength)) p.b_delta_end = number_value(*word);
+    p.b_delta_end = number_value(ask_word("Enter the margin to shorten the evaluation interval:"));
     check_finite("B_DELTA_END", p.b_delta_end, kOnTheTerminal);
   }
-  if (missing(kQuestionFontSmall)) ask_text("Enter small font size for html reports:", p.font_small_text);
-  if (missing(kQuestionFontLarge)) ask_text("Enter large font size for html reports:", p.font_large_text);
+  if (missing(kQuestionFontSmall)) p.font_small_text = ask_word("Enter small font size for html reports:");
+  if (missing(kQuestionFontLarge)) p.font_large_text = ask_word("Enter large font size for html reports:");
   if (missing(kQuestionWeightNormalise)) {
-    ask_line("WF_NORM not defined. Should all weighting factors be normalized (y/n) ?");
-    if (const Text word = read_answer_word(kWordLength)) {
-      if (contains_letter(*word, 'y'))
-        p.wf_norm = kWfNormNormalise;
-      else if (contains_letter(*word, 'n'))
-        p.wf_norm = kWfNormKeep;
-    }
+    const std::string word = ask_word("WF_NORM not defined. Should all weighting factors be normalized (y/n) ?");
+    if (contains_letter(word, 'y'))
+      p.wf_norm = kWfNormNormalise;
+    else if (contains_letter(word, 'n'))
+      p.wf_norm = kWfNormKeep;
   }
 }

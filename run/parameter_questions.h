@@ -22,5 +22,6 @@ inline constexpr int kQuestionWeightNormalise = 0x400;  // WF_NORM
 // Asks on standard error, reads the answers from standard input and stores
 // them into `parameters`: first the prompt-table rows whose bit of
 // `prompt_mask` is clear, then DES_MOD and DES_GLO when absent, then the
-// questions whose bit of `question_flags` is clear.
+// questions whose bit of `question_flags` is clear. A question that standard
+// input can no longer answer ends the run.
 void ask_missing_global_parameters(GlobalParameters& parameters, int prompt_mask, int question_flags);

@@ -5,21 +5,51 @@
 
 #include "run/messages.h"
 
-void ask_question(const std::string& text) { std::fputs(text.c_str(), stderr); }
+namespace {
 
-Text read_answer_word(int max_length) {
+void ask(const std::string& question) { std::fputs(question.c_str(), stderr); }
+
+// scanf's EOF: the input ended before anything was converted. The message
+// starts a line of its own also after a question without a line end.
+void require_answer(int scanned, const std::string& question) {
+  if (scanned != EOF) return;
+  if (!question.ends_with('\n')) std::fputc('\n', stderr);
+  const std::size_t end = question.find_last_not_of(" \n");
+  fatal_error(strprintf("Error: No answer to the question \"%s\" (end of input)",
+                        question.substr(0, end == std::string::npos ? 0 : end + 1).c_str()));
+}
+
+}  // namespace
+
+std::string ask_for_word(const std::string& question, int max_length) {
+  ask(question);
   // strprintf rather than "%" + std::to_string(...): GCC 12 warns falsely (-Wrestrict) on that concatenation.
   const std::string format = strprintf("%%%ds", max_length);
   std::vector<char> word(static_cast<std::size_t>(max_length) + 1, '\0');
-  if (std::scanf(format.c_str(), word.data()) != 1) return std::nullopt;
+  require_answer(std::scanf(format.c_str(), word.data()), question);
   return std::string(word.data());
 }
 
-bool read_answer_number(double& value) { return std::scanf("%lf", &value) == 1; }
-bool read_answer_integer(int& value) { return std::scanf("%i", &value) == 1; }
-bool read_answer_character(char& value) { return std::scanf("%c", &value) == 1; }
+bool ask_for_number(const std::string& question, double& value) {
+  ask(question);
+  const int scanned = std::scanf("%lf", &value);
+  require_answer(scanned, question);
+  return scanned == 1;
+}
 
-bool input_ended() { return std::feof(stdin) != 0; }
+bool ask_for_integer(const std::string& question, int& value) {
+  ask(question);
+  const int scanned = std::scanf("%i", &value);
+  require_answer(scanned, question);
+  return scanned == 1;
+}
+
+char ask_for_character(const std::string& question) {
+  ask(question);
+  char value = '\0';
+  require_answer(std::scanf("%c", &value), question);
+  return value;
+}
 
 void drop_rest_of_input_line() {
   int c = 0;

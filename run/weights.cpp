@@ -16,12 +16,11 @@ SignalType type_of_signal_name(const std::string& name) {
 }
 
 // "[A]bort, [N]ormalise or [K]eep ?": A ends the run with exit code 0; the
-// answer says whether to normalise. At the end of input the weights are kept.
+// answer says whether to normalise.
 bool user_wants_normalising() {
-  std::fputs("[A]bort, [N]ormalise or [K]eep ? ", stderr);
-  const Text answer = read_answer_word(12);
-  if (!answer || answer->empty()) return false;
-  const char first = (*answer)[0];
+  const std::string answer = ask_for_word("[A]bort, [N]ormalise or [K]eep ? ", 12);
+  if (answer.empty()) return false;
+  const char first = answer[0];
   if (first == 'a' || first == 'A') std::exit(0);
   return first == 'n' || first == 'N';
 }

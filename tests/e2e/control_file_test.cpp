@@ -345,10 +345,6 @@ const FatalCase kFatalCases[] = {
      {{"    PreT_SLC x\n", "    BEGIN SUBLOADCASE\n"}},
      "",
      "Error: Unknown keyword BEGIN SUBLOADCASE\n in the SUBLOADCASE block line 72\n"},
-    {"LoadcaseWeightAtEndOfInput",
-     {{"  DES_LC Frontal impact\n  WF_LC 0.5\n", "  DES_LC Frontal impact\n"}},
-     "",
-     "Enter weigth for loadcase 1:\nError: No weight given for loadcase 1\n"},
     {"LoadcaseWeightNotANumber",
      {{"  DES_LC Frontal impact\n  WF_LC 0.5\n", "  DES_LC Frontal impact\n"}},
      "heavy\n",
@@ -357,10 +353,6 @@ const FatalCase kFatalCases[] = {
      {{"  DES_LC Frontal impact\n  WF_LC 0.5\n", "  DES_LC Frontal impact\n  WF_LC 1e41\n"}},
      "1e41\n",
      "Enter weigth for loadcase 1:\nError: No weight given for loadcase 1\n"},
-    {"SubloadcaseWeightAtEndOfInput",
-     {{"    DES_SLC Driver side\n    WF_SLC 0.5\n", "    DES_SLC Driver side\n"}},
-     "",
-     "Enter weigth for subloadcase 1 (loadcase 2):\nError: No weight given for subloadcase 1 (loadcase 2)\n"},
     // DATAFILES lines.
     {"DataFileWithThreeFields",
      {second_file_line("data/test2.dat mm-kg-ms n")},
@@ -536,23 +528,138 @@ TEST_F(ControlFileRun, QuestionsForAnEmptyParameterBlock) {
   }
 }
 
-// Closed standard input: every question is asked once; numbers keep their
-// values, the program question reads nothing (no known letter), and the
-// loadcase weight that stays unset ends the run.
-TEST_F(ControlFileRun, EndOfInputAtEveryQuestion) {
-  const auto result = run(
-      {{kAllGlobalKeywords, "INT_MIN 0.8\n"}, {"  NAM_LC Frontal\n  DES_LC Frontal impact\n  WF_LC 0.5\n", ""}}, "");
-  EXPECT_EQ(result.exit_code, 1);
-  std::string prompts = kPromptQuestions;
-  prompts.erase(prompts.find("Enter the minimum time interval"),
-                std::string("Enter the minimum time interval INT_MIN for the cross correlation:\n").size());
-  EXPECT_EQ(result.err, kPrefix + prompts +
-                            "Unknown postprozessor program: !\n"
-                            "Hypergraph, LSPOST and Pamview are supported.\n"
-                            "No HTML output is created.\n" +
-                            kOtherQuestions + kTUnitWarning +
-                            "Enter weigth for loadcase 1:\nError: No weight given for loadcase 1\n" + kInFile);
+// ---- questions that standard input cannot answer ---------------------------
+
+// Without WF_NORM (answered "ok": still not given) the signal weights of
+// Frontal (0.5 + 0.52) lead to the message and the question.
+const std::vector<Change> kFrontalWeightsOff = {{"WF_NORM yes\n", ""},
+                                                femur_tokens("0.52 x x x x x x x x x x NOTSPEC x x x x")};
+const std::string kFrontalMessage = "Sum of weights for (sub)loadcase Frontal = 1.020000 != 1.0\n";
+
+// The questions that a left-out keyword (or an off weight sum) asks, in their
+// order, each with an answer that the run accepts. Numbers are answered 0
+// where 0 is a value the parameter may take.
+struct QuestionCase {
+  const char* name;
+  std::vector<Change> changes;
+  std::vector<std::string> questions;  // as the message names them
+  std::vector<std::string> answers;    // one for each question
+};
+
+void PrintTo(const QuestionCase& c, std::ostream* os) { *os << c.name; }
+
+Change global_left_out(const std::string& line) { return {line + "\n", ""}; }
+
+QuestionCase prompt_case(const char* name, const std::string& line, const std::string& question,
+                         const std::string& answer = "0") {
+  return {name, {global_left_out(line)}, {question}, {answer}};
 }
+
+const QuestionCase kQuestionCases[] = {
+    prompt_case("K", "K 2", "Enter exponent K for the corridor method:"),
+    prompt_case("DMin", "D_MIN 0.01", "Enter D_MIN for the phase correlation:"),
+    // A D_MAX of 0 lies below the phase limits the signals compute from D_MIN.
+    prompt_case("DMax", "D_MAX 0.12", "Enter D_MAX for the phase correlation:", "0.12"),
+    prompt_case("KV", "K_V 2", "Enter exponent K_V for the progression rating of the cross correlation:"),
+    prompt_case("KG", "K_G 1", "Enter exponent K_G for the size rating of the cross correlation:"),
+    prompt_case("KP", "K_P 1", "Enter exponent K_P for the phase rating of the cross correlation:"),
+    prompt_case("GV", "G_V 2", "Enter factor G_V for the progression rating of the cross correlation:"),
+    prompt_case("GG", "G_G 1", "Enter factor G_G for the size rating of the cross correlation:"),
+    prompt_case("GP", "G_P 1", "Enter factor G_P for the phase rating of the cross correlation:"),
+    prompt_case("G1", "G_1 1", "Enter factor G_1 for the corridor correlation:"),
+    prompt_case("G2", "G_2 1", "Enter factor G_2 for the cross correlation:"),
+    // 0 is out of the bounds of INT_MIN.
+    prompt_case("IntMin", "INT_MIN 0.8", "Enter the minimum time interval INT_MIN for the cross correlation:", "0.8"),
+    prompt_case("AThres", "A_THRES 0.03",
+                "Enter the threshold value A_THRES for the calculation of the start of evaluation interval:"),
+    prompt_case("BThres", "B_THRES 0.75",
+                "Enter the threshold value B_THRES for the calculation of the end of the evaluation interval:"),
+    prompt_case("AEval", "A_EVAL 0.1", "Enter A_EVAL to enlarge the the evaluation interval:"),
+    prompt_case("MinNorm", "MIN_NORM 0.05", "Enter MIN_NORM to define 'small signals':"),
+    prompt_case("Program", "OUTPUT_FORMAT hypergraph", "Enter the program used to create the curve images:", "H"),
+    prompt_case("DesMod", "DES_MOD Model v1 ; first model", "Enter modell description (DES_MOD):"),
+    prompt_case("DesGlo", "DES_GLO Sled tests", "Enter evaluation basis (DES_GLO):"),
+    {"TimeRange",
+     {global_left_out("T_MIN/T_MAX x x")},
+     {"Specify global t_min:", "Specify global t_max:"},
+     {"0", "automatic"}},
+    {"CorridorScale",
+     {global_left_out("a_0/b_0 0.05 0.5")},
+     {"Specify global inner corridor scale factor a_0:", "Specify global outer corridor scale factor b_0:"},
+     {"0", "0"}},
+    {"CorridorSigma",
+     {global_left_out("a_sigma/b_sigma 1.0 2.0")},
+     {"Specify global inner corridor standard deviation factor a_sigma:",
+      "Specify global outer corridor standard deviation factor b_sigma:"},
+     {"0", "0"}},
+    prompt_case("YNorm", "Y_NORM extremum", "Specify global reference value for the corridor method Y_norm:"),
+    {"PlotRange",
+     {global_left_out("PreT_LC/PostT_LC 0.1 0.2")},
+     {"Specify global plot start factor PreT_LC:", "Specify global plot end factor PostT_LC:"},
+     {"0", "0"}},
+    {"IsoNames",
+     {global_left_out("ISONAME_1-2/11-12 no no")},
+     {"Ignore testobject and seat position (character 1-2) in iso names (y/n) ?",
+      "Ignore fine location (character 11-12) in iso names (y/n) ?"},
+     {"0", "0"}},
+    prompt_case("DeltaEnd", "B_DELTA_END 0.05", "Enter the margin to shorten the evaluation interval:"),
+    prompt_case("FontSmall", "FONT_SMALL 10pt", "Enter small font size for html reports:"),
+    prompt_case("FontLarge", "FONT_LARGE 14pt", "Enter large font size for html reports:"),
+    prompt_case("WfNorm", "WF_NORM yes", "WF_NORM not defined. Should all weighting factors be normalized (y/n) ?"),
+    {"Loadcase",
+     {{"  NAM_LC Frontal\n  DES_LC Frontal impact\n  WF_LC 0.5\n", ""}},
+     {"Enter weigth for loadcase 1:", "Enter name for loadcase 1:", "Enter description for loadcase 1:"},
+     {"0.5", "0", "0"}},
+    {"Subloadcase",
+     {{"    NAM_SLC Driver\n    DES_SLC Driver side\n    WF_SLC 0.5\n", ""}},
+     {"Enter weigth for subloadcase 1 (loadcase 2):", "Enter name for subloadcase 1 (loadcase 2):",
+      "Enter description for subloadcase 1 (loadcase 2):"},
+     {"0.5", "0", "0"}},
+    // Frontal's signal weights sum to 1.02: the weight check asks.
+    {"WeightSum",
+     kFrontalWeightsOff,
+     {"WF_NORM not defined. Should all weighting factors be normalized (y/n) ?", "[A]bort, [N]ormalise or [K]eep ?"},
+     {"ok", "K"}},
+};
+
+class UnansweredQuestion : public ControlFileRun, public testing::WithParamInterface<QuestionCase> {};
+
+std::string joined_lines(const std::vector<std::string>& answers, std::size_t count) {
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i) text += answers[i] + "\n";
+  return text;
+}
+
+// Standard input that ends before a question is answered ends the run with
+// the question named; no results are written. The questions of the control
+// file come while it is read ("In file"), the weight check's after it.
+TEST_P(UnansweredQuestion, EndsTheRunAtTheEndOfInput) {
+  const QuestionCase& c = GetParam();
+  for (std::size_t k = 0; k < c.questions.size(); ++k) {
+    SCOPED_TRACE(c.questions[k]);
+    const auto result = run(c.changes, joined_lines(c.answers, k));
+    EXPECT_EQ(result.exit_code, 1);
+    const bool while_parsing = c.questions[k].rfind("[A]bort", 0) != 0;
+    const std::string message = "\nError: No answer to the question \"" + c.questions[k] + "\" (end of input)\n" +
+                                (while_parsing ? kInFile : "");
+    ASSERT_GE(result.err.size(), message.size()) << result.err;
+    EXPECT_EQ(result.err.substr(result.err.size() - message.size()), message) << result.err;
+    expect_only_log_and_message_files();
+  }
+}
+
+// Each answer, 0 included, is taken, and the run goes on to its end.
+TEST_P(UnansweredQuestion, RunsWithItsAnswers) {
+  const QuestionCase& c = GetParam();
+  write_file(work_ / "base.ctl", with_changes(base_, c.changes));
+  const auto result = run_zelk(work_.path(), {"base.ctl", "-p"}, {}, joined_lines(c.answers, c.answers.size()));
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.err.find("Error"), std::string::npos) << result.err;
+  EXPECT_TRUE(fs::exists(work_ / "result_zelk.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(ControlFileRun, UnansweredQuestion, testing::ValuesIn(kQuestionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Missing name, description and weight of a loadcase are asked at its END
 // line; those of a subloadcase at its own END line, before the loadcase's.
@@ -586,12 +693,6 @@ TEST_F(ControlFileRun, UnknownPostProcessorSwitchesReportsOff) {
 
 // ---- weight checks ----------------------------------------------------------
 
-// Without WF_NORM (answered "ok": still not given) the signal weights of
-// Frontal (0.5 + 0.52) lead to the message and the question.
-const std::vector<Change> kFrontalWeightsOff = {{"WF_NORM yes\n", ""},
-                                                femur_tokens("0.52 x x x x x x x x x x NOTSPEC x x x x")};
-const std::string kFrontalMessage = "Sum of weights for (sub)loadcase Frontal = 1.020000 != 1.0\n";
-
 TEST_F(ControlFileRun, WeightQuestionAnsweredAbortEndsTheRunWithoutResults) {
   const auto result = run(kFrontalWeightsOff, "ok\nabort\n");
   EXPECT_EQ(result.exit_code, 0);
@@ -605,8 +706,8 @@ TEST_F(ControlFileRun, WeightQuestionAnsweredAbortEndsTheRunWithoutResults) {
   expect_only_log_and_message_files();
 }
 
-TEST_F(ControlFileRun, WeightQuestionAnsweredNormaliseKeepOrNothingGoesOn) {
-  for (const char* answer : {"ok\nN\n", "ok\nnormalise\n", "ok\nK\n", "ok\nwhatever\n", "ok\n"}) {
+TEST_F(ControlFileRun, WeightQuestionAnsweredNormaliseOrKeepGoesOn) {
+  for (const char* answer : {"ok\nN\n", "ok\nnormalise\n", "ok\nK\n", "ok\nwhatever\n"}) {
     const auto result = run(kFrontalWeightsOff, answer);
     EXPECT_EQ(result.exit_code, 0) << answer << result.err;
     const std::string asked = kFrontalMessage + kWeightQuestion;

@@ -36,9 +36,10 @@ const fs::path kReportRuns = test_support::test_data_dir() / "report_runs";
 
 // The control files of the runs: a loadcase with signals; subloadcases and a
 // loadcase with signals; ISO9790; a default-method and an ISO9790 loadcase;
-// a default-method loadcase with an ISO9790 subloadcase.
-const char* const kControlFiles[] = {"signals.ctl", "subloadcases.ctl", "iso9790.ctl", "total.ctl",
-                                     "mixed_methods.ctl"};
+// a default-method loadcase with an ISO9790 subloadcase; a default-method
+// loadcase with a single data file.
+const char* const kControlFiles[] = {"signals.ctl", "subloadcases.ctl",  "iso9790.ctl",
+                                     "total.ctl",   "mixed_methods.ctl", "one_data_file.ctl"};
 
 struct Format {
   const char* letter;
@@ -271,6 +272,55 @@ TEST(ReportRuns, CurveFilesOfEveryFormatReadBackToTheRatedCurves) {
         if (std::string(format.letter) == "L") expect_one_curveplot_header(path);
         if (std::string(format.letter) == "P") expect_pamview_columns(path, records);
       }
+    }
+  }
+}
+
+// Column `column` of a column table against its first column, as the file
+// holds them.
+std::vector<CurvePoint> column_points(const fs::path& path, std::size_t column) {
+  std::vector<CurvePoint> points;
+  std::istringstream lines(read_file(path));
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    std::vector<double> values;
+    for (double value = 0.0; fields >> value;) values.push_back(value);
+    if (values.size() > column) points.push_back({values[0], values[column]});
+  }
+  return points;
+}
+
+// With a single data file of the default method, that file is the test of
+// the "_exp" view: its whole curve, as converted (here in the output units
+// already), heads the file in every format.
+TEST(ReportRuns, SingleDataFileHeadsTheExperimentCurveFile) {
+  for (const Format& format : kFormats) {
+    if (format.extension == nullptr) continue;
+    SCOPED_TRACE(format.letter);
+    TempDir work;
+    prepare_run(work.path(), "one_data_file.ctl", format.letter);
+    const auto result = run_zelk(work.path(), {"one_data_file.ctl"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    for (std::size_t n = 0; n < 2; ++n) {
+      const std::vector<CurvePoint> expected = column_points(work / "test1.tab", n + 1);
+      ASSERT_EQ(expected.size(), 61u);
+      const std::string stem = "curves/lc1_sig" + std::to_string(n + 1);
+      InDirectory in(work.path());
+      const std::vector<Curve> experiment = read_curve_file(stem + "_exp" + format.extension);
+      ASSERT_FALSE(experiment.empty());
+      EXPECT_EQ(experiment[0].name.value_or("<none>"), "test1");
+      ASSERT_EQ(experiment[0].points.size(), expected.size());
+      for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_TRUE(within_printed_precision(experiment[0].points[i].x, expected[i].x)) << i;
+        EXPECT_TRUE(within_printed_precision(experiment[0].points[i].y, expected[i].y)) << i;
+      }
+      // The "_res" view holds the same file on the rating grid, alone: no mean.
+      const std::vector<Curve> result_view = read_curve_file(stem + "_res" + format.extension);
+      ASSERT_FALSE(result_view.empty());
+      EXPECT_EQ(result_view[0].name.value_or("<none>"), "test1");
+      EXPECT_FALSE(result_view[0].points.empty());
     }
   }
 }

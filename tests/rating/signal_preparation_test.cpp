@@ -107,6 +107,23 @@ TEST(PrepareSignals, TwoFilesOfTheDefaultMethodCopyTheTest) {
   EXPECT_NEAR(signal.simulation_curve->points[40].y, 7.0, 1e-12);
 }
 
+// A single data file of the default method (a METHOD line between the
+// DATAFILES and SIGNALS blocks allows one) is the simulation and, for the
+// "_exp" curve file, the test as well: its converted points stay.
+TEST(PrepareSignals, SingleFileOfTheDefaultMethodKeepsItsCurve) {
+  PrepState run;
+  Loadcase loadcase = make_loadcase(kMethodZelk, {"S"}, {{ramp(0.0, 0.001, 101)}});
+  loadcase.signals[0].t_min = 0.0;
+  loadcase.signals[0].t_max = 0.1;
+  loadcase.signals[0].y_norm = 50;
+  prepare_signals(loadcase);
+  const Signal& signal = loadcase.signals[0];
+  ASSERT_EQ(loadcase.data_files[0].curves[0].points.size(), 101u);
+  EXPECT_EQ(loadcase.data_files[0].curves[0].points[100].y, 50.0);
+  EXPECT_EQ(signal.simulation_curve, &loadcase.data_files[0].resampled[0]);
+  EXPECT_EQ(signal.mean_curve->points.size(), signal.simulation_curve->points.size());
+}
+
 TEST(PrepareSignals, ThreeFilesOfTheDefaultMethodAverageTheTwoTests) {
   PrepState run;
   Loadcase loadcase = make_loadcase(kMethodZelk, {"S"},

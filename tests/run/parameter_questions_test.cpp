@@ -143,19 +143,16 @@ const std::vector<AnswerCase> kAnswerCases = {
        EXPECT_EQ(params(s).g_v, 0.75);  // normalised with G_G 1 and G_P 1
        EXPECT_EQ(params(s).min_norm, 0.5);
      }},
-    // End of input: texts become empty, everything else keeps its value.
-    {"EndOfInput",
-     {removed("K 2\n"), removed("T_MIN/T_MAX x x\n"), removed("FONT_SMALL 10pt\n"), removed("WF_NORM yes\n"),
-      removed("DES_MOD Model v1 ; first model\n"), removed("DES_GLO Sled tests\n")},
-     "",
+    // An answer of 0 is the user's value: kept like any other.
+    {"ZeroAnswersAreKept",
+     {removed("K 2\n"), removed("G_1 1\n"), removed("T_MIN/T_MAX x x\n"), removed("WF_NORM yes\n")},
+     "0\n0\n0 0 0\n",
      [](auto& s) {
        EXPECT_EQ(params(s).k, 0);
-       EXPECT_EQ(params(s).t_min, kUnsetLow);
-       EXPECT_EQ(params(s).t_max, kUnsetHigh);
-       EXPECT_EQ(params(s).font_small_text, "small");
+       EXPECT_EQ(params(s).g_1, 0.0);
+       EXPECT_EQ(params(s).t_min, 0.0);
+       EXPECT_EQ(params(s).t_max, 0.0);
        EXPECT_EQ(params(s).wf_norm, kWfNormAsk);
-       EXPECT_EQ(params(s).des_mod, "");
-       EXPECT_EQ(params(s).des_glo, "");
      }},
     {"LoadcaseAnswersOnOneLine",
      {removed("  NAM_LC Frontal\n  DES_LC Frontal impact\n  WF_LC 0.5\n")},
@@ -165,12 +162,12 @@ const std::vector<AnswerCase> kAnswerCases = {
        EXPECT_EQ(s.loadcases[0].name, "Frontal");
        EXPECT_EQ(s.loadcases[0].description, "Front-crash");
      }},
-    {"LoadcaseNameAtEndOfInput",
+    {"LoadcaseNameAndDescriptionZero",
      {removed("  NAM_LC Frontal\n  DES_LC Frontal impact\n")},
-     "",
+     "0 0\n",
      [](auto& s) {
-       EXPECT_EQ(s.loadcases[0].name, "");
-       EXPECT_EQ(s.loadcases[0].description, "");
+       EXPECT_EQ(s.loadcases[0].name, "0");
+       EXPECT_EQ(s.loadcases[0].description, "0");
      }},
     {"SubloadcaseAnswers",
      {removed("    NAM_SLC Driver\n    DES_SLC Driver side\n    WF_SLC 0.5\n")},

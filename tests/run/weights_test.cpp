@@ -87,11 +87,7 @@ TEST_F(WeightsTest, QuestionDecidesWithoutWfNorm) {
     const char* answer;
     double first_weight;
   };
-  const Case cases[] = {{"N\n", 0.5 * (1.0 / 1.02)},
-                        {"normalise\n", 0.5 * (1.0 / 1.02)},
-                        {"K\n", 0.5},
-                        {"yes\n", 0.5},
-                        {"", 0.5} /* end of input keeps */};
+  const Case cases[] = {{"N\n", 0.5 * (1.0 / 1.02)}, {"normalise\n", 0.5 * (1.0 / 1.02)}, {"K\n", 0.5}, {"yes\n", 0.5}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
     answer(c.answer);
@@ -105,6 +101,17 @@ TEST_F(WeightsTest, AnswerAbortEndsTheRunWithExitCodeZero) {
   answer("abort\n");
   Loadcase lc = record("Front", {{"A", 0.5}, {"B", 0.52}});
   EXPECT_EXIT(check_weight_factors(lc), testing::ExitedWithCode(0), "");
+}
+
+// Neither keeping nor normalising is the user's choice when no answer comes.
+TEST_F(WeightsTest, EndOfInputEndsTheRun) {
+  const std::string message =
+      "\nError: No answer to the question \"\\[A\\]bort, \\[N\\]ormalise or \\[K\\]eep \\?\" \\(end of input\\)\n$";
+  Loadcase lc = record("Front", {{"A", 0.5}, {"B", 0.52}});
+  EXPECT_EXIT(check_weight_factors(lc), testing::ExitedWithCode(1), message);
+  state_.loadcases.push_back(with_weight(record("A", {}), 0.5));
+  state_.loadcases.push_back(with_weight(record("B", {}), 0.7));
+  EXPECT_EXIT(check_loadcase_weights(), testing::ExitedWithCode(1), message);
 }
 
 // The per-type signal weight replaces the weights of the signals whose name
