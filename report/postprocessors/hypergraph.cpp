@@ -156,7 +156,7 @@ void write_hypergraph_page(OutputFile& file, int page, const Loadcase& record, s
   write_hypergraph_axis(file, axis_label(mean.x_name, mean.x_unit), "X", xmin, xmax);
   write_hypergraph_axis(file, axis_label(mean.y_name, mean.y_unit), "Y", ymin, ymax);
   // Every record of the page's curve file but the shifted reference.
-  for (const CurveRecord& curve : curve_file_records(record, signal_index, view)) {
+  for (const CurveRecord& curve : curve_file_records(record, signal_index, view, kCurveFormatHypergraph)) {
     if (curve.role == CurveRole::kReference) continue;
     write_hypergraph_curve(file, curve.title, curve_color(curve), plot_file);
   }

@@ -77,7 +77,7 @@ void write_command_file(const Loadcase& record, const SignalPlace& place, std::s
   write_pamview_plot_header(file, record, signal, curve_file, safe_curve_title(labels.x_name),
                             safe_curve_title(labels.y_name), xmin, xmax);
   const int file_count = static_cast<int>(record.data_files.size());
-  for (const CurveRecord& curve : curve_file_records(record, signal_index, view)) {
+  for (const CurveRecord& curve : curve_file_records(record, signal_index, view, kCurveFormatPamview)) {
     if (curve.role == CurveRole::kReference) continue;
     write_pamview_curve(file, curve.title, curve_number(curve, view, file_count), curve_color(curve));
   }

@@ -227,10 +227,16 @@ TEST(HypergraphFiles, CurvesOfEachView) {
     head.push_back("t_max 0");
     return head;
   };
+  // Every test and the simulation under one title, the signal's name (the mean's title).
+  Loadcase one_title = default_record(1, 4);
+  for (DataFile& file : one_title.data_files) file.curves[0].title = file.resampled[0].title = "SIG1";
   Case cases[] = {
       // Three tests and two curve colours: the colours of list entries 1, 2, 1.
       {"three tests", default_record(1, 4), with({"test1 7", "test2 5", "test3 7", "SIG1 0"}, corridor),
        with({"SIG1 0", "sim 2"}, corridor)},
+      // Each curve by a title of its own, as its curve file has it.
+      {"one title", std::move(one_title), with({"SIG1 7", "SIG1_2 5", "SIG1_3 7", "SIG1_4 0"}, corridor),
+       with({"SIG1 0", "SIG1_2 2"}, corridor)},
       // One data file: no mean curve is written, the file stands in the tests' place.
       {"one data file", default_record(1, 1), with({"sim 7"}, corridor), with({"sim 2"}, corridor)},
       // ISO9790: the exp file's mean and corridor-file curves on all pages.

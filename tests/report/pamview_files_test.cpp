@@ -156,6 +156,21 @@ TEST(PamviewFiles, IsoSignalsNameTheCurvesOfTheirExpFile) {
   }
 }
 
+// Each curve by the title its curve file gives it: distinct in 12 columns.
+TEST(PamviewFiles, CurvesOfOneTitleAreNamedApart) {
+  PostprocessorState pp(kCurveFormatPamview);
+  pp.state().pamview_program = "pamview";
+  Loadcase record = default_record(1);
+  for (DataFile& file : record.data_files) file.curves[0].title = file.resampled[0].title = "test_12chars";
+  pp.add(std::move(record));
+  write_pamview_files();
+  const std::string exp = pp.read("pamview/lc1_sig1_exp.cmdf");
+  const std::size_t curves = exp.find("$ Versuch");
+  EXPECT_EQ(exp.substr(curves, exp.find("$ Versuch 4") - curves),
+            curve(1, "test_12chars", "7") + curve(2, "test_12cha_2", "5") + curve(3, "SIG1", "0"));
+  EXPECT_NE(pp.read("pamview/lc1_sig1_res.cmdf").find(curve(2, "test_12chars", "11")), std::string::npos);
+}
+
 TEST(PamviewFiles, ScriptsOfTwoLoadcases) {
   PostprocessorState pp(kCurveFormatPamview);
   pp.state().pamview_program = "/opt/pam/pamview -nogui";
