@@ -95,7 +95,7 @@ void write_lspost_files() {
     auto write_signal = [&](const Loadcase& record, const SignalPlace& place, std::size_t s) {
       write_lspost_signal_commands(record, place, s, master, loadcase_file);
     };
-    for_each_covered_signal_of(global_state->loadcases[i], number, true, write_signal);
+    for_each_covered_signal_of(global_state->loadcases[i], number, write_signal);
     loadcase_file.write("exit\n");
     loadcase_file.close();
   }
