@@ -1,6 +1,11 @@
 #include "plot/signal_charts.h"
 
+#include <numeric>
+#include <optional>
+#include <utility>
+
 #include "plot/chart_axes.h"
+#include "run/distinct_titles.h"
 
 namespace {
 
@@ -37,12 +42,29 @@ void add_corridor(Chart& chart, const ColorConfig& colors, const Signal& signal)
   add_limits(chart, colors, signal.corridor_file_curves.empty() ? signal.corridor : signal.corridor_file_curves);
 }
 
+// The legend names the curves as the curve files do: a label that an
+// earlier curve already has gets "_2", "_3", ... The labels are taken in
+// the files' order, in which the result view's simulation comes before the
+// reference.
+void make_labels_distinct(Chart& chart, std::optional<std::size_t> reference, std::optional<std::size_t> simulation) {
+  std::vector<std::size_t> order(chart.curves.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  if (reference && simulation) std::swap(order[*reference], order[*simulation]);
+  std::vector<std::string> labels;
+  labels.reserve(order.size());
+  for (const std::size_t k : order) labels.push_back(chart.curves[k].label);
+  const std::vector<std::string> names = distinct_titles(labels);
+  for (std::size_t n = 0; n < order.size(); ++n) chart.curves[order[n]].label = names[n];
+}
+
 }  // namespace
 
 void fill_signal_chart(Chart& chart, const ColorConfig& colors, const Loadcase& record, Signal& signal,
                        int signal_index, SignalView view) {
   clear_chart_curves(chart);
   const Curve* mean = signal.mean_curve.get();
+  std::optional<std::size_t> reference;
+  std::optional<std::size_t> simulation;
   if (record.method == kMethodIso9790) {
     if (mean != nullptr) add_chart_curve(chart, *mean, colors.experiment, title_of(*mean));
     // One or two limit curves, or the four curves of a corridor.
@@ -52,14 +74,17 @@ void fill_signal_chart(Chart& chart, const ColorConfig& colors, const Loadcase& 
     if (view == SignalView::kExperiment) add_tests(chart, colors, record, signal_index);
     if (mean != nullptr) {
       if (record.data_files.size() > 1) add_chart_curve(chart, *mean, colors.experiment, title_of(*mean));
+      reference = chart.curves.size();
       add_reference(chart, colors, signal);
     }
     if (view == SignalView::kResult && signal.simulation_curve != nullptr) {
+      simulation = chart.curves.size();
       add_chart_curve(chart, *signal.simulation_curve, colors.simulation, title_of(*signal.simulation_curve));
     }
     add_corridor(chart, colors, signal);
     add_interval_lines(chart, colors, signal);
   }
+  make_labels_distinct(chart, reference, simulation);
   set_axis_ranges(chart, record, signal);
   // The result view keeps the titles of the tests view.
   if (view == SignalView::kExperiment && signal.simulation_curve != nullptr) {

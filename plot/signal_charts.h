@@ -24,9 +24,11 @@ inline TextStyle text_style(const ImageKind& kind) { return {kind.width, kind.he
 
 // Fills the chart with the curves of signal `signal_index` of `record` for
 // the view, in the order and colours of the report (tests, mean, reference,
-// simulation, corridor, interval lines), and sets the axis ranges (which
-// store the plot y range in the signal) and, for the tests view, the axis
-// titles. The chart's curves are cleared first.
+// simulation, corridor, interval lines), labelled with their titles made
+// distinct as in the curve files (a repeated title gets "_2", "_3", ...),
+// and sets the axis ranges (which store the plot y range in the signal)
+// and, for the tests view, the axis titles. The chart's curves are cleared
+// first.
 void fill_signal_chart(Chart& chart, const ColorConfig& colors, const Loadcase& record, Signal& signal,
                        int signal_index, SignalView view);
 

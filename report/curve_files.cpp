@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "report/curve_names.h"
+#include "run/distinct_titles.h"
 #include "run/messages.h"
 #include "run/output_names.h"
 
@@ -122,6 +123,17 @@ const Curve* data_file_curve(const Loadcase& record, std::size_t file, std::size
   return n < curves.size() ? &curves[n] : nullptr;
 }
 
+// A post-processor finds a curve by its title: a title that an earlier
+// record of the file already has is made distinct, within the twelve
+// columns of the Pamview first line.
+void make_titles_distinct(std::vector<CurveRecord>& records, CurveFormat format) {
+  std::vector<std::string> titles;
+  titles.reserve(records.size());
+  for (const CurveRecord& record : records) titles.push_back(record.title);
+  titles = distinct_titles(titles, format == kCurveFormatPamview ? kPamviewTitleWidth : 0);
+  for (std::size_t k = 0; k < records.size(); ++k) records[k].title = std::move(titles[k]);
+}
+
 // Writes one file; the first record carries the file header, so a Curveplot
 // file has exactly one, before its first record.
 void write_curve_file(const std::string& path, const std::vector<CurveRecord>& records, const Signal& signal,
@@ -147,7 +159,8 @@ SignalView curve_file_view(const Loadcase& record, SignalView view) {
   return record.method == kMethodIso9790 ? SignalView::kExperiment : view;
 }
 
-std::vector<CurveRecord> curve_file_records(const Loadcase& record, std::size_t signal_index, SignalView view) {
+std::vector<CurveRecord> curve_file_records(const Loadcase& record, std::size_t signal_index, SignalView view,
+                                            CurveFormat format) {
   std::vector<CurveRecord> records;
   const Signal& signal = record.signals[signal_index];
   const std::size_t files = record.data_files.size();
@@ -156,6 +169,7 @@ std::vector<CurveRecord> curve_file_records(const Loadcase& record, std::size_t 
     add_curve(records, CurveRole::kMean, 0, signal.mean_curve.get());
     add_corridor(records, signal.corridor_file_curves);
     add_interval_ends(records, signal);
+    make_titles_distinct(records, format);
     return records;
   }
   if (view == SignalView::kExperiment) {
@@ -170,6 +184,7 @@ std::vector<CurveRecord> curve_file_records(const Loadcase& record, std::size_t 
     add_curve(records, CurveRole::kSimulation, 0, signal.simulation_curve);
   }
   add_reference_corridor_and_interval(records, signal);
+  make_titles_distinct(records, format);
   return records;
 }
 
@@ -191,8 +206,8 @@ void write_signal_curve_files(const Loadcase& record, int loadcase, int subloadc
     // An ISO9790 record has no "_res" file.
     for (const SignalView view : {SignalView::kExperiment, SignalView::kResult}) {
       if (curve_file_view(record, view) != view) continue;
-      write_curve_file(curve_file_path(place, view, extension), curve_file_records(record, n, view), record.signals[n],
-                       format);
+      write_curve_file(curve_file_path(place, view, extension), curve_file_records(record, n, view, format),
+                       record.signals[n], format);
     }
   }
 }

@@ -39,8 +39,11 @@ SignalView curve_file_view(const Loadcase& record, SignalView view);
 
 // The records of the curve file of `view` (after curve_file_view) for the
 // signal at `signal_index` of `record`, in file order. Curves a record lacks
-// (a rating step that did not run) have no record.
-std::vector<CurveRecord> curve_file_records(const Loadcase& record, std::size_t signal_index, SignalView view);
+// (a rating step that did not run) have no record. Titles are distinct
+// within the file: a title that an earlier record has gets "_2", "_3", ...
+// (run/distinct_titles.h), in `format`'s title width.
+std::vector<CurveRecord> curve_file_records(const Loadcase& record, std::size_t signal_index, SignalView view,
+                                            CurveFormat format);
 
 // Appends one curve record to `file` in the layout of `format` (XYDATA for
 // HyperGraph, Curveplot for LSPOST, Pamview); other formats write nothing.

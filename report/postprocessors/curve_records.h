@@ -1,6 +1,6 @@
 // What the post-processor command files add to the curve files' records
-// (report/curve_files.h): the colour texts of the tests and the signals each
-// program covers.
+// (report/curve_files.h): the colour texts of the tests and the signals the
+// programs cover.
 #pragma once
 
 #include <string>
@@ -22,18 +22,16 @@ std::string test_color_text(const ColorConfig& colors, int test_index);
 void warn_about_positional_colors(const ColorConfig& colors);
 
 // Calls visit(record, place, signal_index) for every signal that loadcase
-// number `i` holds itself; with `with_subloadcases` also for the signals of
-// its subloadcases when it has no signals of its own (the records the rating
-// worked on).
+// number `i` holds itself, or, when it has no signals of its own, for the
+// signals of its subloadcases: the records the rating worked on.
 template <class Visit>
-void for_each_covered_signal_of(const Loadcase& loadcase, int i, bool with_subloadcases, Visit& visit) {
+void for_each_covered_signal_of(const Loadcase& loadcase, int i, Visit& visit) {
   if (!loadcase.signals.empty()) {
     for (std::size_t s = 0; s < loadcase.signals.size(); ++s) {
       visit(loadcase, SignalPlace{i, 0, static_cast<int>(s) + 1}, s);
     }
     return;
   }
-  if (!with_subloadcases) return;
   int k = 0;
   for (const Loadcase& sub : loadcase.subloadcases) {
     ++k;
@@ -43,8 +41,7 @@ void for_each_covered_signal_of(const Loadcase& loadcase, int i, bool with_sublo
 
 // for_each_covered_signal_of for every loadcase, loadcase by loadcase.
 template <class Visit>
-void for_each_covered_signal(bool with_subloadcases, Visit visit) {
+void for_each_covered_signal(Visit visit) {
   int i = 0;
-  for (const Loadcase& loadcase : global_state->loadcases)
-    for_each_covered_signal_of(loadcase, ++i, with_subloadcases, visit);
+  for (const Loadcase& loadcase : global_state->loadcases) for_each_covered_signal_of(loadcase, ++i, visit);
 }

@@ -38,10 +38,13 @@ void write_declarations(OutputFile& file, const Loadcase& record, const SignalPl
   }
 }
 
+// The declarations of every signal that loadcase number `i` covers: its
+// own, or those of its subloadcases.
 void write_loadcase_declarations(OutputFile& file, const Loadcase& loadcase, int i, int& plot_file) {
-  for (std::size_t s = 0; s < loadcase.signals.size(); ++s) {
-    write_declarations(file, loadcase, SignalPlace{i, 0, static_cast<int>(s) + 1}, plot_file);
-  }
+  auto declare = [&](const Loadcase& record, const SignalPlace& place, std::size_t) {
+    write_declarations(file, record, place, plot_file);
+  };
+  for_each_covered_signal_of(loadcase, i, declare);
 }
 
 void write_four_pages(OutputFile& file, const Loadcase& record, std::size_t signal_index, int& plot_file) {
@@ -156,7 +159,7 @@ void write_hypergraph_page(OutputFile& file, int page, const Loadcase& record, s
   write_hypergraph_axis(file, axis_label(mean.x_name, mean.x_unit), "X", xmin, xmax);
   write_hypergraph_axis(file, axis_label(mean.y_name, mean.y_unit), "Y", ymin, ymax);
   // Every record of the page's curve file but the shifted reference.
-  for (const CurveRecord& curve : curve_file_records(record, signal_index, view)) {
+  for (const CurveRecord& curve : curve_file_records(record, signal_index, view, kCurveFormatHypergraph)) {
     if (curve.role == CurveRole::kReference) continue;
     write_hypergraph_curve(file, curve.title, curve_color(curve), plot_file);
   }
@@ -187,19 +190,19 @@ void write_hypergraph_files() {
     write_loadcase_declarations(loadcase_file, loadcase, i, loadcase_plot_file);
     loadcase_file.write(kId);
     loadcase_plot_file = 1;
-    for (std::size_t s = 0; s < loadcase.signals.size(); ++s) {
-      const int k = static_cast<int>(s) + 1;
-      OutputFile signal_file(strprintf("hypergraph/lc%d_sig%d.mvw", i, k));
+    auto write_signal = [&](const Loadcase& record, const SignalPlace& place, std::size_t s) {
+      OutputFile signal_file("hypergraph/" + signal_stem(place) + ".mvw");
       signal_file.write(kHead);
       int signal_plot_file = 1;
-      write_declarations(signal_file, loadcase, SignalPlace{i, 0, k}, signal_plot_file);
+      write_declarations(signal_file, record, place, signal_plot_file);
       signal_file.write(kId);
       signal_plot_file = 1;
-      write_four_pages(master, loadcase, s, master_plot_file);
-      write_four_pages(loadcase_file, loadcase, s, loadcase_plot_file);
-      write_four_pages(signal_file, loadcase, s, signal_plot_file);
+      write_four_pages(master, record, s, master_plot_file);
+      write_four_pages(loadcase_file, record, s, loadcase_plot_file);
+      write_four_pages(signal_file, record, s, signal_plot_file);
       signal_file.close();
-    }
+    };
+    for_each_covered_signal_of(loadcase, i, write_signal);
     loadcase_file.close();
   }
   master.close();

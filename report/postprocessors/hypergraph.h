@@ -1,6 +1,6 @@
-// HyperGraph command files (".mvw"): the curve files of the signals that
-// loadcases hold themselves and four plot pages per signal, which
-// HyperGraph prints into "images/curves.ps".
+// HyperGraph command files (".mvw"): the curve files of the rated signals
+// (those a loadcase holds itself, or those of its subloadcases) and four
+// plot pages per signal, which HyperGraph prints into "images/curves.ps".
 #pragma once
 
 #include <string>
@@ -17,5 +17,6 @@ void write_hypergraph_page(OutputFile& file, int page, const Loadcase& record, s
                            SignalView view, bool legend, int plot_file);
 
 // "hypergraph/master.mvw", "hypergraph/loadcase_%d.mvw" for every loadcase
-// and "hypergraph/lc%d_sig%d.mvw" for every signal of a loadcase.
+// and "hypergraph/lc%d_sig%d.mvw" (or "lc%d_sub%d_sig%d.mvw") for every
+// rated signal.
 void write_hypergraph_files();

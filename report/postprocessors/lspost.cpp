@@ -51,7 +51,7 @@ std::string view_block(const Loadcase& record, const SignalPlace& place, std::si
     block += strprintf("xyplot %d ymin %f ymax %f\n", 1, record.min_ord * signal.plot_y_min,
                        record.max_ord * signal.plot_y_max);
   }
-  const std::vector<CurveRecord> curves = curve_file_records(record, signal_index, view);
+  const std::vector<CurveRecord> curves = curve_file_records(record, signal_index, view, kCurveFormatLspost);
   block += strprintf("xyplot 1 select 1-%d\n", static_cast<int>(curves.size()));
   block += "xyplot 1 attribute lstyle 0\n";
   block += "xyplot 1 attribute symbol 0 0\n";
@@ -95,7 +95,7 @@ void write_lspost_files() {
     auto write_signal = [&](const Loadcase& record, const SignalPlace& place, std::size_t s) {
       write_lspost_signal_commands(record, place, s, master, loadcase_file);
     };
-    for_each_covered_signal_of(global_state->loadcases[i], number, true, write_signal);
+    for_each_covered_signal_of(global_state->loadcases[i], number, write_signal);
     loadcase_file.write("exit\n");
     loadcase_file.close();
   }

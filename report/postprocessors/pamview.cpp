@@ -77,7 +77,7 @@ void write_command_file(const Loadcase& record, const SignalPlace& place, std::s
   write_pamview_plot_header(file, record, signal, curve_file, safe_curve_title(labels.x_name),
                             safe_curve_title(labels.y_name), xmin, xmax);
   const int file_count = static_cast<int>(record.data_files.size());
-  for (const CurveRecord& curve : curve_file_records(record, signal_index, view)) {
+  for (const CurveRecord& curve : curve_file_records(record, signal_index, view, kCurveFormatPamview)) {
     if (curve.role == CurveRole::kReference) continue;
     write_pamview_curve(file, curve.title, curve_number(curve, view, file_count), curve_color(curve));
   }
@@ -105,16 +105,19 @@ void write_master_script() {
   finish_script(script);
 }
 
+// Two Pamview calls per rated signal of the loadcase: its own signals, or
+// those of its subloadcases.
 void write_loadcase_script(const std::string& program, const Loadcase& loadcase, int i) {
   OutputFile script(strprintf("pamview/loadcase_%d.sh", i));
   script.write("#!/bin/csh -f\n");
-  for (std::size_t s = 0; s < loadcase.signals.size(); ++s) {
-    const int j = static_cast<int>(s) + 1;
+  auto write_calls = [&](const Loadcase&, const SignalPlace& place, std::size_t) {
     script.write("#\n");
     script.write("#\n");
-    script.printf("%s -cmdf pamview/lc%d_sig%d_exp.cmdf >>& zelk.log\n", program.c_str(), i, j);
-    script.printf("%s -cmdf pamview/lc%d_sig%d_res.cmdf >>& zelk.log\n", program.c_str(), i, j);
-  }
+    for (SignalView view : {SignalView::kExperiment, SignalView::kResult}) {
+      script.printf("%s -cmdf pamview/%s.cmdf >>& zelk.log\n", program.c_str(), signal_view_name(place, view).c_str());
+    }
+  };
+  for_each_covered_signal_of(loadcase, i, write_calls);
   script.write("#\n");
   finish_script(script);
 }
@@ -222,7 +225,7 @@ void write_pamview_files() {
   for (std::size_t i = 0; i < global_state->loadcases.size(); ++i) {
     write_loadcase_script(program, global_state->loadcases[i], static_cast<int>(i) + 1);
   }
-  for_each_covered_signal(false, [](const Loadcase& record, const SignalPlace& place, std::size_t s) {
+  for_each_covered_signal([](const Loadcase& record, const SignalPlace& place, std::size_t s) {
     write_command_file(record, place, s, SignalView::kExperiment);
     write_command_file(record, place, s, SignalView::kResult);
   });
@@ -230,7 +233,7 @@ void write_pamview_files() {
 
 std::vector<std::string> pamview_images() {
   std::vector<std::string> images;
-  for_each_covered_signal(false, [&](const Loadcase&, const SignalPlace& place, std::size_t) {
+  for_each_covered_signal([&](const Loadcase&, const SignalPlace& place, std::size_t) {
     for (SignalView view : {SignalView::kExperiment, SignalView::kResult}) {
       images.push_back(image_file_path(place, view, true));
       images.push_back(image_file_path(place, view, false));

@@ -23,7 +23,8 @@ void write_pamview_plot_header(OutputFile& file, const Loadcase& record, const S
 void write_pamview_curve(OutputFile& file, const std::string& name, int number, const std::string& color);
 
 // "pamview/master.sh", "pamview/loadcase_%d.sh" for every loadcase and two
-// command files for every signal of a loadcase.
+// command files for every rated signal (a loadcase's own, or its
+// subloadcases').
 void write_pamview_files();
 // The images that the Pamview command files print.
 std::vector<std::string> pamview_images();

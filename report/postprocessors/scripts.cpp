@@ -48,7 +48,7 @@ void write_lspost_conversion(OutputFile& script, const SignalPlace& place, Signa
 // LSPOST prints the small images at full size: shrink them in place. The
 // loadcase scripts convert the "_res" image of every signal.
 void write_lspost_conversions(OutputFile& script, int only_loadcase) {
-  for_each_covered_signal(true, [&](const Loadcase& record, const SignalPlace& place, std::size_t) {
+  for_each_covered_signal([&](const Loadcase& record, const SignalPlace& place, std::size_t) {
     if (only_loadcase != 0 && place.loadcase != only_loadcase) return;
     write_lspost_conversion(script, place, SignalView::kExperiment);
     if (only_loadcase != 0 || record.method == kMethodZelk) write_lspost_conversion(script, place, SignalView::kResult);
@@ -84,7 +84,7 @@ void write_hypergraph_conversions(OutputFile& script, int only_loadcase) {
     script.write(" images/curves.ps\n");
   }
   int page = 1;
-  for_each_covered_signal(false, [&](const Loadcase&, const SignalPlace& place, std::size_t) {
+  for_each_covered_signal([&](const Loadcase&, const SignalPlace& place, std::size_t) {
     if (only_loadcase != 0 && place.loadcase != only_loadcase) return;
     write_hypergraph_page_conversions(script, place, page);
     page += 4;
@@ -180,7 +180,7 @@ void write_postprocessor_scripts(const Text& program, const std::string& directo
 
 std::vector<std::string> hypergraph_images() {
   std::vector<std::string> images;
-  for_each_covered_signal(false, [&](const Loadcase&, const SignalPlace& place, std::size_t) {
+  for_each_covered_signal([&](const Loadcase&, const SignalPlace& place, std::size_t) {
     for (SignalView view : {SignalView::kExperiment, SignalView::kResult}) {
       images.push_back(image_file_path(place, view, false));
       images.push_back(image_file_path(place, view, true));
@@ -191,7 +191,7 @@ std::vector<std::string> hypergraph_images() {
 
 std::vector<std::string> lspost_images() {
   std::vector<std::string> images;
-  for_each_covered_signal(true, [&](const Loadcase& record, const SignalPlace& place, std::size_t) {
+  for_each_covered_signal([&](const Loadcase& record, const SignalPlace& place, std::size_t) {
     images.push_back(image_file_path(place, SignalView::kExperiment, true));
     images.push_back(image_file_path(place, SignalView::kExperiment, false));
     if (record.method != kMethodZelk) return;

@@ -32,8 +32,9 @@ void write_postprocessor_scripts(const Text& program, const std::string& directo
                                  const std::string& path_prefix, const char* extra_argument);
 
 // The images that HyperGraph's master script converts (the four views of
-// every signal that loadcases hold themselves) and that LSPOST's master
-// command file prints (every signal, the "_res" pair for the default method).
+// every rated signal, subloadcase signals included) and that LSPOST's
+// master command file prints (every signal, the "_res" pair for the default
+// method).
 std::vector<std::string> hypergraph_images();
 std::vector<std::string> lspost_images();
 

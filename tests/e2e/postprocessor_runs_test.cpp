@@ -20,7 +20,9 @@
 #include <vector>
 
 #include "tests/support/files.h"
+#include "tests/support/html_links.h"
 #include "tests/support/process.h"
+#include "tests/support/text_changes.h"
 
 namespace fs = std::filesystem;
 using test_support::copy_tree;
@@ -162,6 +164,20 @@ void expect_images(const fs::path& work, const Program& program, const std::vect
   }
 }
 
+// Every image that a page of the report shows or links to exists.
+void expect_images_of_every_page(const fs::path& work) {
+  std::size_t images = 0;
+  for (const std::string& page : list_files(work / "html")) {
+    if (!page.ends_with(".html")) continue;
+    for (const std::string& link : test_support::links_of(read_file(work / "html" / page))) {
+      if (!link.ends_with(".png")) continue;
+      EXPECT_TRUE(fs::is_regular_file(work / "html" / link)) << page << ": " << link;
+      ++images;
+    }
+  }
+  EXPECT_GT(images, 0u);
+}
+
 // The text files of a run that do not depend on where it ran.
 std::vector<std::string> placeless_files(const fs::path& work) {
   std::vector<std::string> files;
@@ -275,6 +291,7 @@ void expect_clean_runs(const RunCase& c, const std::string& colours) {
     SCOPED_TRACE(work.string());
     expect_log(work, c.program, c.fake_calls);
     expect_images(work, c.program, images_of(c.signals));
+    expect_images_of_every_page(work);
     EXPECT_EQ(read_file(work / "zelk.msg").find("made no image"), std::string::npos) << read_file(work / "zelk.msg");
     EXPECT_TRUE(fs::exists(work / c.program.name / "master.sh"));
   }
@@ -307,16 +324,57 @@ TEST(PostprocessorRuns, HypergraphMakesEveryImage) {
   expect_clean_runs({kHypergraph, "signals.ctl", {{"lc1_sig1", true}, {"lc1_sig2", true}}, 1}, kCurveColors);
 }
 
-TEST(PostprocessorRuns, LspostMakesEveryImageOfSubloadcasesToo) {
-  expect_clean_runs({kLspost,
-                     "subloadcases.ctl",
-                     {{"lc1_sub1_sig1", true}, {"lc1_sub1_sig2", true}, {"lc1_sub2_sig1", true}, {"lc2_sig1", true}},
-                     1},
-                    kCurveColors);
+// Every program prints the images of subloadcase signals too, which their
+// pages show.
+TEST(PostprocessorRuns, EveryProgramMakesTheImagesOfSubloadcases) {
+  const std::vector<std::pair<std::string, bool>> signals = {
+      {"lc1_sub1_sig1", true}, {"lc1_sub1_sig2", true}, {"lc1_sub2_sig1", true}, {"lc2_sig1", true}};
+  expect_clean_runs({kHypergraph, "subloadcases.ctl", signals, 1}, kCurveColors);
+  expect_clean_runs({kLspost, "subloadcases.ctl", signals, 1}, kCurveColors);
+  expect_clean_runs({kPamview, "subloadcases.ctl", signals, 8}, kCurveColors);
 }
 
 TEST(PostprocessorRuns, PamviewMakesEveryImage) {
   expect_clean_runs({kPamview, "signals.ctl", {{"lc1_sig1", true}, {"lc1_sig2", true}}, 4}, kCurveColors);
+}
+
+// Two tests of one file base name: each curve file names the second "t_2",
+// and the command files reach it under that name.
+TEST(PostprocessorRuns, TestsOfOneFileNameAreEachReached) {
+  const struct {
+    Program program;
+    std::size_t fake_calls;
+    const char* curve_file;
+    const char* command_file;
+    const char* second_test;  // how the command file names the second test
+  } cases[] = {
+      {kHypergraph, 1, "curves/lc1_sig1_exp.dat", "hypergraph/master.mvw", "*BeginCurve(On, \"t_2\")\n"},
+      {kLspost, 1, "curves/lc1_sig1_exp.cur", "lspost/master.cfile", "xyplot 1 select 2\n"},
+      {kPamview, 4, "curves/lc1_sig1_exp.pv", "pamview/lc1_sig1_exp.cmdf", "CRVATT:\n\"t_2\"\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program.name);
+    const Installation inst(kCurveColors + config_line(c.program));
+    TempDir work;
+    prepare_run(work.path(), "signals.ctl", c.program.name);
+    for (const auto& [from, to] : {std::pair{"test1.tab", "a"}, std::pair{"test2.tab", "b"}}) {
+      fs::create_directory(work / to);
+      fs::rename(work / from, work / to / "t.tab");
+    }
+    write_file(work / "run.ctl",
+               test_support::with_changes(read_file(work / "run.ctl"),
+                                          {{"test1.tab mm", "a/t.tab mm"}, {"test2.tab mm", "b/t.tab mm"}}));
+    const auto result = run(work.path(), inst);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    expect_log(work.path(), c.program, c.fake_calls);
+    expect_images(work.path(), c.program, images_of({{"lc1_sig1", true}, {"lc1_sig2", true}}));
+    EXPECT_EQ(read_file(work / "zelk.msg"), "");
+
+    const auto records = curve_records(work / c.curve_file);
+    ASSERT_TRUE(records.count("t") && records.count("t_2"));
+    EXPECT_NE(records.at("t"), records.at("t_2"));  // two tests, two curves
+    EXPECT_NE(read_file(work / c.command_file).find(c.second_test), std::string::npos);
+  }
 }
 
 // ISO9790 loadcases: the command files name only what their curve files hold.

@@ -116,6 +116,30 @@ TEST(SignalCharts, ResultViewAndCorridorFromAFile) {
   EXPECT_EQ(entries(chart), expected);
 }
 
+// The legend names curves of one title as the curve files do: the later
+// ones get "_2", "_3", ..., the simulation before the reference.
+TEST(SignalCharts, CurvesOfOneTitleAreNamedApartAsInTheCurveFiles) {
+  const ColorConfig colors = role_colors();
+  Loadcase record = default_loadcase(4);
+  for (std::size_t f = 0; f < 3; ++f) record.data_files[f].curves[0].title = "t";
+  record.data_files[3].resampled[0].title = "cc_reference";
+  Chart chart = create_chart({0.2f, 0.2f}, {0.7f, 0.7f});
+  fill_signal_chart(chart, colors, record, record.signals[0], 0, SignalView::kExperiment);
+  std::vector<std::string> labels;
+  for (const ChartCurve& c : chart.curves) labels.push_back(c.label);
+  EXPECT_EQ(labels, (std::vector<std::string>{"t", "t_2", "t_3", "mean", "cc_reference", "limit_inn_low",
+                                              "limit_inn_upp", "limit_out_low", "limit_out_upp", "t min", "t max"}));
+  EXPECT_EQ(record.data_files[1].curves[0].title, "t");  // the curves keep their titles
+
+  fill_signal_chart(chart, colors, record, record.signals[0], 0, SignalView::kResult);
+  const std::vector<Entry> expected = {
+      {"mean", 3, false},          {"cc_reference_2", 8, false}, {"cc_reference", 4, false},
+      {"limit_inn_low", 5, false}, {"limit_inn_upp", 5, false},  {"limit_out_low", 6, false},
+      {"limit_out_upp", 6, false}, {"t min", 7, true},           {"t max", 7, true},
+  };
+  EXPECT_EQ(entries(chart), expected);
+}
+
 TEST(SignalCharts, OneDataFileShowsNoMeanInTheExperimentColour) {
   const ColorConfig colors = role_colors();
   Loadcase record = default_loadcase(1);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -263,6 +264,103 @@ TEST(SignalCurveFiles, RecordsInOrderForEachMethodAndDataFileCount) {
       } else {
         EXPECT_EQ(read_file(exp).find("Curveplot"), std::string::npos);
       }
+    }
+  }
+}
+
+// Post-processors find a curve by its title: a title that an earlier record
+// of the file has is made distinct, in the Pamview file within its 12 columns.
+TEST(SignalCurveFiles, RepeatedTitlesAreMadeDistinct) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> tests;  // titles of the tests' curves
+    std::string simulation;          // title of the simulation curve
+    std::vector<std::string> exp;    // the "_exp" file's tests and mean
+    std::vector<std::string> pamview_exp;
+    std::vector<std::string> res;  // the "_res" file's mean, simulation and reference
+    std::vector<std::string> pamview_res;
+  };
+  const std::vector<std::string> kRes = {"mean", "sim", "cc_reference"};
+  const Case cases[] = {
+      {"two tests of one base name", {"t", "t"}, "sim", {"t", "t_2", "mean"}, {"t", "t_2", "mean"}, kRes, kRes},
+      {"three and more",
+       {"t", "t", "t", "t"},
+       "sim",
+       {"t", "t_2", "t_3", "t_4", "mean"},
+       {"t", "t_2", "t_3", "t_4", "mean"},
+       kRes,
+       kRes},
+      {"a title that already ends in _2",
+       {"t", "t_2", "t"},
+       "sim",
+       {"t", "t_2", "t_3", "mean"},
+       {"t", "t_2", "t_3", "mean"},
+       kRes,
+       kRes},
+      {"a 12-character title",
+       {"abcdefghijkl", "abcdefghijkl"},
+       "sim",
+       {"abcdefghijkl", "abcdefghijkl_2", "mean"},
+       {"abcdefghijkl", "abcdefghij_2", "mean"},
+       kRes,
+       kRes},
+      {"equal in the Pamview columns only",
+       {"vehicle_test_1", "vehicle_test_2"},
+       "sim",
+       {"vehicle_test_1", "vehicle_test_2", "mean"},
+       {"vehicle_test_1", "vehicle_te_2", "mean"},
+       kRes,
+       kRes},
+      {"a test named like the mean",
+       {"mean", "t"},
+       "sim",
+       {"mean", "t", "mean_2"},
+       {"mean", "t", "mean_2"},
+       kRes,
+       kRes},
+      // The simulation comes before the reference in the "_res" file.
+      {"a simulation named like the reference",
+       {"t1", "t2"},
+       "cc_reference",
+       {"t1", "t2", "mean"},
+       {"t1", "t2", "mean"},
+       {"mean", "cc_reference", "cc_reference_2"},
+       {"mean", "cc_reference", "cc_referen_2"}},
+  };
+  const std::vector<std::string> tail(kBuiltCorridorTail.begin() + 1, kBuiltCorridorTail.end());
+  const struct {
+    CurveFormat format;
+    const char* extension;
+  } formats[] = {{kCurveFormatHypergraph, ".dat"}, {kCurveFormatLspost, ".cur"}, {kCurveFormatPamview, ".pv"}};
+  for (const auto& format : formats) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + format.extension);
+      RatingState rs;
+      rs.parameters().curve_format = format.format;
+      rs.parameters().curve_extension = format.extension;
+      TempDir dir;
+      InDirectory in(dir.path());
+      fs::create_directory("curves");
+      Loadcase record = record_of(kMethodZelk, c.tests.size() + 1, false);
+      for (std::size_t f = 0; f < c.tests.size(); ++f) record.data_files[f].curves[0].title = c.tests[f];
+      record.data_files.back().resampled[0].title = c.simulation;
+      write_signal_curve_files(record, 1, 0);
+
+      const bool pamview = format.format == kCurveFormatPamview;
+      const std::vector<std::string>& exp = pamview ? c.pamview_exp : c.exp;
+      const std::string exp_path = std::string("curves/lc1_sig1_exp") + format.extension;
+      EXPECT_EQ(names_in(exp_path), joined(joined(exp, {"cc_reference"}), tail));
+      EXPECT_EQ(names_in(std::string("curves/lc1_sig1_res") + format.extension),
+                joined(pamview ? c.pamview_res : c.res, tail));
+      if (!pamview) continue;
+      // The first line of each record holds the same name in its 12 columns.
+      std::vector<std::string> columns;
+      std::istringstream text(read_file(exp_path));
+      for (std::string line; std::getline(text, line);) {
+        if (line.size() == 22 && line.ends_with("    6")) columns.push_back(line.substr(5, 12));
+      }
+      ASSERT_GE(columns.size(), exp.size());
+      for (std::size_t k = 0; k < exp.size(); ++k) EXPECT_EQ(columns[k], (exp[k] + "            ").substr(0, 12));
     }
   }
 }

@@ -54,7 +54,7 @@ std::vector<std::string> curves_of(const std::string& page) {
   return curves;
 }
 
-TEST(HypergraphFiles, DeclarationsAndPagesOverTwoLoadcases) {
+TEST(HypergraphFiles, DeclarationsAndPagesOverLoadcasesAndSubloadcases) {
   PostprocessorState pp(kCurveFormatHypergraph);
   pp.add(default_record(2));
   pp.add(iso_record(1));
@@ -70,15 +70,17 @@ TEST(HypergraphFiles, DeclarationsAndPagesOverTwoLoadcases) {
             "{ PLOT_FILE_4 = \"../curves/lc1_sig2_res.dat\" }\n"
             "{ PLOT_FILE_5 = \"../curves/lc2_sig1_exp.dat\" }\n"
             "{ PLOT_FILE_6 = \"../curves/lc2_sig1_exp.dat\" }\n"  // no res file for ISO9790
+            "{ PLOT_FILE_7 = \"../curves/lc3_sub1_sig1_exp.dat\" }\n"
+            "{ PLOT_FILE_8 = \"../curves/lc3_sub1_sig1_res.dat\" }\n"
             "*Id(\"HyperGraph\", \"7.*\")\n");
   EXPECT_EQ(after(master, "*BeginPage()   // Page "),
-            (std::vector<std::string>{"1", "2", "3", "4", "1", "2", "3", "4", "1", "2", "3", "4"}));
+            (std::vector<std::string>{"1", "2", "3", "4", "1", "2", "3", "4", "1", "2", "3", "4", "1", "2", "3", "4"}));
   std::vector<std::string> names;
-  for (int signal = 0; signal < 3; ++signal) {
+  for (int signal = 0; signal < 4; ++signal) {
     for (const char* name : {"\"page0\")", "\"page1\")", "\"page2\")", "\"page3\")"}) names.push_back(name);
   }
   EXPECT_EQ(after(master, "*Name("), names);
-  for (int page = 1; page <= 12; ++page) {
+  for (int page = 1; page <= 16; ++page) {
     const std::string expected = "{PLOT_FILE_" + std::to_string((page + 1) / 2) + "})";
     for (const std::string& name : after(page_of(master, page), "*Filename(")) EXPECT_EQ(name, expected) << page;
   }
@@ -93,7 +95,18 @@ TEST(HypergraphFiles, DeclarationsAndPagesOverTwoLoadcases) {
   std::string master_page = page_of(master, 11);
   for (std::size_t at; (at = master_page.find("PLOT_FILE_6")) != std::string::npos;) master_page[at + 10] = '2';
   EXPECT_EQ(page_of(loadcase2, 3), master_page);
-  EXPECT_EQ(pp.read("hypergraph/loadcase_3.mvw"), "{ safe_quotes_on }\n*Id(\"HyperGraph\", \"7.*\")\n");
+
+  // A loadcase of subloadcases covers their signals, with files of their own.
+  const std::string loadcase3 = pp.read("hypergraph/loadcase_3.mvw");
+  EXPECT_EQ(loadcase3.substr(0, loadcase3.find("*BeginPage")),
+            "{ safe_quotes_on }\n"
+            "{ PLOT_FILE_1 = \"../curves/lc3_sub1_sig1_exp.dat\" }\n"
+            "{ PLOT_FILE_2 = \"../curves/lc3_sub1_sig1_res.dat\" }\n"
+            "*Id(\"HyperGraph\", \"7.*\")\n");
+  EXPECT_EQ(pp.read("hypergraph/lc3_sub1_sig1.mvw"), loadcase3);
+  master_page = page_of(master, 16);
+  for (std::size_t at; (at = master_page.find("PLOT_FILE_8")) != std::string::npos;) master_page[at + 10] = '2';
+  EXPECT_EQ(page_of(loadcase3, 4), master_page);
 
   const std::string signal2 = pp.read("hypergraph/lc1_sig2.mvw");
   EXPECT_EQ(signal2.substr(0, signal2.find("*BeginPage")),
@@ -103,7 +116,6 @@ TEST(HypergraphFiles, DeclarationsAndPagesOverTwoLoadcases) {
             "*Id(\"HyperGraph\", \"7.*\")\n");
   EXPECT_EQ(after(signal2, "*BeginPage()"),
             (std::vector<std::string>{"   // Page 1", "   // Page 2", "   // Page 3", "   // Page 4"}));
-  EXPECT_FALSE(std::filesystem::exists(pp.dir() / "hypergraph" / "lc3_sub1_sig1.mvw"));
 }
 
 TEST(HypergraphFiles, PageOfASignal) {
@@ -227,10 +239,16 @@ TEST(HypergraphFiles, CurvesOfEachView) {
     head.push_back("t_max 0");
     return head;
   };
+  // Every test and the simulation under one title, the signal's name (the mean's title).
+  Loadcase one_title = default_record(1, 4);
+  for (DataFile& file : one_title.data_files) file.curves[0].title = file.resampled[0].title = "SIG1";
   Case cases[] = {
       // Three tests and two curve colours: the colours of list entries 1, 2, 1.
       {"three tests", default_record(1, 4), with({"test1 7", "test2 5", "test3 7", "SIG1 0"}, corridor),
        with({"SIG1 0", "sim 2"}, corridor)},
+      // Each curve by a title of its own, as its curve file has it.
+      {"one title", std::move(one_title), with({"SIG1 7", "SIG1_2 5", "SIG1_3 7", "SIG1_4 0"}, corridor),
+       with({"SIG1 0", "SIG1_2 2"}, corridor)},
       // One data file: no mean curve is written, the file stands in the tests' place.
       {"one data file", default_record(1, 1), with({"sim 7"}, corridor), with({"sim 2"}, corridor)},
       // ISO9790: the exp file's mean and corridor-file curves on all pages.

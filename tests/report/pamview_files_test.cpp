@@ -156,12 +156,27 @@ TEST(PamviewFiles, IsoSignalsNameTheCurvesOfTheirExpFile) {
   }
 }
 
-TEST(PamviewFiles, ScriptsOfTwoLoadcases) {
+// Each curve by the title its curve file gives it: distinct in 12 columns.
+TEST(PamviewFiles, CurvesOfOneTitleAreNamedApart) {
+  PostprocessorState pp(kCurveFormatPamview);
+  pp.state().pamview_program = "pamview";
+  Loadcase record = default_record(1);
+  for (DataFile& file : record.data_files) file.curves[0].title = file.resampled[0].title = "test_12chars";
+  pp.add(std::move(record));
+  write_pamview_files();
+  const std::string exp = pp.read("pamview/lc1_sig1_exp.cmdf");
+  const std::size_t curves = exp.find("$ Versuch");
+  EXPECT_EQ(exp.substr(curves, exp.find("$ Versuch 4") - curves),
+            curve(1, "test_12chars", "7") + curve(2, "test_12cha_2", "5") + curve(3, "SIG1", "0"));
+  EXPECT_NE(pp.read("pamview/lc1_sig1_res.cmdf").find(curve(2, "test_12chars", "11")), std::string::npos);
+}
+
+TEST(PamviewFiles, ScriptsOfLoadcasesAndSubloadcases) {
   PostprocessorState pp(kCurveFormatPamview);
   pp.state().pamview_program = "/opt/pam/pamview -nogui";
   pp.add(default_record(2));
   pp.add(default_record(2));
-  pp.add(with_subloadcases(default_record(1)));  // no files of its own signals
+  pp.add(with_subloadcases(default_record(1), iso_record(1)));  // the calls of its subloadcases' signals
   write_pamview_files();
   EXPECT_EQ(pp.read("pamview/master.sh"),
             "#!/bin/csh -f\n#\npamview/loadcase_1.sh\npamview/loadcase_2.sh\npamview/loadcase_3.sh\n#\n");
@@ -174,14 +189,29 @@ TEST(PamviewFiles, ScriptsOfTwoLoadcases) {
             "/opt/pam/pamview -nogui -cmdf pamview/lc2_sig2_exp.cmdf >>& zelk.log\n"
             "/opt/pam/pamview -nogui -cmdf pamview/lc2_sig2_res.cmdf >>& zelk.log\n"
             "#\n");
-  EXPECT_EQ(pp.read("pamview/loadcase_3.sh"), "#!/bin/csh -f\n#\n");
+  EXPECT_EQ(pp.read("pamview/loadcase_3.sh"),
+            "#!/bin/csh -f\n"
+            "#\n#\n"
+            "/opt/pam/pamview -nogui -cmdf pamview/lc3_sub1_sig1_exp.cmdf >>& zelk.log\n"
+            "/opt/pam/pamview -nogui -cmdf pamview/lc3_sub1_sig1_res.cmdf >>& zelk.log\n"
+            "#\n#\n"
+            "/opt/pam/pamview -nogui -cmdf pamview/lc3_sub2_sig1_exp.cmdf >>& zelk.log\n"
+            "/opt/pam/pamview -nogui -cmdf pamview/lc3_sub2_sig1_res.cmdf >>& zelk.log\n"
+            "#\n");
   for (const char* script : {"master.sh", "loadcase_1.sh", "loadcase_2.sh", "loadcase_3.sh"}) {
     struct stat info {};
     ASSERT_EQ(::stat((pp.dir() / "pamview" / script).c_str(), &info), 0);
     EXPECT_NE(info.st_mode & S_IXUSR, 0u) << script;
   }
-  EXPECT_EQ(pamview_images().size(), 16u);
-  EXPECT_FALSE(fs::exists(pp.dir() / "pamview" / "lc3_sub1_sig1_exp.cmdf"));
+  EXPECT_EQ(pamview_images().size(), 24u);
+  EXPECT_EQ(pamview_images()[23], "images/lc3_sub2_sig1_res.png");
+  // Each subloadcase signal's command files print its images from its own curve files.
+  const std::string sub1_res = pp.read("pamview/lc3_sub1_sig1_res.cmdf");
+  EXPECT_TRUE(sub1_res.starts_with("OPENEXTERN: curves/lc3_sub1_sig1_res.pv\n"));
+  EXPECT_NE(sub1_res.find("PSFILE: images/big_lc3_sub1_sig1_res.png\n"), std::string::npos);
+  EXPECT_NE(sub1_res.find("PSFILE: images/lc3_sub1_sig1_res.png\n"), std::string::npos);
+  // An ISO9790 subloadcase has no res curve file: both views read the exp file.
+  EXPECT_TRUE(pp.read("pamview/lc3_sub2_sig1_res.cmdf").starts_with("OPENEXTERN: curves/lc3_sub2_sig1_exp.pv\n"));
 }
 
 TEST(PamviewFiles, BrowserLinesEndTheMasterScript) {

@@ -52,12 +52,13 @@ TEST(PostprocessorScripts, HyperGraphPagesRunOnInTheMasterAndRestartPerLoadcase)
   pp.state().hypergraph_program = "/opt/hw/bin/hgbatch -nobg";
   pp.add(default_record(2));
   pp.add(default_record(3));
-  pp.add(with_subloadcases(default_record(1)));  // holds no signal of its own: no pages
+  pp.add(with_subloadcases(default_record(1), default_record(1)));  // the pages of its subloadcases' signals
   write_hypergraph_scripts();
 
   std::string pages;
   for (int s = 1; s <= 2; ++s) pages += hypergraph_pages("lc1_sig" + std::to_string(s), 4 * s - 3);
   for (int s = 1; s <= 3; ++s) pages += hypergraph_pages("lc2_sig" + std::to_string(s), 8 + 4 * s - 3);
+  pages += hypergraph_pages("lc3_sub1_sig1", 21) + hypergraph_pages("lc3_sub2_sig1", 25);
   EXPECT_EQ(pp.read("hypergraph/master.sh"),
             kHead + "/opt/hw/bin/hgbatch -nobg -p hypergraph/master.mvw images/curves.ps >>& zelk.log\n#\n" +
                 "@ zelk_wait = 0\n"
@@ -81,12 +82,14 @@ TEST(PostprocessorScripts, HyperGraphPagesRunOnInTheMasterAndRestartPerLoadcase)
             kHead + "/opt/hw/bin/hgbatch -nobg -p hypergraph/loadcase_2.mvw images/curves.ps >>& zelk.log\n#\n" + gs +
                 loadcase2_pages);
   EXPECT_EQ(pp.read("hypergraph/loadcase_3.sh"),
-            kHead + "/opt/hw/bin/hgbatch -nobg -p hypergraph/loadcase_3.mvw images/curves.ps >>& zelk.log\n#\n" + gs);
+            kHead + "/opt/hw/bin/hgbatch -nobg -p hypergraph/loadcase_3.mvw images/curves.ps >>& zelk.log\n#\n" + gs +
+                hypergraph_pages("lc3_sub1_sig1", 1) + hypergraph_pages("lc3_sub2_sig1", 5));
   for (const char* script : {"master.sh", "loadcase_1.sh", "loadcase_2.sh", "loadcase_3.sh"}) {
     EXPECT_TRUE(is_executable(pp.dir() / "hypergraph" / script)) << script;
   }
-  EXPECT_EQ(hypergraph_images().size(), 20u);
+  EXPECT_EQ(hypergraph_images().size(), 28u);
   EXPECT_EQ(hypergraph_images()[5], "images/big_lc1_sig2_exp.png");
+  EXPECT_EQ(hypergraph_images()[27], "images/big_lc3_sub2_sig1_res.png");
 }
 
 TEST(PostprocessorScripts, LspostShrinksTheSmallImagesOfEveryRatedSignal) {

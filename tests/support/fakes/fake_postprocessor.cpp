@@ -1,7 +1,9 @@
 // Stands in for HyperGraph, LSPOST and Pamview in the end-to-end tests. It
 // reads a command file as the real program would: every curve that it names
-// must be a record of the curve file it opens, and LSPOST's "select 1-N"
-// must count the records of the open file. Then it writes the pictures the
+// must be exactly one record of the curve file it opens (a title that two
+// records share reaches only the first; Pamview also tells records apart by
+// the 12-column name of their first line), and LSPOST's "select 1-N" must
+// count the records of the open file. Then it writes the pictures the
 // command file asks for (one PostScript file for HyperGraph, PNG images for
 // the others) and prints one line, which the calling script appends to
 // zelk.log; problems are printed as lines that begin with "ERROR".
@@ -72,12 +74,17 @@ int curveplot_record_count(const fs::path& path) {
   return count;
 }
 
-// Pamview curves: a first line with the point count (columns 1-5) and the
-// number of header lines (columns 18-22), the header with its "Title" line,
-// then the points.
-std::vector<std::string> pamview_titles(const fs::path& path) {
+// Pamview curves: a first line with the point count (columns 1-5), the
+// name (columns 6-17) and the number of header lines (columns 18-22), the
+// header with its "Title" line, then the points.
+struct PamviewRecord {
+  std::string title;
+  std::string name;
+};
+
+std::vector<PamviewRecord> pamview_records(const fs::path& path) {
   const std::vector<std::string> lines = read_lines(path);
-  std::vector<std::string> titles;
+  std::vector<PamviewRecord> records;
   std::size_t at = 0;
   while (at < lines.size()) {
     const std::string& first = lines[at];
@@ -88,18 +95,31 @@ std::vector<std::string> pamview_titles(const fs::path& path) {
     const int points = std::stoi(first.substr(0, 5));
     const int header = std::stoi(first.substr(17, 5));
     for (int k = 1; k <= header && at + k < lines.size(); ++k) {
-      if (starts_with(lines[at + k], "Title ")) titles.push_back(lines[at + k].substr(6));
+      if (starts_with(lines[at + k], "Title ")) records.push_back({lines[at + k].substr(6), first.substr(5, 12)});
     }
     at += 1 + static_cast<std::size_t>(header + points);
   }
-  return titles;
+  return records;
 }
 
+// The records of `titles` that `name` reaches; an error unless exactly one.
 void expect_title(const std::vector<std::string>& titles, const std::string& name, const fs::path& file) {
-  for (const std::string& title : titles) {
-    if (title == name) return;
+  std::size_t found = 0;
+  for (const std::string& title : titles) found += title == name;
+  if (found == 0) error("curve \"" + name + "\" is no record of " + file.string());
+  if (found > 1) error("curve \"" + name + "\" names " + std::to_string(found) + " records of " + file.string());
+}
+
+void expect_pamview_curve(const std::vector<PamviewRecord>& records, const std::string& name, const fs::path& file) {
+  std::vector<std::string> titles;
+  for (const PamviewRecord& record : records) titles.push_back(record.title);
+  expect_title(titles, name, file);
+  for (const PamviewRecord& record : records) {
+    if (record.title != name) continue;
+    std::size_t same_name = 0;
+    for (const PamviewRecord& other : records) same_name += other.name == record.name;
+    if (same_name > 1) error("curve \"" + name + "\" shares its name \"" + record.name + "\" in " + file.string());
   }
-  error("curve \"" + name + "\" is no record of " + file.string());
 }
 
 // ---- pictures ----------------------------------------------------------
@@ -236,7 +256,7 @@ int pamview(const fs::path& command_file) {
     if (custom[k] == "SSW2D:") read_window(custom[k + 1], width, height);
   }
   const std::vector<std::string> lines = read_lines(command_file);
-  std::vector<std::string> titles;
+  std::vector<PamviewRecord> records;
   fs::path open_file;
   fs::path image;
   int curves = 0;
@@ -246,9 +266,9 @@ int pamview(const fs::path& command_file) {
     const std::string next = k + 1 < lines.size() ? lines[k + 1] : "";
     if (starts_with(line, "OPENEXTERN: ")) {
       open_file = line.substr(12);
-      titles = pamview_titles(open_file);
+      records = pamview_records(open_file);
     } else if (line == "CRVATT:") {
-      expect_title(titles, quoted(next), open_file);
+      expect_pamview_curve(records, quoted(next), open_file);
       ++curves;
     } else if (line == "SSW2D:") {
       read_window(next, width, height);
