@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -153,10 +154,18 @@ TEST(WriteCurve, PointLinesAsPrintfWritesThem) {
                    static_cast<std::size_t>(std::snprintf(line, sizeof line, "%16e    %16e\n", p.x + x_offset, p.y)));
     lines20.append(line, static_cast<std::size_t>(std::snprintf(line, sizeof line, "%20e%20e\n", p.x + x_offset, p.y)));
   }
-  EXPECT_EQ(written(curve, kCurveFormatHypergraph, false, x_offset), "XYDATA, \n" + lines16 + "ENDATA\n\n");
-  EXPECT_EQ(written(curve, kCurveFormatLspost, false, x_offset), " #pts=70000\n" + lines20 + "endcurve\n");
-  EXPECT_EQ(written(curve, kCurveFormatPamview, false, x_offset),
-            "70000                6\n\n\n\nTitle \nAbs_unit \nOrd_unit \n" + lines20);
+  // Where two long texts part, rather than both of them whole.
+  const auto same = [](const std::string& ours, const std::string& expected) -> testing::AssertionResult {
+    const auto at = std::mismatch(ours.begin(), ours.end(), expected.begin(), expected.end());
+    if (at.first == ours.end() && at.second == expected.end()) return testing::AssertionSuccess();
+    const auto offset = static_cast<std::size_t>(at.first - ours.begin());
+    return testing::AssertionFailure() << "from byte " << offset << ": \"" << ours.substr(offset, 80)
+                                       << "\", expected \"" << expected.substr(offset, 80) << "\"";
+  };
+  EXPECT_TRUE(same(written(curve, kCurveFormatHypergraph, false, x_offset), "XYDATA, \n" + lines16 + "ENDATA\n\n"));
+  EXPECT_TRUE(same(written(curve, kCurveFormatLspost, false, x_offset), " #pts=70000\n" + lines20 + "endcurve\n"));
+  EXPECT_TRUE(same(written(curve, kCurveFormatPamview, false, x_offset),
+                   "70000                6\n\n\n\nTitle \nAbs_unit \nOrd_unit \n" + lines20));
 }
 
 TEST(WriteCurveDeathTest, PamviewCountBeyondFiveColumnsEndsTheRun) {
