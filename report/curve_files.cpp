@@ -1,9 +1,13 @@
 #include "report/curve_files.h"
 
+#include <algorithm>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "report/curve_names.h"
+#include "report/scientific_number.h"
 #include "run/distinct_titles.h"
 #include "run/messages.h"
 #include "run/output_names.h"
@@ -14,13 +18,46 @@ namespace {
 constexpr std::size_t kPamviewMaxPoints = 99999;
 constexpr std::size_t kPamviewTitleWidth = 12;
 
+// One point a line: x and y as "%<width>e", with `gap` between them.
+struct PointLineLayout {
+  int width;
+  std::string_view gap;
+};
+constexpr PointLineLayout kXydataLines{16, "    "};  // "%16e    %16e\n"
+constexpr PointLineLayout kColumnLines{20, ""};      // "%20e%20e\n" of Curveplot and Pamview
+
+// The lines are formatted into a buffer of about this size and handed to the
+// file whole: a formatted write per point costs more than the rating.
+constexpr std::size_t kPointBufferBytes = std::size_t{1} << 20;
+
+void write_point_lines(OutputFile& file, const std::vector<CurvePoint>& points, double x_offset,
+                       const PointLineLayout& layout) {
+  const std::size_t column = std::max(static_cast<std::size_t>(layout.width), kScientificMaxLength);
+  const std::size_t line_room = 2 * column + layout.gap.size() + 1;
+  const std::size_t lines_per_buffer = std::max<std::size_t>(kPointBufferBytes / line_room, 1);
+  const std::size_t size = std::min(points.size(), lines_per_buffer) * line_room;
+  const auto buffer = std::make_unique_for_overwrite<char[]>(size);
+  char* out = buffer.get();
+  for (const CurvePoint& p : points) {
+    if (static_cast<std::size_t>(out - buffer.get()) + line_room > size) {
+      file.write({buffer.get(), static_cast<std::size_t>(out - buffer.get())});
+      out = buffer.get();
+    }
+    out = format_scientific(out, p.x + x_offset, layout.width);
+    out = std::copy(layout.gap.begin(), layout.gap.end(), out);
+    out = format_scientific(out, p.y, layout.width);
+    *out++ = '\n';
+  }
+  file.write({buffer.get(), static_cast<std::size_t>(out - buffer.get())});
+}
+
 // The texts of a record as they are printed: absent ones empty, none
 // breaking its line.
 std::string line_text(const Text& text) { return safe_curve_title(text); }
 
 void write_xydata(OutputFile& file, const Curve& curve, const std::string& title, double x_offset) {
   file.printf("XYDATA, %s\n", title.c_str());
-  for (const CurvePoint& p : curve.points) file.printf("%16e    %16e\n", p.x + x_offset, p.y);
+  write_point_lines(file, curve.points, x_offset, kXydataLines);
   file.write("ENDATA\n\n");
 }
 
@@ -32,7 +69,7 @@ void write_curveplot(OutputFile& file, const Curve& curve, const std::string& ti
     file.write("\n");
   }
   file.printf("%s #pts=%zu\n", title.c_str(), curve.points.size());
-  for (const CurvePoint& p : curve.points) file.printf("%20e%20e\n", p.x + x_offset, p.y);
+  write_point_lines(file, curve.points, x_offset, kColumnLines);
   file.write("endcurve\n");
 }
 
@@ -50,7 +87,7 @@ void write_pamview(OutputFile& file, const Curve& curve, const std::string& titl
   file.printf("Title %s\n", title.c_str());
   file.printf("Abs_unit %s\n", curve.x_unit ? line_text(curve.x_formula).c_str() : "");
   file.printf("Ord_unit %s\n", curve.y_unit ? line_text(curve.y_formula).c_str() : "");
-  for (const CurvePoint& p : curve.points) file.printf("%20e%20e\n", p.x + x_offset, p.y);
+  write_point_lines(file, curve.points, x_offset, kColumnLines);
 }
 
 // One record under `title` (the curve's own, or the name the file gives it).

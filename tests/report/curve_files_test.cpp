@@ -3,7 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <iterator>
+#include <limits>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -117,6 +123,50 @@ TEST(WriteCurve, PamviewUnitsFollowTheUnitTexts) {
             "    2short" + std::string(11, ' ') + "6\n\n\n\nTitle short\nAbs_unit \nOrd_unit \n" + points);
   EXPECT_EQ(written(formulas_only, kCurveFormatPamview, false, 0.0),
             "    2short" + std::string(11, ' ') + "6\n\n\n\nTitle short\nAbs_unit \nOrd_unit \n" + points);
+}
+
+// The point lines are formatted without printf, a buffer at a time: every
+// line must be the one printf writes, also across the buffers' seams.
+TEST(WriteCurve, PointLinesAsPrintfWritesThem) {
+  const double specials[] = {std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN(),
+                             -std::numeric_limits<double>::quiet_NaN(),
+                             -0.0,
+                             std::numeric_limits<double>::denorm_min(),
+                             -std::numeric_limits<double>::max(),
+                             9.9999996e-5,
+                             1234566.5};
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> value(-1e4, 1e4);
+  Curve curve = bare_curve();
+  curve.points.clear();
+  for (int i = 0; i < 70000; ++i) {  // two and a half buffers of lines
+    const auto k = static_cast<std::size_t>(i % 97);
+    const double y = k < std::size(specials) ? specials[k] : value(random) * std::pow(10.0, i % 13 - 6);
+    curve.points.push_back({i * 1e-5, y});
+  }
+  const double x_offset = -0.0125;
+  std::string lines16;
+  std::string lines20;
+  char line[64];
+  for (const CurvePoint& p : curve.points) {
+    lines16.append(line,
+                   static_cast<std::size_t>(std::snprintf(line, sizeof line, "%16e    %16e\n", p.x + x_offset, p.y)));
+    lines20.append(line, static_cast<std::size_t>(std::snprintf(line, sizeof line, "%20e%20e\n", p.x + x_offset, p.y)));
+  }
+  // Where two long texts part, rather than both of them whole.
+  const auto same = [](const std::string& ours, const std::string& expected) -> testing::AssertionResult {
+    const auto at = std::mismatch(ours.begin(), ours.end(), expected.begin(), expected.end());
+    if (at.first == ours.end() && at.second == expected.end()) return testing::AssertionSuccess();
+    const auto offset = static_cast<std::size_t>(at.first - ours.begin());
+    return testing::AssertionFailure() << "from byte " << offset << ": \"" << ours.substr(offset, 80)
+                                       << "\", expected \"" << expected.substr(offset, 80) << "\"";
+  };
+  EXPECT_TRUE(same(written(curve, kCurveFormatHypergraph, false, x_offset), "XYDATA, \n" + lines16 + "ENDATA\n\n"));
+  EXPECT_TRUE(same(written(curve, kCurveFormatLspost, false, x_offset), " #pts=70000\n" + lines20 + "endcurve\n"));
+  EXPECT_TRUE(same(written(curve, kCurveFormatPamview, false, x_offset),
+                   "70000                6\n\n\n\nTitle \nAbs_unit \nOrd_unit \n" + lines20));
 }
 
 TEST(WriteCurveDeathTest, PamviewCountBeyondFiveColumnsEndsTheRun) {
