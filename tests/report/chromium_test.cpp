@@ -42,14 +42,40 @@ class InBrowser : public testing::Test {
   // The document after loading and running its scripts, serialised (UTF-8).
   std::string dump_dom(const fs::path& page) {
     const fs::path profile = dir_.path() / "profile";
-    const test_support::ProcessResult result =
-        test_support::run_process(chromium_.string(),
-                                  {"--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-                                   "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                                   "--user-data-dir=" + profile.string(), "--dump-dom", "file://" + page.string()},
-                                  {dir_.path(), {{"PATH", "/usr/bin:/bin"}, {"HOME", dir_.path().string()}}, ""});
+    const test_support::ProcessResult result = test_support::run_process(
+        chromium_.string(),
+        {"--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+         "--disable-background-networking", "--disable-component-update", "--disable-sync",
+         "--user-data-dir=" + profile.string(), "--window-size=1200,900", "--dump-dom", "file://" + page.string()},
+        {dir_.path(), {{"PATH", "/usr/bin:/bin"}, {"HOME", dir_.path().string()}}, ""});
     EXPECT_EQ(result.exit_code, 0) << result.err;
     return result.out;
+  }
+
+  // Where every table cell of a page lies against the page: the page as it
+  // is, with a script appended that measures it after the layout.
+  std::string measure_layout(const fs::path& page) {
+    const fs::path copy = page.parent_path() / ("measured_" + page.filename().string());
+    test_support::write_file(copy, test_support::read_file(page) + R"(<script>
+document.addEventListener("DOMContentLoaded", function () {
+  var cells = document.querySelectorAll("td, th"), outside = 0;
+  for (var i = 0; i < cells.length; i++) {
+    var wrapper = cells[i].closest("body > div");
+    if (cells[i].getBoundingClientRect().right > wrapper.getBoundingClientRect().right + 0.5) outside++;
+  }
+  var root = document.documentElement, pre = document.createElement("pre");
+  pre.id = "measured";
+  pre.textContent = "cells outside the page: " + outside + " of " + cells.length + "; page width " +
+                    (root.scrollWidth > root.clientWidth ? "exceeds" : "within") + " the window";
+  document.body.appendChild(pre);
+});
+</script>
+)");
+    const std::string dom = dump_dom(copy);
+    const std::size_t start = dom.find("<pre id=\"measured\">");
+    if (start == std::string::npos) return "no measurement: " + dom;
+    const std::size_t text = start + std::string("<pre id=\"measured\">").size();
+    return dom.substr(text, dom.find("</pre>", text) - text);
   }
 
   test_support::TempDir dir_;
@@ -88,6 +114,38 @@ TEST_F(InBrowser, PagesShowNamesLiterallyAndMakeNoElementOfThem) {
     EXPECT_NE(signal.find(std::string("<hr color=\"") + colour + "\""), std::string::npos) << colour;
   }
   EXPECT_NE(signal.find(">cross-correlation reference<"), std::string::npos);
+}
+
+// A name of one 4,000-character word wraps inside its cell: the rating
+// columns beside it stay on the page, on every kind of page.
+TEST_F(InBrowser, LongWordsWrapInsideTheTables) {
+  ReportRun run;
+  run.state().install_path = test_support::installation_dir().string();
+  const std::string word(4000, 'W');
+  run.parameters().des_mod = "M" + word;
+  Loadcase& first = run.state().loadcases[0];
+  first.name = "L" + word;
+  first.signals[0].name = "S" + word;
+  first.data_files[0].curves[0].title = "T" + word;
+  Loadcase& iso = run.state().loadcases[1].subloadcases[1];
+  iso.name = "I" + word;
+  iso.signals[0].name = "J" + word;
+  {
+    WorkDirectory work(dir_.path());
+    write_main_page();
+    write_loadcase_pages();
+    write_subcase_pages();
+    write_signal_pages();
+    write_all_pages();
+  }
+  const fs::path html = dir_.path() / "html";
+  for (const char* page : {"result_zelk.html", "loadcase1.html", "loadcase2.html", "lc2_sub2.html", "lc1_sig1.html",
+                           "lc2_sub2_sig1.html", "all_pages.html"}) {
+    SCOPED_TRACE(page);
+    const std::string measured = measure_layout(html / page);
+    EXPECT_TRUE(measured.starts_with("cells outside the page: 0 of ")) << measured;
+    EXPECT_TRUE(measured.ends_with("; page width within the window")) << measured;
+  }
 }
 
 TEST_F(InBrowser, SortingScriptSortsByTheClickedColumn) {

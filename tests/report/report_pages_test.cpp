@@ -321,4 +321,38 @@ TEST(ShippedTemplates, KeepTheRulesOfTheFillAndThePrintPage) {
   }
 }
 
+// Each page says what its ratings run over for both methods (the default
+// method 0 to 1, ISO9790 0 to 10), the signal page calls D_min - D_max the
+// limits of the phase rating, and long words wrap instead of widening a table.
+TEST(ShippedTemplates, SayWhatTheRatingsRunOverPerMethod) {
+  const std::string default_range = "default method (Zelk) run from 0 (no agreement) to 1 (full agreement)";
+  const struct {
+    const char* name;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {"mainTPL.html", {default_range, "ratings of ISO 9790 load cases from 0 to 10"}},
+      {"loadcaseTPL.html", {default_range, "ratings of the ISO 9790 method from 0 to 10"}},
+      {"subcaseTPL.html", {default_range, "ratings of the ISO 9790 method from 0 to 10"}},
+      {"signalTPL.html",
+       {default_range, "Ratings of the ISO 9790 method run from 0 to 10",
+        "Time shift (phase rating limits D_min - D_max for |time shift|: VALUE_DELTA_MINMAX)",
+        "The phase rating P is 1 while |time shift| is at most D_min, falls to 0 at D_max"}},
+      {"biofidelityTPL.html",
+       {"Ratings of the ISO 9790 method run from 0 to 10", "Ratings of the default method (Zelk) run from 0 to 1"}},
+  };
+  for (const auto& page : cases) {
+    SCOPED_TRACE(page.name);
+    const std::string text = read_file(test_support::installation_dir() / "html" / page.name);
+    for (const std::string& wanted : page.texts) EXPECT_NE(text.find(wanted), std::string::npos) << wanted;
+    EXPECT_EQ(text.find("allowed range"), std::string::npos);
+    EXPECT_EQ(text.find("Ratings run from"), std::string::npos);
+    const std::vector<std::string> lines = lines_of(text);
+    const auto wrapper = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+      return line.starts_with("<div style=\"text-align:");
+    });
+    ASSERT_NE(wrapper, lines.end());
+    EXPECT_NE(wrapper->find("overflow-wrap: anywhere;"), std::string::npos) << *wrapper;
+  }
+}
+
 }  // namespace

@@ -1,0 +1,472 @@
+// The examples of docs/USER_GUIDE.md, run as a reader would run them. Each
+// fenced block of the guide says what it is in its info string ("text run
+// file=run.ctl", "sh command", "text error=curve-file", ...): the files of the
+// first run, what that run writes, each curve layout with its DATAFILES line,
+// the name mapping, zelk.cfg, the commands and the error messages. A broken
+// example fails here.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/banner.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
+
+namespace fs = std::filesystem;
+using test_support::list_files;
+using test_support::read_file;
+using test_support::run_zelk;
+using test_support::TempDir;
+using test_support::without_progress_dots;
+using test_support::write_file;
+
+namespace {
+
+// One fenced block: "```<language> <role>[=<value>] [file=<name>] [datafiles]".
+struct Example {
+  int line = 0;  // of the opening fence
+  std::string language;
+  std::string role;
+  std::string value;
+  std::string file;
+  bool datafiles = false;
+  std::vector<std::string> unknown_words;  // of the info string
+  std::string text;                        // every line ended by a newline
+};
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> words_of(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  std::string word;
+  while (in >> word) words.push_back(word);
+  return words;
+}
+
+std::string right_trimmed(std::string line) {
+  line.erase(line.find_last_not_of(" \t\r") + 1);
+  return line;
+}
+
+std::string replace_all(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+const fs::path kGuide = test_support::source_dir() / "docs" / "USER_GUIDE.md";
+
+std::vector<Example> read_guide() {
+  std::vector<Example> examples;
+  const std::vector<std::string> lines = lines_of(read_file(kGuide));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (!lines[i].starts_with("```")) continue;
+    Example example;
+    example.line = static_cast<int>(i + 1);
+    const std::vector<std::string> words = words_of(lines[i].substr(3));
+    for (std::size_t w = 0; w < words.size(); ++w) {
+      const std::size_t equals = words[w].find('=');
+      const std::string key = words[w].substr(0, equals);
+      const std::string value = equals == std::string::npos ? "" : words[w].substr(equals + 1);
+      if (w == 0) {
+        example.language = words[w];
+      } else if (w == 1) {
+        example.role = key;
+        example.value = value;
+      } else if (key == "file") {
+        example.file = value;
+      } else if (key == "datafiles") {
+        example.datafiles = true;
+      } else {
+        example.unknown_words.push_back(words[w]);
+      }
+    }
+    for (++i; i < lines.size() && lines[i] != "```"; ++i) example.text += lines[i] + "\n";
+    examples.push_back(example);
+  }
+  return examples;
+}
+
+const std::vector<Example>& guide() {
+  static const std::vector<Example> examples = read_guide();
+  return examples;
+}
+
+std::vector<Example> examples_of(const std::string& role, const std::string& value = "") {
+  std::vector<Example> found;
+  for (const Example& example : guide()) {
+    if (example.role == role && (value.empty() || example.value == value)) found.push_back(example);
+  }
+  return found;
+}
+
+const Example& only_example(const std::string& role) {
+  const std::vector<Example>& all = guide();
+  const auto found = std::find_if(all.begin(), all.end(), [&](const Example& e) { return e.role == role; });
+  if (found == all.end()) throw std::runtime_error("the guide has no example " + role);
+  return *found;
+}
+
+void write_files(const fs::path& dir, const std::vector<Example>& examples) {
+  for (const Example& example : examples) {
+    if (!example.file.empty()) write_file(dir / example.file, example.text);
+  }
+}
+
+std::vector<std::string> file_names(const std::vector<Example>& examples) {
+  std::vector<std::string> names;
+  for (const Example& example : examples) names.push_back(example.file);
+  return names;
+}
+
+// The text of the first run's file `name`.
+std::string run_file_text(const std::string& name) {
+  for (const Example& example : examples_of("run")) {
+    if (example.file == name) return example.text;
+  }
+  throw std::runtime_error("the guide's first run has no file " + name);
+}
+
+// The control file of the first run with `line` in place of its first
+// DATAFILES line.
+std::string control_with_first_datafile(const std::string& line) {
+  std::string control = run_file_text("run.ctl");
+  const std::size_t block = control.find("BEGIN DATAFILES\n");
+  if (block == std::string::npos) throw std::runtime_error("run.ctl has no DATAFILES block");
+  const std::size_t start = block + std::string("BEGIN DATAFILES\n").size();
+  return control.replace(start, control.find('\n', start) + 1 - start, line);
+}
+
+// A working directory with the files of the first run.
+void write_first_run(const fs::path& dir) { write_files(dir, examples_of("run")); }
+
+std::string results_of_first_run() {
+  TempDir work;
+  write_first_run(work.path());
+  const auto result = run_zelk(work.path(), {"run.ctl", "-p"});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  return read_file(work / "result_zelk.txt");
+}
+
+TEST(UserGuide, EveryExampleSaysWhatItIs) {
+  const std::set<std::string> roles = {"run", "outputs", "results", "layout", "mapping", "config", "command", "error"};
+  ASSERT_FALSE(guide().empty());
+  for (const Example& example : guide()) {
+    SCOPED_TRACE("USER_GUIDE.md line " + std::to_string(example.line));
+    EXPECT_TRUE(roles.contains(example.role)) << "role '" << example.role << "'";
+    EXPECT_FALSE(example.text.empty());
+    EXPECT_TRUE(example.unknown_words.empty()) << "unknown info string word " << example.unknown_words.front();
+    const bool needs_file = example.role == "run" || example.role == "mapping" || example.role == "config" ||
+                            (example.role == "layout" && !example.datafiles);
+    if (needs_file) {
+      EXPECT_FALSE(example.file.empty());
+    }
+  }
+  EXPECT_EQ(file_names(examples_of("run")), (std::vector<std::string>{"run.ctl", "test1.tab", "test2.tab", "sim.tab"}));
+}
+
+// The first run: the files it writes and the ratings that the guide shows.
+TEST(UserGuide, FirstRunWritesWhatTheGuideShows) {
+  TempDir work;
+  write_first_run(work.path());
+  const auto result = run_zelk(work.path(), {"run.ctl"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(without_progress_dots(result.err), test_support::kBanner);
+  EXPECT_EQ(read_file(work / "zelk.msg"), "");
+
+  std::vector<std::string> expected = file_names(examples_of("run"));
+  for (const std::string& line : lines_of(only_example("outputs").text)) expected.push_back(line);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(list_files(work.path()), expected);
+
+  std::vector<std::string> written;
+  for (const std::string& line : lines_of(read_file(work / "result_zelk.txt"))) written.push_back(right_trimmed(line));
+  for (const std::string& line : lines_of(only_example("results").text)) {
+    EXPECT_NE(std::find(written.begin(), written.end(), right_trimmed(line)), written.end())
+        << "not in result_zelk.txt: " << line;
+  }
+}
+
+// Every layout, named by its DATAFILES line in place of test1.tab, gives the
+// curve of test1.tab: the results are those of the first run.
+TEST(UserGuide, EveryCurveLayoutRatesLikeTheFirstTest) {
+  const std::string expected = results_of_first_run();
+  std::set<std::string> layouts;
+  for (const Example& example : examples_of("layout")) layouts.insert(example.value);
+  EXPECT_EQ(layouts, (std::set<std::string>{"column-table", "curveplot", "diadem", "iso-mme", "pamview", "xydata"}));
+  for (const std::string& layout : layouts) {
+    SCOPED_TRACE(layout);
+    std::vector<Example> files;
+    std::vector<std::string> datafiles;
+    for (const Example& example : examples_of("layout", layout)) {
+      if (example.datafiles) {
+        datafiles.push_back(example.text);
+      } else {
+        files.push_back(example);
+      }
+    }
+    ASSERT_EQ(datafiles.size(), 1u) << "one DATAFILES line";
+    TempDir work;
+    write_first_run(work.path());
+    write_files(work.path(), files);
+    write_file(work / "run.ctl", control_with_first_datafile(datafiles.front()));
+    const auto result = run_zelk(work.path(), {"run.ctl", "-p"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(read_file(work / "zelk.msg"), "");
+    EXPECT_EQ(read_file(work / "result_zelk.txt"), expected);
+  }
+}
+
+// Curves renamed to an other name of the mapping are rated as the signal.
+TEST(UserGuide, NameMappingRatesCurvesOfAnOtherNameAsTheirSignal) {
+  const std::string expected = results_of_first_run();
+  const Example& mapping = only_example("mapping");
+  std::string signal;
+  std::string alias;
+  for (const std::string& line : lines_of(mapping.text)) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::size_t first = line.find(';');
+    signal = words_of(line.substr(0, first)).at(0);
+    const std::size_t second = line.find(';', first + 1);
+    alias = line.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+    alias = alias.substr(alias.find_first_not_of(' '));
+    alias = right_trimmed(alias);
+    break;
+  }
+  ASSERT_FALSE(alias.empty());
+  TempDir work;
+  write_first_run(work.path());
+  for (const Example& file : examples_of("run")) {
+    if (file.file != "run.ctl") write_file(work / file.file, replace_all(file.text, signal, alias));
+  }
+  const auto unmapped = run_zelk(work.path(), {"run.ctl", "-p"});
+  EXPECT_EQ(unmapped.exit_code, 1) << "without the mapping the renamed curves are not found";
+  write_file(work / mapping.file, mapping.text);
+  const auto result = run_zelk(work.path(), {"run.ctl", "-p"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(read_file(work / "result_zelk.txt"), expected);
+}
+
+// The zelk.cfg of the guide serves an installation of its own.
+TEST(UserGuide, ZelkCfgServesAnInstallation) {
+  TempDir scratch;
+  const fs::path inst = scratch.path() / "inst";
+  test_support::copy_tree(test_support::installation_dir(), inst);
+  const Example& config = only_example("config");
+  ASSERT_EQ(config.file, "zelk.cfg");
+  write_file(inst / "config" / "zelk.cfg", config.text);
+  TempDir work;
+  write_first_run(work.path());
+  const auto result = run_zelk(work.path(), {"run.ctl"}, {{"INST_PATH", inst.string()}});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(read_file(work / "zelk.msg"), "");
+  for (const char* image : {"lc1_sig1_exp.png", "big_lc1_sig1_exp.png", "lc1_sig1_res.png", "big_lc1_sig1_res.png"}) {
+    EXPECT_TRUE(fs::is_regular_file(work / "images" / image)) << image;
+  }
+}
+
+// The options of a zelk command line: option letter -> value ("" for none).
+std::map<char, std::string> options_of(const std::string& line) {
+  std::map<char, std::string> options;
+  const std::vector<std::string> words = words_of(line);
+  for (std::size_t w = 2; w < words.size(); ++w) {
+    if (words[w].size() < 2 || words[w][0] != '-') continue;
+    const char letter = words[w][1];
+    const bool takes_value = letter == 'h' || letter == 'i' || letter == 'o';
+    options[letter] = takes_value && w + 1 < words.size() ? words[++w] : "";
+  }
+  return options;
+}
+
+// Every command block runs through the shell, in order, in one working
+// directory that holds the guide's files, with the installation at
+// $HOME/zelk/inst and zelk on the PATH; what each option is said to do is
+// checked after the block, for its last zelk line.
+TEST(UserGuide, CommandsDoWhatTheGuideSays) {
+  TempDir scratch;
+  const fs::path home = scratch.path() / "home";
+  fs::create_directories(home / "zelk");
+  test_support::copy_tree(test_support::installation_dir(), home / "zelk" / "inst");
+  const fs::path browser = scratch.path() / "browser";
+  write_file(browser, "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$(dirname \"$0\")/browser_calls.txt\"\n");
+  fs::permissions(browser, fs::perms::owner_all);
+  TempDir work;
+  const fs::path dir = fs::canonical(work.path());
+  write_first_run(dir);
+  write_file(dir / "zelk.cfg", only_example("config").text);
+
+  std::map<std::string, std::string> env = {{"HOME", home.string()},
+                                            {"PATH", fs::path(ZELK_BINARY).parent_path().string() + ":/usr/bin:/bin"},
+                                            {"INST_PATH", (home / "zelk" / "inst").string()},
+                                            {"BROWSER", browser.string()}};
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    if (const char* value = std::getenv(name)) env[name] = value;
+  }
+
+  std::set<char> shown;
+  for (const Example& block : examples_of("command")) {
+    SCOPED_TRACE("USER_GUIDE.md line " + std::to_string(block.line));
+    std::string last_zelk;
+    for (const std::string& line : lines_of(block.text)) {
+      if (line.starts_with("zelk ")) last_zelk = line;
+    }
+    ASSERT_FALSE(last_zelk.empty()) << "a command block runs zelk";
+    const std::map<char, std::string> options = options_of(last_zelk);
+    // -p must have an earlier report to remove.
+    if (options.contains('p') && !fs::exists(dir / "html")) {
+      ASSERT_EQ(run_zelk(dir, {"run.ctl"}).exit_code, 0);
+    }
+
+    const auto result = test_support::run_process("/bin/sh", {"-e", "-c", block.text}, {dir, env, ""});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    for (const auto& [letter, value] : options) shown.insert(letter);
+
+    const std::string results = options.contains('o') ? options.at('o') : "result_zelk.txt";
+    EXPECT_NE(read_file(dir / results).find("Total Result:"), std::string::npos);
+    const std::string page = options.contains('h') ? options.at('h') : "result_zelk.html";
+    if (options.contains('p')) {
+      for (const char* removed : {"html", "images", "curves"}) EXPECT_FALSE(fs::exists(dir / removed)) << removed;
+    } else {
+      EXPECT_TRUE(fs::is_regular_file(dir / "html" / page));
+      EXPECT_TRUE(fs::is_regular_file(dir / "html" / "all_pages.html"));
+      EXPECT_TRUE(fs::is_regular_file(dir / "images" / "big_lc1_sig1_exp.png"));
+      if (page != "result_zelk.html") {
+        EXPECT_FALSE(fs::exists(dir / "html" / "result_zelk.html"));
+      }
+    }
+    if (options.contains('i')) {
+      EXPECT_EQ(read_file(dir / options.at('i') / "config" / "zelk.cfg"), only_example("config").text);
+    }
+    if (options.contains('b')) {
+      // The browser runs in the background: wait for its call.
+      const fs::path calls = scratch.path() / "browser_calls.txt";
+      for (int k = 0; k < 100 && !fs::exists(calls); ++k) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      EXPECT_EQ(fs::exists(calls) ? read_file(calls) : "", (dir / "html" / page).string() + "\n");
+    }
+  }
+  EXPECT_EQ(shown, (std::set<char>{'b', 'h', 'i', 'o', 'p'})) << "the guide shows every option";
+}
+
+// How a run of the first example is changed to meet an error.
+struct Invocation {
+  std::vector<std::string> args = {"run.ctl"};
+  std::map<std::string, std::string> env;
+  int locked_fd = -1;  // a descriptor that holds the lock of zelk.log
+};
+
+void edit(const fs::path& file, const std::string& from, const std::string& to) {
+  const std::string text = read_file(file);
+  ASSERT_NE(text.find(from), std::string::npos) << from << " in " << file;
+  write_file(file, replace_all(text, from, to));
+}
+
+// Every curve name and signal name `from` of the first run becomes `to`.
+void rename_signal(const fs::path& dir, const std::string& from, const std::string& to) {
+  for (const Example& file : examples_of("run")) edit(dir / file.file, from, to);
+}
+
+struct ErrorCase {
+  const char* id;
+  std::function<void(const fs::path&, Invocation&)> prepare;
+  int exit_code = 1;
+};
+
+const ErrorCase kErrorCases[] = {
+    {"inst-path", [](const fs::path&, Invocation& run) { run.env["INST_PATH"] = "<unset>"; }},
+    {"control-file", [](const fs::path& dir, Invocation&) { fs::remove(dir / "run.ctl"); }},
+    {"another-run",
+     [](const fs::path& dir, Invocation& run) {
+       run.locked_fd = ::open((dir / "zelk.log").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+       ASSERT_EQ(::flock(run.locked_fd, LOCK_EX), 0);
+     }},
+    {"unknown-keyword", [](const fs::path& dir, Invocation&) { edit(dir / "run.ctl", "\nD_MIN ", "\nDMIN "); }},
+    {"no-answer", [](const fs::path& dir, Invocation&) { edit(dir / "run.ctl", "\nINT_MIN 0.8\n", "\n"); }},
+    {"signal-fields",
+     [](const fs::path& dir, Invocation&) {
+       std::string control = read_file(dir / "run.ctl");
+       const std::size_t start = control.find("\n11HEAD0000H3ACXA ") + 1;
+       const std::size_t end = control.find('\n', start);
+       std::vector<std::string> fields = words_of(control.substr(start, end - start));
+       ASSERT_GE(fields.size(), 17u);
+       fields.resize(16);
+       std::string line;
+       for (const std::string& field : fields) line += field + " ";
+       write_file(dir / "run.ctl", control.replace(start, end - start, line));
+     }},
+    {"curve-file", [](const fs::path& dir, Invocation&) { fs::remove(dir / "test1.tab"); }},
+    {"unit-system", [](const fs::path& dir,
+                       Invocation&) { edit(dir / "run.ctl", "test1.tab mm-kg-ms y 0.0", "test1.tab mm-g-ms y 0.0"); }},
+    {"one-datafile",
+     [](const fs::path& dir, Invocation&) {
+       edit(dir / "run.ctl", "test2.tab mm-kg-ms y 0.0\n", "");
+       edit(dir / "run.ctl", "sim.tab mm-kg-ms y 0.0\n", "");
+     }},
+    {"unknown-format",
+     [](const fs::path& dir, Invocation&) {
+       write_file(dir / "run.ctl", control_with_first_datafile("head.csv mm-kg-ms y 0.0\n"));
+     }},
+    {"no-curve",
+     [](const fs::path& dir, Invocation&) { rename_signal(dir, "11HEAD0000H3ACXA", "HEAD_ACCELERATION_X"); }},
+    {"signal-type",
+     [](const fs::path& dir, Invocation&) { rename_signal(dir, "11HEAD0000H3ACXA", "11HEAD0000H3QQXA"); }, 0},
+};
+
+// Each error message of the guide is what zelk prints for its case, word for
+// word; "<working directory>" stands for the directory of the run.
+TEST(UserGuide, ErrorMessagesAreWhatZelkPrints) {
+  std::map<std::string, std::string> messages;
+  std::map<std::string, std::vector<Example>> inputs;
+  for (const Example& example : examples_of("error")) {
+    if (example.file.empty()) {
+      EXPECT_FALSE(messages.contains(example.value)) << "one message per error: " << example.value;
+      messages[example.value] = example.text;
+    } else {
+      inputs[example.value].push_back(example);
+    }
+  }
+  std::set<std::string> cases;
+  for (const ErrorCase& error : kErrorCases) {
+    SCOPED_TRACE(error.id);
+    cases.insert(error.id);
+    ASSERT_TRUE(messages.contains(error.id)) << "the guide quotes no message for this case";
+    TempDir work;
+    const fs::path dir = fs::canonical(work.path());
+    write_first_run(dir);
+    write_files(dir, inputs[error.id]);
+    Invocation run;
+    error.prepare(dir, run);
+    const auto result = run_zelk(dir, run.args, run.env);
+    if (run.locked_fd >= 0) ::close(run.locked_fd);
+    EXPECT_EQ(result.exit_code, error.exit_code) << result.err;
+    const std::string message = replace_all(messages[error.id], "<working directory>", dir.string());
+    EXPECT_NE(without_progress_dots(result.err).find(message), std::string::npos) << "quoted:\n"
+                                                                                  << message << "printed:\n"
+                                                                                  << result.err;
+  }
+  for (const auto& [id, message] : messages) EXPECT_TRUE(cases.contains(id)) << "no case runs error=" << id;
+}
+
+}  // namespace
