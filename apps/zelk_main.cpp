@@ -179,9 +179,15 @@ void start_browser(const std::string& browser, const std::string& page) {
   posix_spawnp(&pid, browser.c_str(), nullptr, nullptr, argv.data(), environ);
 }
 
+// A link or a further hard link at a run file's name is replaced, not
+// emptied (run/log_file.h): only a run file that is the control file's only
+// name would lose it.
 void refuse_control_file_as_run_file(const char* control_file) {
   for (const char* run_file : {"zelk.log", "zelk.msg"}) {
     std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(run_file, error);
+    if (error || !std::filesystem::is_regular_file(status)) continue;
+    if (std::filesystem::hard_link_count(run_file, error) != 1 || error) continue;
     if (std::filesystem::equivalent(control_file, run_file, error)) {
       fatal_error(strprintf("Error: Control file %s is the run's own %s; rename it", control_file, run_file));
     }
@@ -237,7 +243,7 @@ int zelk_main(int argc, char** argv) {
                           directory.c_str()));
   }
   state.log_file = log.file;
-  state.message_file = std::fopen("zelk.msg", "w");
+  state.message_file = open_message_file("zelk.msg");
 
   const char* install_path = std::getenv("INST_PATH");
   if (install_path == nullptr) fatal_error("Environement variable  'INST_PATH' not defined !");

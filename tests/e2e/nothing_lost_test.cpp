@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -67,6 +68,80 @@ TEST_F(NothingLost, ControlFileUnderTheLogOrMessageNameStays) {
     fs::remove(work_ / "link.ctl");
   }
 }
+
+// A link at a run file's name is replaced, not emptied: the control file
+// behind it is safe, and the run goes on.
+TEST_F(NothingLost, RunFileLinkedToTheControlFileIsReplaced) {
+  const std::string control = read_file(work_ / "base.ctl");
+  for (const char* run_file : {"zelk.log", "zelk.msg"}) {
+    for (const bool hard : {false, true}) {
+      SCOPED_TRACE(std::string(run_file) + (hard ? " hard link" : " symbolic link"));
+      fs::remove(work_ / "zelk.log");
+      fs::remove(work_ / "zelk.msg");
+      if (hard) {
+        fs::create_hard_link(work_ / "base.ctl", work_ / run_file);
+      } else {
+        fs::create_symlink("base.ctl", work_ / run_file);
+      }
+      const auto result = run_zelk(work_.path(), {"base.ctl", "-p"});
+      EXPECT_EQ(result.exit_code, 0) << result.err;
+      EXPECT_EQ(read_file(work_ / "base.ctl"), control);
+      EXPECT_EQ(fs::hard_link_count(work_ / "base.ctl"), 1u);
+    }
+  }
+}
+
+// ---- zelk.log and zelk.msg as links to inputs -------------------------------
+
+struct RunFileLinkCase {
+  const char* name;
+  const char* run_file;  // "zelk.log" or "zelk.msg"
+  const char* target;    // an input of the run, relative to the working directory
+  bool hard;             // a hard link, else a symbolic one
+};
+
+void PrintTo(const RunFileLinkCase& c, std::ostream* os) { *os << c.name; }
+
+class RunFileAsALink : public NothingLost, public testing::WithParamInterface<RunFileLinkCase> {};
+
+// The run file becomes a file of the run's own; the input it led to keeps
+// its content, and the run writes what a run without the link writes.
+TEST_P(RunFileAsALink, IsReplacedAndTheInputKept) {
+  const RunFileLinkCase& c = GetParam();
+  test_support::copy_tree(test_support::installation_dir(), work_ / "inst");
+  test_support::TempDir plain;
+  test_support::copy_tree(work_.path(), plain.path());
+  const std::map<std::string, std::string> env{{"INST_PATH", "inst"}};
+  const auto expected = run_zelk(plain.path(), {"base.ctl", "-p"}, env);
+  ASSERT_EQ(expected.exit_code, 0) << expected.err;
+
+  const std::string input = read_file(work_ / c.target);
+  if (c.hard) {
+    fs::create_hard_link(work_ / c.target, work_ / c.run_file);
+  } else {
+    fs::create_symlink(fs::relative(work_ / c.target, work_.path()), work_ / c.run_file);
+  }
+  const auto result = run_zelk(work_.path(), {"base.ctl", "-p"}, env);
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(read_file(work_ / c.target), input);
+  EXPECT_EQ(fs::hard_link_count(work_ / c.target), 1u);
+  for (const char* file : {"zelk.log", "zelk.msg", "result_zelk.txt"}) {
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(work_ / file))) << file;
+    EXPECT_EQ(read_file(work_ / file), read_file(plain / file)) << file;
+  }
+}
+
+const RunFileLinkCase kRunFileLinkCases[] = {
+    {"LogToADataFile", "zelk.log", "data/test1.dat", false},
+    {"LogHardLinkedToADataFile", "zelk.log", "data/test1.dat", true},
+    {"MessagesToADataFile", "zelk.msg", "data/sim.dat", false},
+    {"MessagesHardLinkedToADataFile", "zelk.msg", "data/test2.dat", true},
+    {"MessagesToTheConfiguration", "zelk.msg", "inst/config/zelk.cfg", false},
+    {"LogToTheOutputUnits", "zelk.log", "inst/config/output_units.txt", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Links, RunFileAsALink, testing::ValuesIn(kRunFileLinkCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NothingLost, RegularFilesNamedLikeOutputDirectoriesStay) {
   for (const char* name : {"images", "html", "pamview"}) write_file(work_ / name, std::string("mine: ") + name);
@@ -315,7 +390,11 @@ bool wait_for_text(const fs::path& file, const std::string& text, int seconds) {
   return false;
 }
 
-TEST_F(NothingLost, SecondRunInTheSameDirectoryStopsAtOnce) {
+// How zelk.log stands when the first run starts: left by an earlier run, or
+// a link to an input, which the first run replaces by a log of its own.
+class OneRunPerDirectory : public NothingLost, public testing::WithParamInterface<const char*> {};
+
+TEST_P(OneRunPerDirectory, SecondRunInTheSameDirectoryStopsAtOnce) {
   // The answer to a question makes the first run wait for the test.
   std::string control = read_file(work_ / "base.ctl");
   control.erase(control.find("INT_MIN 0.8\n"), 12);
@@ -324,6 +403,11 @@ TEST_F(NothingLost, SecondRunInTheSameDirectoryStopsAtOnce) {
   test_support::copy_tree(work_.path(), elsewhere.path());
   const auto alone = run_zelk(elsewhere.path(), {"first.ctl", "-p"}, {}, "0.8\n");
   ASSERT_EQ(alone.exit_code, 0) << alone.err;
+  const std::string log_before = GetParam();
+  const std::string data = read_file(work_ / "data" / "test1.dat");
+  if (log_before == "earlier") write_file(work_ / "zelk.log", "an earlier run\n");
+  if (log_before == "symlink") fs::create_symlink("data/test1.dat", work_ / "zelk.log");
+  if (log_before == "hardlink") fs::create_hard_link(work_ / "data" / "test1.dat", work_ / "zelk.log");
 
   WaitingRun first(work_.path(), {"first.ctl", "-p"});
   ASSERT_TRUE(first.started());
@@ -343,9 +427,13 @@ TEST_F(NothingLost, SecondRunInTheSameDirectoryStopsAtOnce) {
   ASSERT_EQ(first.wait(30), 0) << first.err();
   EXPECT_EQ(read_file(work_ / "result_zelk.txt"), read_file(elsewhere / "result_zelk.txt"));
 
+  EXPECT_EQ(read_file(work_ / "data" / "test1.dat"), data);
+
   // Once the first run has ended, the directory is free again.
   const auto third = run_zelk(work_.path(), {"base.ctl", "-p"});
   EXPECT_EQ(third.exit_code, 0) << third.err;
 }
+
+INSTANTIATE_TEST_SUITE_P(LogAtStart, OneRunPerDirectory, testing::Values("earlier", "symlink", "hardlink"));
 
 }  // namespace
