@@ -196,14 +196,16 @@ void refuse_control_file_as_run_file(const char* control_file) {
 
 }  // namespace
 
-void read_and_rate_run() {
+void read_run_inputs() {
   read_config_file();
   global_state->signal_types = std::make_unique<SignalTypeTable>();
   read_output_units_file();
   read_name_mapping_file();
   parse_control_file();
   compute_output_unit_factors();
+}
 
+void rate_run() {
   log_progress("Reading curve files:\n");
   for_each_rated_record("Loadcase ", read_loadcase_curves);
 
@@ -224,6 +226,11 @@ void read_and_rate_run() {
   for_each_rated_record("loadcase ", rate_cross_correlation);
 
   rate_total();
+}
+
+void read_and_rate_run() {
+  read_run_inputs();
+  rate_run();
 }
 
 int zelk_main(int argc, char** argv) {
@@ -267,7 +274,11 @@ int zelk_main(int argc, char** argv) {
   read_options(argc, argv, state);
   check_html_page_name(state.html_main_page);
 
-  read_and_rate_run();
+  read_run_inputs();
+  // What would stop the report is found before the rating, and before the
+  // previous report is removed.
+  if (!state.no_report) check_report_can_be_written();
+  rate_run();
   check_outputs_spare_inputs();
   remove_output_directories();
   write_results_file();

@@ -60,6 +60,11 @@ bool any_loadcase_without_signals() {
 
 }  // namespace
 
+void check_report_can_be_written() {
+  for (const char* directory : {"curves", "html", "images"}) check_output_directory_name(directory);
+  if (const char* directory = postprocessor_directory()) check_output_directory_name(directory);
+}
+
 void write_report_outputs() {
   log_progress("HTML-Output\n");
   create_output_directory("curves");

@@ -11,8 +11,10 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <thread>
@@ -69,6 +71,76 @@ TEST_F(NothingLost, ControlFileUnderTheLogOrMessageNameStays) {
   }
 }
 
+TEST_F(NothingLost, RegularFilesNamedLikeOutputDirectoriesStay) {
+  for (const char* name : {"images", "html", "pamview"}) write_file(work_ / name, std::string("mine: ") + name);
+  write_file(work_ / "kept" / "old.txt", "behind the link");
+  fs::create_directory_symlink("kept", work_ / "curves");
+  write_file(work_ / "lspost" / "old.txt", "old");
+  const auto result = run_zelk(work_.path(), {"base.ctl", "-p"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  for (const char* name : {"images", "html", "pamview"}) {
+    EXPECT_EQ(read_file(work_ / name), std::string("mine: ") + name);
+  }
+  // A link of such a name goes as a link; what it pointed to stays.
+  EXPECT_FALSE(fs::exists(fs::symlink_status(work_ / "curves")));
+  EXPECT_EQ(read_file(work_ / "kept" / "old.txt"), "behind the link");
+  EXPECT_FALSE(fs::exists(work_ / "lspost"));
+  EXPECT_TRUE(fs::exists(work_ / "result_zelk.txt"));
+}
+
+TEST_F(NothingLost, ControlFileNamedImagesStays) {
+  fs::rename(work_ / "base.ctl", work_ / "images");
+  const std::string control = read_file(work_ / "images");
+  const auto result = run_zelk(work_.path(), {"images", "-p"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(read_file(work_ / "images"), control);
+}
+
+// Without -p the report makes "curves", "html", "images" and the chosen
+// post-processor's directory: anything but a directory or a link at one of
+// those names ends the run before the rating, and stays as it was.
+TEST_F(NothingLost, FileNamedLikeAReportDirectoryEndsTheRunBeforeTheRating) {
+  test_support::copy_tree(test_support::installation_dir(), work_ / "inst");
+  std::ofstream(work_ / "inst" / "config" / "zelk.cfg", std::ios::app) << "HYPERGRAPH /bin/true\n";
+  const std::map<std::string, std::string> env{{"INST_PATH", "inst"}};
+  for (const char* name : {"images", "html", "curves", "hypergraph"}) {
+    SCOPED_TRACE(name);
+    make_old_outputs();
+    fs::remove_all(work_ / name);
+    write_file(work_ / name, "my notes");
+    const auto result = run_zelk(work_.path(), {"base.ctl"}, env);
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_TRUE(ends_with(result.err, std::string("Error: ") + name + " exists and is not a directory; move it away\n"))
+        << result.err;
+    EXPECT_EQ(read_file(work_ / name), "my notes");
+    EXPECT_EQ(read_file(work_ / "zelk.log").find("Reading curve files"), std::string::npos);
+    EXPECT_FALSE(fs::exists(work_ / "result_zelk.txt"));
+    for (const char* dir : kOutputDirectories) {
+      if (dir != std::string(name)) {
+        EXPECT_EQ(read_file(work_ / dir / "old.txt"), "old") << dir;
+      }
+    }
+    fs::remove(work_ / name);
+  }
+  // A directory the run will not make may be anything: the shipped
+  // configuration names no post-processor.
+  write_file(work_ / "hypergraph", "my notes");
+  fs::remove_all(work_ / "lspost");
+  ASSERT_EQ(::mkfifo((work_ / "lspost").c_str(), 0600), 0);
+  const auto result = run_zelk(work_.path(), {"base.ctl"});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(read_file(work_ / "hypergraph"), "my notes");
+  // Anything but a directory: a named pipe at a name the run makes.
+  fs::remove_all(work_ / "html");
+  fs::rename(work_ / "lspost", work_ / "html");
+  const auto fifo = run_zelk(work_.path(), {"base.ctl"});
+  EXPECT_EQ(fifo.exit_code, 1);
+  EXPECT_TRUE(ends_with(fifo.err, "Error: html exists and is not a directory; move it away\n")) << fifo.err;
+  fs::remove(work_ / "html");
+}
+
+// ---- zelk.log and zelk.msg as links to inputs -------------------------------
+
 // A link at a run file's name is replaced, not emptied: the control file
 // behind it is safe, and the run goes on.
 TEST_F(NothingLost, RunFileLinkedToTheControlFileIsReplaced) {
@@ -90,8 +162,6 @@ TEST_F(NothingLost, RunFileLinkedToTheControlFileIsReplaced) {
     }
   }
 }
-
-// ---- zelk.log and zelk.msg as links to inputs -------------------------------
 
 struct RunFileLinkCase {
   const char* name;
@@ -142,31 +212,6 @@ const RunFileLinkCase kRunFileLinkCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Links, RunFileAsALink, testing::ValuesIn(kRunFileLinkCases),
                          [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(NothingLost, RegularFilesNamedLikeOutputDirectoriesStay) {
-  for (const char* name : {"images", "html", "pamview"}) write_file(work_ / name, std::string("mine: ") + name);
-  write_file(work_ / "kept" / "old.txt", "behind the link");
-  fs::create_directory_symlink("kept", work_ / "curves");
-  write_file(work_ / "lspost" / "old.txt", "old");
-  const auto result = run_zelk(work_.path(), {"base.ctl", "-p"});
-  ASSERT_EQ(result.exit_code, 0) << result.err;
-  for (const char* name : {"images", "html", "pamview"}) {
-    EXPECT_EQ(read_file(work_ / name), std::string("mine: ") + name);
-  }
-  // A link of such a name goes as a link; what it pointed to stays.
-  EXPECT_FALSE(fs::exists(fs::symlink_status(work_ / "curves")));
-  EXPECT_EQ(read_file(work_ / "kept" / "old.txt"), "behind the link");
-  EXPECT_FALSE(fs::exists(work_ / "lspost"));
-  EXPECT_TRUE(fs::exists(work_ / "result_zelk.txt"));
-}
-
-TEST_F(NothingLost, ControlFileNamedImagesStays) {
-  fs::rename(work_ / "base.ctl", work_ / "images");
-  const std::string control = read_file(work_ / "images");
-  const auto result = run_zelk(work_.path(), {"images", "-p"});
-  ASSERT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_EQ(read_file(work_ / "images"), control);
-}
 
 // ---- results files that name inputs ----------------------------------------
 
@@ -310,6 +355,71 @@ TEST_F(NothingLost, IsoChannelFilesBehindALinkedChannelDirectory) {
       << result.err;
   EXPECT_EQ(read_file(work_ / "images" / "T1.001"), channel);
   EXPECT_TRUE(fs::exists(work_ / "images" / "T1.chn"));
+}
+
+// ---- output directories made anew ------------------------------------------
+
+// An ordinary user (the tests run as root, for whom no permission holds)
+// whose old report holds a link that cannot be removed with it.
+TEST(OldReportThatCannotBeRemoved, NothingIsWrittenThroughIt) {
+  test_support::TempDir top;
+  const fs::path work = top / "work";
+  test_support::copy_tree(test_support::test_data_dir() / "e2e_runs" / "inputs", work);
+  write_file(top / "elsewhere" / "notes.txt", "notes");
+  test_support::give_to_unprivileged_user(top.path());
+  test_support::ProcessLimits user;
+  user.unprivileged = true;
+  const auto first = test_support::run_zelk_limited(work, {"signals.ctl"}, user);
+  ASSERT_EQ(first.exit_code, 0) << first.err;
+
+  fs::remove(work / "html" / "sorttable.js");
+  fs::create_symlink("../../elsewhere/notes.txt", work / "html" / "sorttable.js");
+  fs::permissions(work / "html", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  const auto second = test_support::run_zelk_limited(work, {"signals.ctl"}, user);
+  EXPECT_EQ(second.exit_code, 1);
+  EXPECT_TRUE(ends_with(
+      second.err, "Error: html is left from before and can't be removed; remove it or run in another directory\n"))
+      << second.err;
+  EXPECT_EQ(read_file(top / "elsewhere" / "notes.txt"), "notes");
+  EXPECT_TRUE(fs::is_symlink(work / "html" / "sorttable.js"));
+  fs::permissions(work / "html", fs::perms::owner_all);
+}
+
+// A working directory the user cannot write (the results file is there to
+// be written): links at the directories' names cannot be removed, and no
+// directory can be made; the report goes nowhere.
+TEST(UnwritableWorkingDirectory, TheReportGoesNowhere) {
+  for (const bool links : {true, false}) {
+    SCOPED_TRACE(links ? "links" : "no directories");
+    test_support::TempDir top;
+    const fs::path work = top / "work";
+    test_support::copy_tree(test_support::test_data_dir() / "e2e_runs" / "inputs", work);
+    for (const char* name : {"zelk.log", "zelk.msg", "result_zelk.txt"}) write_file(work / name, "");
+    if (links) {
+      for (const auto& [name, target] : {std::pair{"html", "x"}, {"images", "y"}, {"curves", "z"}}) {
+        fs::create_directory(top / target);
+        fs::create_directory_symlink(std::string("../") + target, work / name);
+      }
+    }
+    test_support::give_to_unprivileged_user(top.path());
+    fs::permissions(work, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    test_support::ProcessLimits user;
+    user.unprivileged = true;
+    const auto result = test_support::run_zelk_limited(work, {"signals.ctl"}, user);
+    fs::permissions(work, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(result.exit_code, 1);
+    const std::string expected =
+        links ? "Error: curves is left from before and can't be removed; remove it or run in another directory\n"
+              : "Error: Can't create the output directory curves (Permission denied)\n";
+    EXPECT_TRUE(ends_with(result.err, expected)) << result.err;
+    if (links) {
+      for (const char* target : {"x", "y", "z"}) EXPECT_TRUE(fs::is_empty(top / target)) << target;
+    }
+    // The results are whole: they were written before the report.
+    EXPECT_NE(read_file(work / "result_zelk.txt").find("Total Result:"), std::string::npos);
+  }
 }
 
 // ---- one run per working directory ------------------------------------------
