@@ -8,5 +8,6 @@ void write_report_outputs();
 
 // Before the rating, and so before the previous report is removed: ends the
 // run when a file other than a directory or link stands at the name of an
-// output directory the report will create.
+// output directory the report will create, or when a page template that the
+// report will use cannot be read (with the message its page would give).
 void check_report_can_be_written();

@@ -422,6 +422,58 @@ TEST(UnwritableWorkingDirectory, TheReportGoesNowhere) {
   }
 }
 
+// ---- templates ---------------------------------------------------------------
+
+// A template that the pages need and that cannot be read ends the run with
+// its page's message before the rating, while the old report is still there.
+TEST_F(NothingLost, MissingTemplateEndsTheRunBeforeTheOldReportGoes) {
+  const fs::path inst = work_ / "inst";
+  const std::string html = (inst / "html").string() + "/";
+  const struct {
+    const char* file;
+    std::string message;
+  } cases[] = {
+      {"mainTPL.html", "Template file can't be opened: " + html + "mainTPL.html\n"},
+      {"loadcaseTPL.html", "Template file " + html + "loadcaseTPL.html can't be opened"},
+      {"subcaseTPL.html", "Template file " + html + "subcaseTPL.html can't be opened"},
+      {"signalTPL.html", "Template file " + html + "signalTPL.html can't be opened"},
+      {"biofidelityTPL.html", "Template file " + html + "biofidelityTPL.html can't be opened"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    fs::remove_all(inst);
+    test_support::copy_tree(test_support::installation_dir(), inst);
+    fs::remove(inst / "html" / c.file);
+    make_old_outputs();
+    const auto result = run_zelk(work_.path(), {"base.ctl"}, {{"INST_PATH", inst.string()}});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_TRUE(ends_with(result.err, c.message)) << result.err;
+    EXPECT_EQ(read_file(work_ / "zelk.log").find("Reading curve files"), std::string::npos);
+    expect_old_outputs();
+    EXPECT_FALSE(fs::exists(work_ / "result_zelk.txt"));
+  }
+  // The main template's message goes to the message file too.
+  EXPECT_EQ(read_file(work_ / "zelk.msg"), "");
+  fs::remove(inst / "html" / "mainTPL.html");
+  run_zelk(work_.path(), {"base.ctl"}, {{"INST_PATH", inst.string()}});
+  EXPECT_EQ(read_file(work_ / "zelk.msg"), "Template file can't be opened: ");
+}
+
+// Templates that no page of the run needs may be missing: without -p, and
+// with -p none at all.
+TEST(TemplatesNotNeeded, MayBeMissing) {
+  test_support::TempDir work;
+  test_support::TempDir inst;
+  test_support::copy_tree(test_support::test_data_dir() / "e2e_runs" / "inputs", work.path());
+  test_support::copy_tree(test_support::installation_dir(), inst.path());
+  fs::remove(inst / "html" / "subcaseTPL.html");
+  const auto result = run_zelk(work.path(), {"signals.ctl"}, {{"INST_PATH", inst.path().string()}});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  fs::remove_all(inst / "html");
+  const auto plain = run_zelk(work.path(), {"signals.ctl", "-p"}, {{"INST_PATH", inst.path().string()}});
+  EXPECT_EQ(plain.exit_code, 0) << plain.err;
+}
+
 // ---- one run per working directory ------------------------------------------
 
 // A zelk run whose standard input is a pipe that the test holds: it waits
