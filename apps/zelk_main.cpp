@@ -179,16 +179,28 @@ void start_browser(const std::string& browser, const std::string& page) {
   posix_spawnp(&pid, browser.c_str(), nullptr, nullptr, argv.data(), environ);
 }
 
+// The directory entry that `path` names: links in its directories
+// resolved, a link at its last name not.
+std::filesystem::path directory_entry(const std::filesystem::path& path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return std::filesystem::weakly_canonical(absolute.parent_path(), error) / absolute.filename();
+}
+
 // A link or a further hard link at a run file's name is replaced, not
-// emptied (run/log_file.h): only a run file that is the control file's only
-// name would lose it.
+// emptied (run/log_file.h). The control file is lost either way when it is
+// the run file's only name, and out of reach when it is given by the run
+// file's name itself.
 void refuse_control_file_as_run_file(const char* control_file) {
+  namespace fs = std::filesystem;
   for (const char* run_file : {"zelk.log", "zelk.msg"}) {
     std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::symlink_status(run_file, error);
-    if (error || !std::filesystem::is_regular_file(status)) continue;
-    if (std::filesystem::hard_link_count(run_file, error) != 1 || error) continue;
-    if (std::filesystem::equivalent(control_file, run_file, error)) {
+    const fs::file_status status = fs::symlink_status(run_file, error);
+    if (error || !fs::exists(status)) continue;
+    const bool named = directory_entry(control_file) == directory_entry(run_file);
+    const bool only_name = fs::is_regular_file(status) && fs::hard_link_count(run_file, error) == 1 && !error &&
+                           fs::equivalent(control_file, run_file, error);
+    if (named || only_name) {
       fatal_error(strprintf("Error: Control file %s is the run's own %s; rename it", control_file, run_file));
     }
   }

@@ -155,6 +155,11 @@ TEST_F(NothingLost, RunFileLinkedToTheControlFileIsReplaced) {
       } else {
         fs::create_symlink("base.ctl", work_ / run_file);
       }
+      // Given by the run file's name, the control file would be out of reach.
+      const auto refused = run_zelk(work_.path(), {std::string("./") + run_file, "-p"});
+      EXPECT_EQ(refused.exit_code, 1);
+      EXPECT_EQ(refused.err,
+                std::string("Error: Control file ./") + run_file + " is the run's own " + run_file + "; rename it\n");
       const auto result = run_zelk(work_.path(), {"base.ctl", "-p"});
       EXPECT_EQ(result.exit_code, 0) << result.err;
       EXPECT_EQ(read_file(work_ / "base.ctl"), control);
