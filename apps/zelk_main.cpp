@@ -179,10 +179,28 @@ void start_browser(const std::string& browser, const std::string& page) {
   posix_spawnp(&pid, browser.c_str(), nullptr, nullptr, argv.data(), environ);
 }
 
+// The directory entry that `path` names: links in its directories
+// resolved, a link at its last name not.
+std::filesystem::path directory_entry(const std::filesystem::path& path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return std::filesystem::weakly_canonical(absolute.parent_path(), error) / absolute.filename();
+}
+
+// A link or a further hard link at a run file's name is replaced, not
+// emptied (run/log_file.h). The control file is lost either way when it is
+// the run file's only name, and out of reach when it is given by the run
+// file's name itself.
 void refuse_control_file_as_run_file(const char* control_file) {
+  namespace fs = std::filesystem;
   for (const char* run_file : {"zelk.log", "zelk.msg"}) {
     std::error_code error;
-    if (std::filesystem::equivalent(control_file, run_file, error)) {
+    const fs::file_status status = fs::symlink_status(run_file, error);
+    if (error || !fs::exists(status)) continue;
+    const bool named = directory_entry(control_file) == directory_entry(run_file);
+    const bool only_name = fs::is_regular_file(status) && fs::hard_link_count(run_file, error) == 1 && !error &&
+                           fs::equivalent(control_file, run_file, error);
+    if (named || only_name) {
       fatal_error(strprintf("Error: Control file %s is the run's own %s; rename it", control_file, run_file));
     }
   }
@@ -190,14 +208,16 @@ void refuse_control_file_as_run_file(const char* control_file) {
 
 }  // namespace
 
-void read_and_rate_run() {
+void read_run_inputs() {
   read_config_file();
   global_state->signal_types = std::make_unique<SignalTypeTable>();
   read_output_units_file();
   read_name_mapping_file();
   parse_control_file();
   compute_output_unit_factors();
+}
 
+void rate_run() {
   log_progress("Reading curve files:\n");
   for_each_rated_record("Loadcase ", read_loadcase_curves);
 
@@ -220,6 +240,11 @@ void read_and_rate_run() {
   rate_total();
 }
 
+void read_and_rate_run() {
+  read_run_inputs();
+  rate_run();
+}
+
 int zelk_main(int argc, char** argv) {
   static GlobalState state;
   global_state = &state;
@@ -237,7 +262,7 @@ int zelk_main(int argc, char** argv) {
                           directory.c_str()));
   }
   state.log_file = log.file;
-  state.message_file = std::fopen("zelk.msg", "w");
+  state.message_file = open_message_file("zelk.msg");
 
   const char* install_path = std::getenv("INST_PATH");
   if (install_path == nullptr) fatal_error("Environement variable  'INST_PATH' not defined !");
@@ -261,7 +286,11 @@ int zelk_main(int argc, char** argv) {
   read_options(argc, argv, state);
   check_html_page_name(state.html_main_page);
 
-  read_and_rate_run();
+  read_run_inputs();
+  // What would stop the report is found before the rating, and before the
+  // previous report is removed.
+  if (!state.no_report) check_report_can_be_written();
+  rate_run();
   check_outputs_spare_inputs();
   remove_output_directories();
   write_results_file();

@@ -7,5 +7,10 @@ int zelk_main(int argc, char** argv);
 
 // Reads the configuration, output-unit, name-mapping and control files of the
 // run that `global_state` names (control file and installation path set,
-// options read) and rates it, up to the total rating. Nothing is written.
+// options read). Nothing is written.
+void read_run_inputs();
+// Rates the run that read_run_inputs read, up to the total rating. Nothing
+// is written.
+void rate_run();
+// Both of them.
 void read_and_rate_run();

@@ -7,12 +7,13 @@
 
 #include <cstdio>
 
+#include "run/output_files.h"
+
 namespace {
 
 // Ends a failed write: closes and removes the partial file.
-int discard_file(std::FILE* file, const char* path) {
-  std::fclose(file);
-  std::remove(path);
+int discard_file(const OpenOutput& output, const char* path) {
+  discard_output_file(output.id);
   std::fprintf(stderr, "Can't write file %s !\n", path);
   return kPngWriteFailed;
 }
@@ -28,8 +29,10 @@ int write_png_file(const char* path, int width, int height, const unsigned char*
     png_destroy_write_struct(&png, nullptr);
     return kPngNoInfoStruct;
   }
-  std::FILE* const file = std::fopen(path, "wb");
-  if (file == nullptr) {
+  // Opened like every output file: not through a link, and removed if the
+  // run ends with an error while it is open.
+  const OpenOutput output = open_output_file(path);
+  if (output.file == nullptr) {
     std::fprintf(stderr, "Can't open file %s !\n", path);
     png_destroy_write_struct(&png, &info);
     return kPngCannotOpen;
@@ -37,9 +40,9 @@ int write_png_file(const char* path, int width, int height, const unsigned char*
 
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    return discard_file(file, path);
+    return discard_file(output, path);
   }
-  png_init_io(png, file);
+  png_init_io(png, output.file);
   png_set_compression_level(png, 9);
   // The charts are areas of one colour: unfiltered rows deflate smaller
   // than adaptively filtered ones, and the filter search is saved.
@@ -53,10 +56,9 @@ int write_png_file(const char* path, int width, int height, const unsigned char*
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
 
-  // A full disk may show only when the buffered rest is written.
-  if (std::fflush(file) != 0 || std::ferror(file)) return discard_file(file, path);
-  if (std::fclose(file) != 0) {
-    std::remove(path);
+  // A full disk may show only when the buffered rest is written; a failed
+  // close has removed the file.
+  if (!close_output_file(output.id)) {
     std::fprintf(stderr, "Can't write file %s !\n", path);
     return kPngWriteFailed;
   }

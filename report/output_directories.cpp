@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -78,4 +80,18 @@ void remove_output_directories() {
   }
 }
 
-void create_output_directory(const char* name) { ::mkdir(name, 0750); }
+void check_output_directory_name(const char* name) {
+  std::error_code error;
+  const fs::file_status status = fs::symlink_status(name, error);
+  if (error || !fs::exists(status) || fs::is_directory(status) || fs::is_symlink(status)) return;
+  fatal_error(strprintf("Error: %s exists and is not a directory; move it away", name));
+}
+
+void create_output_directory(const char* name) {
+  if (::mkdir(name, 0750) == 0) return;
+  if (errno == EEXIST) {
+    fatal_error(
+        strprintf("Error: %s is left from before and can't be removed; remove it or run in another directory", name));
+  }
+  fatal_error(strprintf("Error: Can't create the output directory %s (%s)", name, std::strerror(errno)));
+}

@@ -8,6 +8,14 @@
 // of them, the run ends with an error before anything is removed.
 void remove_output_directories();
 
-// Creates the output directory `name` (mode 0750). An existing directory
-// stays; a failure shows later, when a file inside cannot be created.
+// Ends the run, before anything is removed or written, when anything but a
+// directory or a link stands at the name of an output directory that the
+// report will create: "Error: <name> exists and is not a directory; move it
+// away". The file stays as it is.
+void check_output_directory_name(const char* name);
+
+// Creates the output directory `name` (mode 0750) for the report. It must be
+// new, made by this run after the removal: a directory or link that could
+// not be removed, or a directory that cannot be made, ends the run, naming
+// it, before anything is written into it.
 void create_output_directory(const char* name);

@@ -1,7 +1,6 @@
 #include "report/output_file.h"
 
 #include <cstdarg>
-#include <filesystem>
 
 #include "run/messages.h"
 #include "run/model.h"
@@ -23,14 +22,15 @@ void fatal_file_error(const char* what, const std::string& path) {
   fatal_error(what + path);
 }
 
-OutputFile::OutputFile(std::string path, CreateFailure failure) : path_(std::move(path)), failure_(failure) {
-  file_ = std::fopen(path_.c_str(), "w");
+OutputFile::OutputFile(std::string path, CreateFailure failure, FinalLink link)
+    : path_(std::move(path)), failure_(failure) {
+  const OpenOutput output = open_output_file(path_, link);
+  file_ = output.file;
+  output_id_ = output.id;
   if (file_ == nullptr) report_create_failure(failure_, path_);
 }
 
-OutputFile::~OutputFile() {
-  if (file_ != nullptr) std::fclose(file_);
-}
+OutputFile::~OutputFile() { discard(); }
 
 void OutputFile::write(std::string_view text) {
   if (text.empty()) return;
@@ -47,20 +47,16 @@ void OutputFile::printf(const char* format, ...) {
 
 void OutputFile::close() {
   if (file_ == nullptr) return;
-  const bool failed = std::ferror(file_) != 0;
-  const bool close_failed = std::fclose(file_) != 0;
   file_ = nullptr;
-  if (failed || close_failed) fail();
+  // A failed close has removed the file.
+  if (!close_output_file(output_id_)) report_create_failure(failure_, path_);
 }
 
 void OutputFile::discard() {
-  if (file_ != nullptr) {
-    std::fclose(file_);
-    file_ = nullptr;
-  }
+  if (file_ == nullptr) return;
+  file_ = nullptr;
   // No partial file stays under the name; a device (such as /dev/full) is left alone.
-  std::error_code ignored;
-  if (std::filesystem::is_regular_file(path_, ignored)) std::filesystem::remove(path_, ignored);
+  discard_output_file(output_id_);
 }
 
 void OutputFile::fail() {

@@ -2,9 +2,12 @@
 // whole or not at all.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
+
+#include "run/output_files.h"
 
 // How a file that cannot be created or written is reported; both end the run
 // with exit code 1.
@@ -18,13 +21,15 @@ enum class CreateFailure {
   kCantWriteResultsFile,
 };
 
-// Opens `path` for writing at construction; any open, write or close error
-// removes what was written and ends the run with the create message. Call
-// close() to finish the file; a writer destroyed without close() (only when
-// the run ends another way) closes it as it is.
+// Opens `path` for writing at construction (a link at the name is not
+// followed unless `link` says so); any open, write or close error removes
+// what was written and ends the run with the create message. Call close() to
+// finish the file; until then a fatal error anywhere removes it, and so does
+// destroying the writer without close().
 class OutputFile {
  public:
-  explicit OutputFile(std::string path, CreateFailure failure = CreateFailure::kCantCreateFile);
+  explicit OutputFile(std::string path, CreateFailure failure = CreateFailure::kCantCreateFile,
+                      FinalLink link = FinalLink::kRefuse);
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
   ~OutputFile();
@@ -46,6 +51,7 @@ class OutputFile {
   std::string path_;
   CreateFailure failure_;
   std::FILE* file_ = nullptr;
+  std::uint64_t output_id_ = 0;  // its entry in the list of open outputs
 };
 
 // The create message of `failure` for `path`; ends the run.

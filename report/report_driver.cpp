@@ -58,7 +58,32 @@ bool any_loadcase_without_signals() {
   return false;
 }
 
+bool any_subloadcase() {
+  for (const Loadcase& loadcase : global_state->loadcases) {
+    if (!loadcase.subloadcases.empty()) return true;
+  }
+  return false;
+}
+
+// The templates in the order the pages read them; the subcase template only
+// when subcase pages will be written.
+void check_templates() {
+  read_template("mainTPL.html", TemplateFailure::kCantBeOpenedColon);
+  read_template("loadcaseTPL.html", TemplateFailure::kFileCantBeOpened);
+  if (any_loadcase_without_signals() && any_subloadcase()) {
+    read_template("subcaseTPL.html", TemplateFailure::kFileCantBeOpened);
+  }
+  read_template("signalTPL.html", TemplateFailure::kFileCantBeOpened);
+  read_template("biofidelityTPL.html", TemplateFailure::kFileCantBeOpened);
+}
+
 }  // namespace
+
+void check_report_can_be_written() {
+  for (const char* directory : {"curves", "html", "images"}) check_output_directory_name(directory);
+  if (const char* directory = postprocessor_directory()) check_output_directory_name(directory);
+  check_templates();
+}
 
 void write_report_outputs() {
   log_progress("HTML-Output\n");

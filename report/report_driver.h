@@ -5,3 +5,9 @@
 // the HTML pages, and then the images (or the post-processor's files).
 // Ends the run when a file cannot be written.
 void write_report_outputs();
+
+// Before the rating, and so before the previous report is removed: ends the
+// run when a file other than a directory or link stands at the name of an
+// output directory the report will create, or when a page template that the
+// report will use cannot be read (with the message its page would give).
+void check_report_can_be_written();

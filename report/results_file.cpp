@@ -150,7 +150,8 @@ void emit_results(OutputFile* file, ResultsText& text) {
 
 void write_results_file() {
   log_progress("Writing the results file\n");
-  OutputFile file(global_state->results_file, CreateFailure::kCantWriteResultsFile);
+  // The user names the results file: a link there is the user's own.
+  OutputFile file(global_state->results_file, CreateFailure::kCantWriteResultsFile, FinalLink::kFollow);
   ResultsText text;
   emit_results(&file, text);
   file.close();

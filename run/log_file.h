@@ -1,4 +1,5 @@
-// The progress log "zelk.log".
+// The run's own files in the working directory: the progress log "zelk.log"
+// and the message file "zelk.msg".
 #pragma once
 
 #include <cstdio>
@@ -14,4 +15,11 @@ struct LogFileOpening {
 // locked (exclusively, for as long as the process lives) before it is
 // emptied, so a second run in the same directory finds it in use and leaves
 // the first run's files alone.
+// Neither file is ever written through another name: a symbolic link at the
+// name, or a file with other hard links, is replaced by a new file of the
+// run's own, and the file it led to keeps its content.
 LogFileOpening open_log_file(const char* name);
+
+// Opens the message file emptied, under the same rule for links; null when
+// it cannot be opened.
+std::FILE* open_message_file(const char* name);

@@ -5,10 +5,13 @@
 #include <cstring>
 #include <new>
 
+#include "run/output_files.h"
+
 namespace {
 
 [[noreturn]] void out_of_memory(const char* function, long long bytes) {
   std::fprintf(stderr, "Error in %s: Can't allocate memory: %lld !\n", function, bytes);
+  discard_open_output_files();
   std::exit(1);
 }
 

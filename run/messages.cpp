@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "run/model.h"
+#include "run/output_files.h"
 
 namespace {
 
@@ -20,12 +21,14 @@ void fatal_error(const std::string& message) {
   if (global_state != nullptr && global_state->current_input_file) {
     std::fprintf(stderr, "In file %s\n", global_state->current_input_file->c_str());
   }
+  discard_open_output_files();
   if (fatal_exit_handler != nullptr) fatal_exit_handler();
   std::exit(1);
 }
 
 void fatal_error_bare(const std::string& text) {
   std::fputs(text.c_str(), stderr);
+  discard_open_output_files();
   if (fatal_exit_handler != nullptr) fatal_exit_handler();
   std::exit(1);
 }

@@ -4,7 +4,8 @@
 #include <string>
 
 // Message and newline on standard error, then "In file %s" while an input
-// file is current; ends the process with exit code 1.
+// file is current; removes every output file still open
+// (run/output_files.h) and ends the process with exit code 1.
 [[noreturn]] void fatal_error(const std::string& message);
 // The text alone on standard error (no line end, no "In file"); ends the
 // process with exit code 1 like fatal_error.

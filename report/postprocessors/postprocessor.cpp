@@ -11,22 +11,27 @@
 #include "report/postprocessors/scripts.h"
 #include "run/model.h"
 
-bool create_postprocessor_directory() {
+const char* postprocessor_directory() {
+  if (!global_state->postprocessor_configured) return nullptr;
   switch (global_state->parameters->curve_format) {
     case kCurveFormatHypergraph:
-      create_output_directory("hypergraph");
-      return false;
+      return "hypergraph";
     case kCurveFormatLspost:
-      create_output_directory("lspost");
-      return false;
+      return "lspost";
     case kCurveFormatPamview:
-      create_output_directory("pamview");
-      return create_pv_custom();
+      return "pamview";
     case kCurveFormatUnset:
     case kCurveFormatNone:
       break;
   }
-  return false;
+  return nullptr;
+}
+
+bool create_postprocessor_directory() {
+  const char* directory = postprocessor_directory();
+  if (directory == nullptr) return false;
+  create_output_directory(directory);
+  return global_state->parameters->curve_format == kCurveFormatPamview && create_pv_custom();
 }
 
 void write_and_run_postprocessor(bool pv_custom_created) {

@@ -3,6 +3,11 @@
 // the images it was to make.
 #pragma once
 
+// The directory of the post-processor that OUTPUT_FORMAT chooses when
+// "zelk.cfg" configures post-processors ("hypergraph", "lspost" or
+// "pamview"); null when the run has none.
+const char* postprocessor_directory();
+
 // Creates the directory of the post-processor that OUTPUT_FORMAT chooses
 // ("hypergraph", "lspost" or "pamview"); for Pamview also "PV.custom" when
 // the working directory has none. True when this run created "PV.custom".

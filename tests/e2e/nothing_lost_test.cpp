@@ -11,8 +11,11 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -92,6 +95,128 @@ TEST_F(NothingLost, ControlFileNamedImagesStays) {
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(read_file(work_ / "images"), control);
 }
+
+// Without -p the report makes "curves", "html", "images" and the chosen
+// post-processor's directory: anything but a directory or a link at one of
+// those names ends the run before the rating, and stays as it was.
+TEST_F(NothingLost, FileNamedLikeAReportDirectoryEndsTheRunBeforeTheRating) {
+  test_support::copy_tree(test_support::installation_dir(), work_ / "inst");
+  std::ofstream(work_ / "inst" / "config" / "zelk.cfg", std::ios::app) << "HYPERGRAPH /bin/true\n";
+  const std::map<std::string, std::string> env{{"INST_PATH", "inst"}};
+  for (const char* name : {"images", "html", "curves", "hypergraph"}) {
+    SCOPED_TRACE(name);
+    make_old_outputs();
+    fs::remove_all(work_ / name);
+    write_file(work_ / name, "my notes");
+    const auto result = run_zelk(work_.path(), {"base.ctl"}, env);
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_TRUE(ends_with(result.err, std::string("Error: ") + name + " exists and is not a directory; move it away\n"))
+        << result.err;
+    EXPECT_EQ(read_file(work_ / name), "my notes");
+    EXPECT_EQ(read_file(work_ / "zelk.log").find("Reading curve files"), std::string::npos);
+    EXPECT_FALSE(fs::exists(work_ / "result_zelk.txt"));
+    for (const char* dir : kOutputDirectories) {
+      if (dir != std::string(name)) {
+        EXPECT_EQ(read_file(work_ / dir / "old.txt"), "old") << dir;
+      }
+    }
+    fs::remove(work_ / name);
+  }
+  // A directory the run will not make may be anything: the shipped
+  // configuration names no post-processor.
+  write_file(work_ / "hypergraph", "my notes");
+  fs::remove_all(work_ / "lspost");
+  ASSERT_EQ(::mkfifo((work_ / "lspost").c_str(), 0600), 0);
+  const auto result = run_zelk(work_.path(), {"base.ctl"});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(read_file(work_ / "hypergraph"), "my notes");
+  // Anything but a directory: a named pipe at a name the run makes.
+  fs::remove_all(work_ / "html");
+  fs::rename(work_ / "lspost", work_ / "html");
+  const auto fifo = run_zelk(work_.path(), {"base.ctl"});
+  EXPECT_EQ(fifo.exit_code, 1);
+  EXPECT_TRUE(ends_with(fifo.err, "Error: html exists and is not a directory; move it away\n")) << fifo.err;
+  fs::remove(work_ / "html");
+}
+
+// ---- zelk.log and zelk.msg as links to inputs -------------------------------
+
+// A link at a run file's name is replaced, not emptied: the control file
+// behind it is safe, and the run goes on.
+TEST_F(NothingLost, RunFileLinkedToTheControlFileIsReplaced) {
+  const std::string control = read_file(work_ / "base.ctl");
+  for (const char* run_file : {"zelk.log", "zelk.msg"}) {
+    for (const bool hard : {false, true}) {
+      SCOPED_TRACE(std::string(run_file) + (hard ? " hard link" : " symbolic link"));
+      fs::remove(work_ / "zelk.log");
+      fs::remove(work_ / "zelk.msg");
+      if (hard) {
+        fs::create_hard_link(work_ / "base.ctl", work_ / run_file);
+      } else {
+        fs::create_symlink("base.ctl", work_ / run_file);
+      }
+      // Given by the run file's name, the control file would be out of reach.
+      const auto refused = run_zelk(work_.path(), {std::string("./") + run_file, "-p"});
+      EXPECT_EQ(refused.exit_code, 1);
+      EXPECT_EQ(refused.err,
+                std::string("Error: Control file ./") + run_file + " is the run's own " + run_file + "; rename it\n");
+      const auto result = run_zelk(work_.path(), {"base.ctl", "-p"});
+      EXPECT_EQ(result.exit_code, 0) << result.err;
+      EXPECT_EQ(read_file(work_ / "base.ctl"), control);
+      EXPECT_EQ(fs::hard_link_count(work_ / "base.ctl"), 1u);
+    }
+  }
+}
+
+struct RunFileLinkCase {
+  const char* name;
+  const char* run_file;  // "zelk.log" or "zelk.msg"
+  const char* target;    // an input of the run, relative to the working directory
+  bool hard;             // a hard link, else a symbolic one
+};
+
+void PrintTo(const RunFileLinkCase& c, std::ostream* os) { *os << c.name; }
+
+class RunFileAsALink : public NothingLost, public testing::WithParamInterface<RunFileLinkCase> {};
+
+// The run file becomes a file of the run's own; the input it led to keeps
+// its content, and the run writes what a run without the link writes.
+TEST_P(RunFileAsALink, IsReplacedAndTheInputKept) {
+  const RunFileLinkCase& c = GetParam();
+  test_support::copy_tree(test_support::installation_dir(), work_ / "inst");
+  test_support::TempDir plain;
+  test_support::copy_tree(work_.path(), plain.path());
+  const std::map<std::string, std::string> env{{"INST_PATH", "inst"}};
+  const auto expected = run_zelk(plain.path(), {"base.ctl", "-p"}, env);
+  ASSERT_EQ(expected.exit_code, 0) << expected.err;
+
+  const std::string input = read_file(work_ / c.target);
+  if (c.hard) {
+    fs::create_hard_link(work_ / c.target, work_ / c.run_file);
+  } else {
+    fs::create_symlink(fs::relative(work_ / c.target, work_.path()), work_ / c.run_file);
+  }
+  const auto result = run_zelk(work_.path(), {"base.ctl", "-p"}, env);
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(read_file(work_ / c.target), input);
+  EXPECT_EQ(fs::hard_link_count(work_ / c.target), 1u);
+  for (const char* file : {"zelk.log", "zelk.msg", "result_zelk.txt"}) {
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(work_ / file))) << file;
+    EXPECT_EQ(read_file(work_ / file), read_file(plain / file)) << file;
+  }
+}
+
+const RunFileLinkCase kRunFileLinkCases[] = {
+    {"LogToADataFile", "zelk.log", "data/test1.dat", false},
+    {"LogHardLinkedToADataFile", "zelk.log", "data/test1.dat", true},
+    {"MessagesToADataFile", "zelk.msg", "data/sim.dat", false},
+    {"MessagesHardLinkedToADataFile", "zelk.msg", "data/test2.dat", true},
+    {"MessagesToTheConfiguration", "zelk.msg", "inst/config/zelk.cfg", false},
+    {"LogToTheOutputUnits", "zelk.log", "inst/config/output_units.txt", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Links, RunFileAsALink, testing::ValuesIn(kRunFileLinkCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- results files that name inputs ----------------------------------------
 
@@ -237,6 +362,123 @@ TEST_F(NothingLost, IsoChannelFilesBehindALinkedChannelDirectory) {
   EXPECT_TRUE(fs::exists(work_ / "images" / "T1.chn"));
 }
 
+// ---- output directories made anew ------------------------------------------
+
+// An ordinary user (the tests run as root, for whom no permission holds)
+// whose old report holds a link that cannot be removed with it.
+TEST(OldReportThatCannotBeRemoved, NothingIsWrittenThroughIt) {
+  test_support::TempDir top;
+  const fs::path work = top / "work";
+  test_support::copy_tree(test_support::test_data_dir() / "e2e_runs" / "inputs", work);
+  write_file(top / "elsewhere" / "notes.txt", "notes");
+  test_support::give_to_unprivileged_user(top.path());
+  test_support::ProcessLimits user;
+  user.unprivileged = true;
+  const auto first = test_support::run_zelk_limited(work, {"signals.ctl"}, user);
+  ASSERT_EQ(first.exit_code, 0) << first.err;
+
+  fs::remove(work / "html" / "sorttable.js");
+  fs::create_symlink("../../elsewhere/notes.txt", work / "html" / "sorttable.js");
+  fs::permissions(work / "html", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  const auto second = test_support::run_zelk_limited(work, {"signals.ctl"}, user);
+  EXPECT_EQ(second.exit_code, 1);
+  EXPECT_TRUE(ends_with(
+      second.err, "Error: html is left from before and can't be removed; remove it or run in another directory\n"))
+      << second.err;
+  EXPECT_EQ(read_file(top / "elsewhere" / "notes.txt"), "notes");
+  EXPECT_TRUE(fs::is_symlink(work / "html" / "sorttable.js"));
+  fs::permissions(work / "html", fs::perms::owner_all);
+}
+
+// A working directory the user cannot write (the results file is there to
+// be written): links at the directories' names cannot be removed, and no
+// directory can be made; the report goes nowhere.
+TEST(UnwritableWorkingDirectory, TheReportGoesNowhere) {
+  for (const bool links : {true, false}) {
+    SCOPED_TRACE(links ? "links" : "no directories");
+    test_support::TempDir top;
+    const fs::path work = top / "work";
+    test_support::copy_tree(test_support::test_data_dir() / "e2e_runs" / "inputs", work);
+    for (const char* name : {"zelk.log", "zelk.msg", "result_zelk.txt"}) write_file(work / name, "");
+    if (links) {
+      for (const auto& [name, target] : {std::pair{"html", "x"}, {"images", "y"}, {"curves", "z"}}) {
+        fs::create_directory(top / target);
+        fs::create_directory_symlink(std::string("../") + target, work / name);
+      }
+    }
+    test_support::give_to_unprivileged_user(top.path());
+    fs::permissions(work, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    test_support::ProcessLimits user;
+    user.unprivileged = true;
+    const auto result = test_support::run_zelk_limited(work, {"signals.ctl"}, user);
+    fs::permissions(work, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(result.exit_code, 1);
+    const std::string expected =
+        links ? "Error: curves is left from before and can't be removed; remove it or run in another directory\n"
+              : "Error: Can't create the output directory curves (Permission denied)\n";
+    EXPECT_TRUE(ends_with(result.err, expected)) << result.err;
+    if (links) {
+      for (const char* target : {"x", "y", "z"}) EXPECT_TRUE(fs::is_empty(top / target)) << target;
+    }
+    // The results are whole: they were written before the report.
+    EXPECT_NE(read_file(work / "result_zelk.txt").find("Total Result:"), std::string::npos);
+  }
+}
+
+// ---- templates ---------------------------------------------------------------
+
+// A template that the pages need and that cannot be read ends the run with
+// its page's message before the rating, while the old report is still there.
+TEST_F(NothingLost, MissingTemplateEndsTheRunBeforeTheOldReportGoes) {
+  const fs::path inst = work_ / "inst";
+  const std::string html = (inst / "html").string() + "/";
+  const struct {
+    const char* file;
+    std::string message;
+  } cases[] = {
+      {"mainTPL.html", "Template file can't be opened: " + html + "mainTPL.html\n"},
+      {"loadcaseTPL.html", "Template file " + html + "loadcaseTPL.html can't be opened"},
+      {"subcaseTPL.html", "Template file " + html + "subcaseTPL.html can't be opened"},
+      {"signalTPL.html", "Template file " + html + "signalTPL.html can't be opened"},
+      {"biofidelityTPL.html", "Template file " + html + "biofidelityTPL.html can't be opened"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    fs::remove_all(inst);
+    test_support::copy_tree(test_support::installation_dir(), inst);
+    fs::remove(inst / "html" / c.file);
+    make_old_outputs();
+    const auto result = run_zelk(work_.path(), {"base.ctl"}, {{"INST_PATH", inst.string()}});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_TRUE(ends_with(result.err, c.message)) << result.err;
+    EXPECT_EQ(read_file(work_ / "zelk.log").find("Reading curve files"), std::string::npos);
+    expect_old_outputs();
+    EXPECT_FALSE(fs::exists(work_ / "result_zelk.txt"));
+  }
+  // The main template's message goes to the message file too.
+  EXPECT_EQ(read_file(work_ / "zelk.msg"), "");
+  fs::remove(inst / "html" / "mainTPL.html");
+  run_zelk(work_.path(), {"base.ctl"}, {{"INST_PATH", inst.string()}});
+  EXPECT_EQ(read_file(work_ / "zelk.msg"), "Template file can't be opened: ");
+}
+
+// Templates that no page of the run needs may be missing: without -p, and
+// with -p none at all.
+TEST(TemplatesNotNeeded, MayBeMissing) {
+  test_support::TempDir work;
+  test_support::TempDir inst;
+  test_support::copy_tree(test_support::test_data_dir() / "e2e_runs" / "inputs", work.path());
+  test_support::copy_tree(test_support::installation_dir(), inst.path());
+  fs::remove(inst / "html" / "subcaseTPL.html");
+  const auto result = run_zelk(work.path(), {"signals.ctl"}, {{"INST_PATH", inst.path().string()}});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  fs::remove_all(inst / "html");
+  const auto plain = run_zelk(work.path(), {"signals.ctl", "-p"}, {{"INST_PATH", inst.path().string()}});
+  EXPECT_EQ(plain.exit_code, 0) << plain.err;
+}
+
 // ---- one run per working directory ------------------------------------------
 
 // A zelk run whose standard input is a pipe that the test holds: it waits
@@ -315,7 +557,11 @@ bool wait_for_text(const fs::path& file, const std::string& text, int seconds) {
   return false;
 }
 
-TEST_F(NothingLost, SecondRunInTheSameDirectoryStopsAtOnce) {
+// How zelk.log stands when the first run starts: left by an earlier run, or
+// a link to an input, which the first run replaces by a log of its own.
+class OneRunPerDirectory : public NothingLost, public testing::WithParamInterface<const char*> {};
+
+TEST_P(OneRunPerDirectory, SecondRunInTheSameDirectoryStopsAtOnce) {
   // The answer to a question makes the first run wait for the test.
   std::string control = read_file(work_ / "base.ctl");
   control.erase(control.find("INT_MIN 0.8\n"), 12);
@@ -324,6 +570,11 @@ TEST_F(NothingLost, SecondRunInTheSameDirectoryStopsAtOnce) {
   test_support::copy_tree(work_.path(), elsewhere.path());
   const auto alone = run_zelk(elsewhere.path(), {"first.ctl", "-p"}, {}, "0.8\n");
   ASSERT_EQ(alone.exit_code, 0) << alone.err;
+  const std::string log_before = GetParam();
+  const std::string data = read_file(work_ / "data" / "test1.dat");
+  if (log_before == "earlier") write_file(work_ / "zelk.log", "an earlier run\n");
+  if (log_before == "symlink") fs::create_symlink("data/test1.dat", work_ / "zelk.log");
+  if (log_before == "hardlink") fs::create_hard_link(work_ / "data" / "test1.dat", work_ / "zelk.log");
 
   WaitingRun first(work_.path(), {"first.ctl", "-p"});
   ASSERT_TRUE(first.started());
@@ -343,9 +594,13 @@ TEST_F(NothingLost, SecondRunInTheSameDirectoryStopsAtOnce) {
   ASSERT_EQ(first.wait(30), 0) << first.err();
   EXPECT_EQ(read_file(work_ / "result_zelk.txt"), read_file(elsewhere / "result_zelk.txt"));
 
+  EXPECT_EQ(read_file(work_ / "data" / "test1.dat"), data);
+
   // Once the first run has ended, the directory is free again.
   const auto third = run_zelk(work_.path(), {"base.ctl", "-p"});
   EXPECT_EQ(third.exit_code, 0) << third.err;
 }
+
+INSTANTIATE_TEST_SUITE_P(LogAtStart, OneRunPerDirectory, testing::Values("earlier", "symlink", "hardlink"));
 
 }  // namespace

@@ -57,22 +57,37 @@ TEST(PngFile, AFileThatCannotBeCreatedIsReported) {
 }
 
 TEST(PngFile, AFullDiskLeavesNoFile) {
-  // The image name is a link to /dev/full: every write fails with ENOSPC.
-  // Only the link is removed.
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   TempDir dir;
   const fs::path path = dir / "image.png";
-  fs::create_symlink("/dev/full", path);
   // Noise compresses badly: the data cannot stay in a buffer.
   std::vector<unsigned char> rgb(400 * 250 * 3);
   unsigned state = 1;
   for (unsigned char& byte : rgb) byte = static_cast<unsigned char>((state = state * 1103515245 + 12345) >> 16);
   testing::internal::CaptureStderr();
-  EXPECT_EQ(write_png_file(path.c_str(), 400, 250, rgb.data()), kPngWriteFailed);
+  int result = 0;
+  {
+    // Every write past 50000 bytes fails as on a full disk.
+    const test_support::FileSizeLimit limit(50000);
+    result = write_png_file(path.c_str(), 400, 250, rgb.data());
+  }
   const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(result, kPngWriteFailed);
   EXPECT_NE(err.find("Can't write file " + path.string() + " !\n"), std::string::npos) << err;
   EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
-  EXPECT_TRUE(fs::exists("/dev/full"));
+}
+
+// A link at the image's name is not written through: what it leads to stays.
+TEST(PngFile, ALinkAtTheNameIsNotFollowed) {
+  TempDir dir;
+  const fs::path path = dir / "image.png";
+  test_support::write_file(dir / "notes.txt", "notes");
+  fs::create_symlink("notes.txt", path);
+  const std::vector<unsigned char> rgb = marked_pixels(4, 4);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(write_png_file(path.c_str(), 4, 4, rgb.data()), kPngCannotOpen);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Can't open file " + path.string() + " !\n");
+  EXPECT_EQ(test_support::read_file(dir / "notes.txt"), "notes");
+  EXPECT_TRUE(fs::is_symlink(path));
 }
 
 }  // namespace

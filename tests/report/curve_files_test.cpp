@@ -491,7 +491,8 @@ TEST(SignalCurveFilesDeathTest, FileThatCannotBeCreatedEndsTheRun) {
   EXPECT_EXIT(write_signal_curve_files(record, 1, 1), testing::ExitedWithCode(1),
               "^Error: Can't create file curves/lc1_sub1_sig1_exp.cur\n$");
 
-  // A write error ends the run the same way; the "_exp" file written before stays.
+  // A link at the name is not written through: the run ends the same way,
+  // and the "_exp" file written before stays.
   fs::create_directory("curves");
   fs::create_symlink("/dev/full", "curves/lc1_sub1_sig1_res.cur");
   rs.state().current_input_file = "run.ctl";

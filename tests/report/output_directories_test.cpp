@@ -1,6 +1,7 @@
 #include "report/output_directories.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -143,6 +144,41 @@ TEST_F(OutputDirectories, SimilarNamesAreNotInside) {
   EXPECT_FALSE(fs::exists("images"));
   EXPECT_TRUE(fs::exists("images2/test.csv"));
   EXPECT_TRUE(fs::exists("imagesx"));
+}
+
+}  // namespace
+
+namespace {
+
+// The report's directories are made anew after the removal; whatever is
+// still at such a name ends the run before anything is written into it.
+TEST_F(OutputDirectories, ReportDirectoriesAreMadeAnew) {
+  create_output_directory("curves");
+  EXPECT_TRUE(fs::is_directory(fs::symlink_status("curves")));
+  EXPECT_EXIT(create_output_directory("curves"), testing::ExitedWithCode(1),
+              "^Error: curves is left from before and can't be removed; remove it or run in another directory\n$");
+  fs::create_directory("elsewhere");
+  fs::create_directory_symlink("elsewhere", "html");
+  EXPECT_EXIT(create_output_directory("html"), testing::ExitedWithCode(1),
+              "^Error: html is left from before and can't be removed");
+  EXPECT_EXIT(create_output_directory("missing/images"), testing::ExitedWithCode(1),
+              "^Error: Can't create the output directory missing/images \\(No such file or directory\\)\n$");
+  EXPECT_TRUE(fs::is_empty("elsewhere"));
+}
+
+TEST_F(OutputDirectories, OnlyDirectoriesAndLinksMayStandAtTheirNames) {
+  fs::create_directory("curves");
+  fs::create_directory_symlink("curves", "html");
+  check_output_directory_name("curves");
+  check_output_directory_name("html");
+  check_output_directory_name("images");  // nothing there
+  write_file("images", "my notes");
+  EXPECT_EXIT(check_output_directory_name("images"), testing::ExitedWithCode(1),
+              "^Error: images exists and is not a directory; move it away\n$");
+  EXPECT_EQ(test_support::read_file("images"), "my notes");
+  ASSERT_EQ(::mkfifo("lspost", 0600), 0);
+  EXPECT_EXIT(check_output_directory_name("lspost"), testing::ExitedWithCode(1),
+              "^Error: lspost exists and is not a directory; move it away\n$");
 }
 
 }  // namespace

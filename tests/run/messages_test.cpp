@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <string>
 
 #include "run/log_file.h"
 #include "run/model.h"
@@ -118,6 +120,62 @@ TEST(LogFile, IsLockedWhileOpen) {
   EXPECT_FALSE(third.in_use);
   EXPECT_EQ(test_support::read_file(path), "");
   std::fclose(third.file);
+}
+
+}  // namespace
+
+namespace {
+
+// The run files are never written through another name: a link or a file
+// with another hard link at the name is replaced by a file of the run's own.
+TEST(RunFiles, LinksAtTheirNamesAreReplaced) {
+  for (const bool log : {true, false}) {
+    for (const bool hard : {false, true}) {
+      SCOPED_TRACE(std::string(log ? "log " : "messages ") + (hard ? "hard link" : "symbolic link"));
+      test_support::TempDir dir;
+      const std::string path = (dir / "zelk.run").string();
+      test_support::write_file(dir / "test1.tab", "data\n");
+      if (hard) {
+        std::filesystem::create_hard_link(dir / "test1.tab", path);
+      } else {
+        std::filesystem::create_symlink("test1.tab", path);
+      }
+      std::FILE* file = log ? open_log_file(path.c_str()).file : open_message_file(path.c_str());
+      ASSERT_NE(file, nullptr);
+      std::fputs("Parsing\n", file);
+      std::fclose(file);
+      EXPECT_EQ(test_support::read_file(dir / "test1.tab"), "data\n");
+      EXPECT_EQ(test_support::read_file(path), "Parsing\n");
+      EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path)));
+      EXPECT_EQ(std::filesystem::hard_link_count(path), 1u);
+    }
+  }
+}
+
+// The replacement is locked as the log was: a second opening finds it in use.
+TEST(RunFiles, AReplacedLogIsLocked) {
+  test_support::TempDir dir;
+  const std::string path = (dir / "zelk.log").string();
+  test_support::write_file(dir / "test1.tab", "data\n");
+  std::filesystem::create_hard_link(dir / "test1.tab", path);
+  const LogFileOpening first = open_log_file(path.c_str());
+  ASSERT_NE(first.file, nullptr);
+  const LogFileOpening second = open_log_file(path.c_str());
+  EXPECT_EQ(second.file, nullptr);
+  EXPECT_TRUE(second.in_use);
+  std::fclose(first.file);
+  EXPECT_EQ(test_support::read_file(dir / "test1.tab"), "data\n");
+}
+
+TEST(RunFiles, MessageFileIsEmptied) {
+  test_support::TempDir dir;
+  const std::string path = (dir / "zelk.msg").string();
+  test_support::write_file(path, "old warnings\n");
+  std::FILE* file = open_message_file(path.c_str());
+  ASSERT_NE(file, nullptr);
+  std::fclose(file);
+  EXPECT_EQ(test_support::read_file(path), "");
+  EXPECT_EQ(open_message_file((dir / "missing" / "zelk.msg").c_str()), nullptr);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "tests/support/files.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -78,5 +80,22 @@ void copy_tree(const std::filesystem::path& from, const std::filesystem::path& t
 std::filesystem::path source_dir() { return ZELK_SOURCE_DIR; }
 std::filesystem::path test_data_dir() { return ZELK_TEST_DATA_DIR; }
 std::filesystem::path installation_dir() { return source_dir() / "inst"; }
+
+FileSizeLimit::FileSizeLimit(unsigned long bytes) {
+  rlimit limit{};
+  ::getrlimit(RLIMIT_FSIZE, &limit);
+  previous_limit_ = limit.rlim_cur;
+  limit.rlim_cur = bytes;
+  if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) throw std::runtime_error("cannot limit the file size");
+  previous_handler_ = ::signal(SIGXFSZ, SIG_IGN);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  rlimit limit{};
+  ::getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = previous_limit_;
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  ::signal(SIGXFSZ, previous_handler_);
+}
 
 }  // namespace test_support

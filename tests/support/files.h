@@ -29,6 +29,21 @@ std::vector<std::string> list_files(const std::filesystem::path& root);
 // Copies a file or directory tree.
 void copy_tree(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// While it lives, this process may write files of at most `bytes` bytes
+// (the soft RLIMIT_FSIZE), and a write past that fails with EFBIG as on a
+// full disk: SIGXFSZ is ignored. Death tests' children inherit it.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(unsigned long bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  unsigned long previous_limit_ = 0;
+  void (*previous_handler_)(int) = nullptr;
+};
+
 // Paths of the source tree.
 std::filesystem::path source_dir();
 std::filesystem::path test_data_dir();
