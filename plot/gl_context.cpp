@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -28,6 +29,10 @@ extern "C" const char* __lsan_default_options() { return "print_suppressions=0";
 #endif
 
 GlContext::GlContext() {
+  // The renderer would start a thread per processor, each with address space
+  // of its own, and fail under a memory limit; the program is single-threaded
+  // and so is its drawing, unless the user chose otherwise.
+  setenv("LP_NUM_THREADS", "0", 0);
   spare_ = OSMesaCreateContextExt(OSMESA_RGBA, 16, 0, 0, nullptr);
   if (spare_ == nullptr) std::fputs("OSMesaCreateContextExt failed!\n", stderr);
   valid_ = spare_ != nullptr;

@@ -8,8 +8,9 @@
 
 class GlContext {
  public:
-  // Creates the context (RGBA, 16 depth bits); on failure prints
-  // "OSMesaCreateContextExt failed!\n" and stays invalid.
+  // Creates the context (RGBA, 16 depth bits), which draws on the calling
+  // thread: LP_NUM_THREADS is set to 0 for the process unless the user set
+  // it. On failure prints "OSMesaCreateContextExt failed!\n" and stays invalid.
   GlContext();
   ~GlContext();
   GlContext(const GlContext&) = delete;

@@ -329,6 +329,28 @@ TEST(Images, WithoutAnOffScreenContextTheRunGoesOnWithoutImages) {
   }
 }
 
+TEST(Images, AOneGigabyteAddressSpaceLimitStillGivesEveryImage) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the address sanitizer reserves far more than the limit";
+#endif
+  // ulimit -v 1000000: a renderer with a thread per processor ran out of
+  // address space and crashed.
+  ImageRun limited;
+  test_support::ProcessOptions o = limited.options();
+  o.limits.address_space = 1000000000;
+  const auto result = test_support::run_process(ZELK_BINARY, {"signals.ctl"}, o);
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  ASSERT_EQ(limited.images(), image_names({"lc1_sig1", "lc1_sig2"}, true));
+  // The images of a renderer with threads, chosen by the user, are the same.
+  ImageRun threaded;
+  o = threaded.options();
+  o.env["LP_NUM_THREADS"] = "4";
+  ASSERT_EQ(test_support::run_process(ZELK_BINARY, {"signals.ctl"}, o).exit_code, 0);
+  for (const std::string& name : limited.images()) {
+    EXPECT_EQ(read_file(limited.work / "images" / name), read_file(threaded.work / "images" / name)) << name;
+  }
+}
+
 TEST(Images, TheProgramLinksNoLibGl) {
   // With libGL beside libOSMesa the GL calls reach a library without a
   // context: every image would be black.
