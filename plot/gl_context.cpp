@@ -9,6 +9,11 @@
 
 namespace {
 
+// Why no image can be drawn, for the warnings of the images not written.
+constexpr const char* kNoContext = "no off-screen GL context (OSMesaCreateContextExt failed)";
+constexpr const char* kNoBuffer = "the image buffer could not be made";
+constexpr const char* kNotBound = "the image buffer could not be bound (OSMesaMakeCurrent failed)";
+
 // The renderer's limit for a size, or `requested` when it gives none.
 int limited(int requested, GLint maximum, const char* what) {
   if (maximum > 0 && requested > maximum) {
@@ -34,7 +39,10 @@ GlContext::GlContext() {
   // and so is its drawing, unless the user chose otherwise.
   setenv("LP_NUM_THREADS", "0", 0);
   spare_ = OSMesaCreateContextExt(OSMESA_RGBA, 16, 0, 0, nullptr);
-  if (spare_ == nullptr) std::fputs("OSMesaCreateContextExt failed!\n", stderr);
+  if (spare_ == nullptr) {
+    std::fputs("OSMesaCreateContextExt failed!\n", stderr);
+    failure_ = kNoContext;
+  }
   valid_ = spare_ != nullptr;
 }
 
@@ -53,6 +61,7 @@ bool GlContext::set_image_size(int width, int height) {
   height = limited(height, max_height, "height");
   if (width <= 0 || height <= 0) {
     std::fputs("Realloc image buffer failed!\n", stderr);
+    failure_ = kNoBuffer;
     return false;
   }
   Surface* surface = nullptr;
@@ -67,6 +76,7 @@ bool GlContext::set_image_size(int width, int height) {
         spare_ != nullptr ? std::exchange(spare_, nullptr) : OSMesaCreateContextExt(OSMESA_RGBA, 16, 0, 0, nullptr);
     if (context == nullptr) {
       std::fputs("OSMesaCreateContextExt failed!\n", stderr);
+      failure_ = kNoContext;
       return false;
     }
     // Moving a Surface keeps its buffer's storage, so earlier bindings stay valid.
@@ -76,6 +86,7 @@ bool GlContext::set_image_size(int width, int height) {
   }
   if (!OSMesaMakeCurrent(surface->context, surface->color_buffer.data(), GL_UNSIGNED_BYTE, width, height)) {
     std::fputs("OSMesaMakeCurrent failed!\n", stderr);
+    failure_ = kNotBound;
     return false;
   }
   width_ = width;

@@ -23,6 +23,8 @@ class GlContext {
   // a notice, when the buffer cannot be bound: nothing may then be drawn or
   // read back for this size.
   bool set_image_size(int width, int height);
+  // Why the context could not be made or the last size not be bound.
+  const char* failure() const { return failure_; }
   int width() const { return width_; }
   int height() const { return height_; }
 
@@ -42,6 +44,7 @@ class GlContext {
   };
 
   bool valid_ = false;
+  const char* failure_ = "";
   OSMesaContext spare_ = nullptr;  // made at start-up, taken by the first size
   std::vector<Surface> surfaces_;
   int width_ = 0;

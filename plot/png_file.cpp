@@ -5,15 +5,19 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace {
 
-// Ends a failed write: closes and removes the partial file.
+// Ends a failed write: closes and removes the partial file. errno keeps the
+// cause of the failure.
 int discard_file(std::FILE* file, const char* path) {
+  const int error = errno;
   std::fclose(file);
   std::remove(path);
   std::fprintf(stderr, "Can't write file %s !\n", path);
+  errno = error;
   return kPngWriteFailed;
 }
 
@@ -30,15 +34,21 @@ int write_png_file(const char* path, int width, int height, const unsigned char*
   }
   std::FILE* const file = std::fopen(path, "wb");
   if (file == nullptr) {
+    const int error = errno;
     std::fprintf(stderr, "Can't open file %s !\n", path);
     png_destroy_write_struct(&png, &info);
+    errno = error;
     return kPngCannotOpen;
   }
 
   if (setjmp(png_jmpbuf(png))) {
+    // A failed write of the file, or 0 when libpng failed on its own.
+    const int error = errno;
     png_destroy_write_struct(&png, &info);
+    errno = error;
     return discard_file(file, path);
   }
+  errno = 0;
   png_init_io(png, file);
   png_set_compression_level(png, 9);
   // The charts are areas of one colour: unfiltered rows deflate smaller
@@ -56,8 +66,10 @@ int write_png_file(const char* path, int width, int height, const unsigned char*
   // A full disk may show only when the buffered rest is written.
   if (std::fflush(file) != 0 || std::ferror(file)) return discard_file(file, path);
   if (std::fclose(file) != 0) {
+    const int error = errno;
     std::remove(path);
     std::fprintf(stderr, "Can't write file %s !\n", path);
+    errno = error;
     return kPngWriteFailed;
   }
   return kPngWritten;
