@@ -99,9 +99,8 @@ std::vector<std::string> image_names(const std::vector<std::string>& stems, bool
 std::vector<std::string> images_in_order(const std::vector<std::string>& stems) {
   std::vector<std::string> names;
   for (const std::string& stem : stems) {
-    for (const char* name : {"big_%s_exp.png", "%s_exp.png", "big_%s_res.png", "%s_res.png"}) {
-      names.push_back(std::string(name).replace(std::string(name).find("%s"), 2, stem));
-    }
+    names.insert(names.end(),
+                 {"big_" + stem + "_exp.png", stem + "_exp.png", "big_" + stem + "_res.png", stem + "_res.png"});
   }
   return names;
 }
