@@ -45,16 +45,33 @@ void set_axis_range(ChartAxis& axis, double min, double max) {
   make_tick_labels(axis);
 }
 
-// Whether `format` prints every value so that it reads back within 3 %.
+// Whether `format` prints every value so that it reads back within 3 %, and
+// no two neighbouring ticks alike.
 bool format_fits(const char* format, const std::vector<double>& values, double smallest_checked) {
+  std::string previous;
   for (const double v : values) {
+    const std::string text = strprintf(format, v);
+    if (text == previous) return false;
+    previous = text;
     if (!(std::fabs(v) > smallest_checked)) continue;
-    char text[64];
-    std::snprintf(text, sizeof text, format, v);
-    const double r = std::strtod(text, nullptr);
+    const double r = std::strtod(text.c_str(), nullptr);
     if (!(std::fabs(1.0 - std::fabs(r / v)) <= 0.03)) return false;
   }
   return true;
+}
+
+// Tick k is min + k * step, so that no rounding error piles up from tick to
+// tick. The ends are floats, so the zero tick of a range across 0 can miss 0
+// by up to about a millionth of a step: a tick within 1e-5 of a step of 0 is
+// 0, which prints without a sign or a stray exponent.
+std::vector<double> tick_values(double min, double max, int n) {
+  const double step = (max - min) / n;
+  std::vector<double> values(n + 1);
+  for (int k = 0; k <= n; ++k) {
+    values[k] = min + k * step;
+    if (std::fabs(values[k]) <= std::fabs(step) * 1e-5) values[k] = 0.0;
+  }
+  return values;
 }
 
 }  // namespace
@@ -151,10 +168,7 @@ void make_tick_labels(ChartAxis& axis) {
   axis.ticks.clear();
   if (n < 1) return;
   axis.ticks.resize(n + 1);
-  const double step = (axis.max - axis.min) / n;
-  std::vector<double> values(n + 1);
-  values[0] = axis.min;
-  for (int k = 1; k <= n; ++k) values[k] = values[k - 1] + step;
+  const std::vector<double> values = tick_values(axis.min, axis.max, n);
   const std::string format = tick_label_format(values, axis.min, axis.max);
   for (int k = 0; k <= n; ++k) {
     axis.ticks[k].text = trimmed(strprintf(format.c_str(), values[k]));

@@ -36,7 +36,9 @@ bool chart_y_data_range(const Chart& chart, double t_min, double t_max, double& 
 
 // Tick labels of an axis for its range and interval count: "%4.0f" up to
 // "%8.4f" (or "e" style for very large and very small ranges), the first
-// that reads back within 3 % for every tick, else five decimals.
+// that reads back within 3 % for every tick and prints neighbouring ticks
+// differently, else five decimals. A tick within 1e-5 of a step of 0 is
+// labelled as 0.
 void make_tick_labels(ChartAxis& axis);
 // The printf format make_tick_labels chooses for these tick values and range.
 std::string tick_label_format(const std::vector<double>& values, double min, double max);

@@ -4,9 +4,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 namespace {
+
+// Why no image can be drawn, for the warnings of the images not written.
+constexpr const char* kNoContext = "no off-screen GL context (OSMesaCreateContextExt failed)";
+constexpr const char* kNoBuffer = "the image buffer could not be made";
+constexpr const char* kNotBound = "the image buffer could not be bound (OSMesaMakeCurrent failed)";
 
 // The renderer's limit for a size, or `requested` when it gives none.
 int limited(int requested, GLint maximum, const char* what) {
@@ -28,8 +34,15 @@ extern "C" const char* __lsan_default_options() { return "print_suppressions=0";
 #endif
 
 GlContext::GlContext() {
+  // The renderer would start a thread per processor, each with address space
+  // of its own, and fail under a memory limit; the program is single-threaded
+  // and so is its drawing, unless the user chose otherwise.
+  setenv("LP_NUM_THREADS", "0", 0);
   spare_ = OSMesaCreateContextExt(OSMESA_RGBA, 16, 0, 0, nullptr);
-  if (spare_ == nullptr) std::fputs("OSMesaCreateContextExt failed!\n", stderr);
+  if (spare_ == nullptr) {
+    std::fputs("OSMesaCreateContextExt failed!\n", stderr);
+    failure_ = kNoContext;
+  }
   valid_ = spare_ != nullptr;
 }
 
@@ -48,6 +61,7 @@ bool GlContext::set_image_size(int width, int height) {
   height = limited(height, max_height, "height");
   if (width <= 0 || height <= 0) {
     std::fputs("Realloc image buffer failed!\n", stderr);
+    failure_ = kNoBuffer;
     return false;
   }
   Surface* surface = nullptr;
@@ -62,6 +76,7 @@ bool GlContext::set_image_size(int width, int height) {
         spare_ != nullptr ? std::exchange(spare_, nullptr) : OSMesaCreateContextExt(OSMESA_RGBA, 16, 0, 0, nullptr);
     if (context == nullptr) {
       std::fputs("OSMesaCreateContextExt failed!\n", stderr);
+      failure_ = kNoContext;
       return false;
     }
     // Moving a Surface keeps its buffer's storage, so earlier bindings stay valid.
@@ -71,6 +86,7 @@ bool GlContext::set_image_size(int width, int height) {
   }
   if (!OSMesaMakeCurrent(surface->context, surface->color_buffer.data(), GL_UNSIGNED_BYTE, width, height)) {
     std::fputs("OSMesaMakeCurrent failed!\n", stderr);
+    failure_ = kNotBound;
     return false;
   }
   width_ = width;

@@ -8,8 +8,9 @@
 
 class GlContext {
  public:
-  // Creates the context (RGBA, 16 depth bits); on failure prints
-  // "OSMesaCreateContextExt failed!\n" and stays invalid.
+  // Creates the context (RGBA, 16 depth bits), which draws on the calling
+  // thread: LP_NUM_THREADS is set to 0 for the process unless the user set
+  // it. On failure prints "OSMesaCreateContextExt failed!\n" and stays invalid.
   GlContext();
   ~GlContext();
   GlContext(const GlContext&) = delete;
@@ -22,6 +23,8 @@ class GlContext {
   // a notice, when the buffer cannot be bound: nothing may then be drawn or
   // read back for this size.
   bool set_image_size(int width, int height);
+  // Why the context could not be made or the last size not be bound.
+  const char* failure() const { return failure_; }
   int width() const { return width_; }
   int height() const { return height_; }
 
@@ -41,6 +44,7 @@ class GlContext {
   };
 
   bool valid_ = false;
+  const char* failure_ = "";
   OSMesaContext spare_ = nullptr;  // made at start-up, taken by the first size
   std::vector<Surface> surfaces_;
   int width_ = 0;

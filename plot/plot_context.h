@@ -18,7 +18,19 @@ struct PlotContext {
   std::vector<unsigned char> readback;  // RGB rows of the last drawing, bottom first
 };
 
-// Makes the chart; false when there is no GL context.
+// The images a run meant to write and those it could not.
+struct ImageTally {
+  int meant = 0;
+  int not_written = 0;
+  ImageTally& operator+=(const ImageTally& other) {
+    meant += other.meant;
+    not_written += other.not_written;
+    return *this;
+  }
+};
+
+// Makes the chart; false when there is no GL context (every image then
+// fails to draw).
 bool prepare_plot_context(PlotContext& context);
 
 // Sizes the image and draws the chart as `kind`; false (with a notice) when
@@ -30,6 +42,7 @@ int write_png_image(PlotContext& context, const std::string& path);
 
 // The images of signal `signal_index` of `record` (a loadcase or a
 // subloadcase) at `place`: both kinds of the tests view and, for the
-// default method, of the result view.
-void render_signal_images(PlotContext& context, const ColorConfig& colors, const Loadcase& record, Signal& signal,
-                          int signal_index, const SignalPlace& place);
+// default method, of the result view. Each image that is not written gets a
+// warning with its name and the reason (zelk.msg and standard error).
+ImageTally render_signal_images(PlotContext& context, const ColorConfig& colors, const Loadcase& record, Signal& signal,
+                                int signal_index, const SignalPlace& place);

@@ -5,16 +5,20 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "run/output_files.h"
 
 namespace {
 
-// Ends a failed write: closes and removes the partial file.
+// Ends a failed write: closes and removes the partial file. errno keeps the
+// cause of the failure.
 int discard_file(const OpenOutput& output, const char* path) {
+  const int error = errno;
   discard_output_file(output.id);
   std::fprintf(stderr, "Can't write file %s !\n", path);
+  errno = error;
   return kPngWriteFailed;
 }
 
@@ -33,15 +37,21 @@ int write_png_file(const char* path, int width, int height, const unsigned char*
   // run ends with an error while it is open.
   const OpenOutput output = open_output_file(path);
   if (output.file == nullptr) {
+    const int error = errno;
     std::fprintf(stderr, "Can't open file %s !\n", path);
     png_destroy_write_struct(&png, &info);
+    errno = error;
     return kPngCannotOpen;
   }
 
   if (setjmp(png_jmpbuf(png))) {
+    // A failed write of the file, or 0 when libpng failed on its own.
+    const int error = errno;
     png_destroy_write_struct(&png, &info);
+    errno = error;
     return discard_file(output, path);
   }
+  errno = 0;
   png_init_io(png, output.file);
   png_set_compression_level(png, 9);
   // The charts are areas of one colour: unfiltered rows deflate smaller
@@ -59,7 +69,9 @@ int write_png_file(const char* path, int width, int height, const unsigned char*
   // A full disk may show only when the buffered rest is written; a failed
   // close has removed the file.
   if (!close_output_file(output.id)) {
+    const int error = errno;
     std::fprintf(stderr, "Can't write file %s !\n", path);
+    errno = error;
     return kPngWriteFailed;
   }
   return kPngWritten;

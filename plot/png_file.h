@@ -10,5 +10,6 @@ inline constexpr int kPngWriteFailed = 14030;    // libpng or the file failed wh
 
 // Writes `rgb` (width x height pixels, 3 bytes each, tightly packed rows,
 // bottom row first, as glReadPixels gives them) to `path` with the top row
-// first. On any failure no file is left under `path`.
+// first. On any failure no file is left under `path`, and errno tells why
+// the file could not be opened or written (0 when libpng failed on its own).
 int write_png_file(const char* path, int width, int height, const unsigned char* rgb);

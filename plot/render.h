@@ -4,7 +4,9 @@
 
 #include "run/model.h"
 
-// Draws the images of every signal into "images/". Image problems
-// are notices on standard error and never stop the run. One '.' per signal
-// goes to standard error.
+// Draws the images of every signal into "images/". Image problems never
+// stop the run: each image that is not written gets a warning (zelk.msg and
+// standard error) beside the renderer's and the file's notices, and the
+// phase closes with "Warning: N of M images were not written". One '.' per
+// signal goes to standard error.
 void render_all_images(GlobalState& state);

@@ -49,6 +49,20 @@ TEST(TickLabels, FirstFormatThatReadsBackWithinThreePercent) {
        {"0.00000", "0.00001", "0.00002", "0.00003", "0.00004", "0.00005", "0.00006", "0.00007", "0.00008", "0.00009",
         "0.00010"}},
       {-30, 70, 10, {"-30", "-20", "-10", "0", "10", "20", "30", "40", "50", "60", "70"}},
+      // An offset channel: "%4.0f" reads back within 3 % but prints 1000
+      // twice; one decimal tells the ticks apart. The ends are floats, as
+      // the axis keeps them.
+      {999.9f, 1002.3f, 8, {"999.9", "1000.2", "1000.5", "1000.8", "1001.1", "1001.4", "1001.7", "1002.0", "1002.3"}},
+      // The range of an all-zero signal: the zero line is 0.0, not -0.0.
+      {-0.5, 0.5, 10, {"-0.5", "-0.4", "-0.3", "-0.2", "-0.1", "0.0", "0.1", "0.2", "0.3", "0.4", "0.5"}},
+      // A tiny signal: the zero line is 0, not the residue of the float
+      // ends (-1.5e-23, 3e-8 of a step).
+      {-1e-15f,
+       2.5e-15f,
+       7,
+       {"-1.0e-15", "-5.0e-16", "0.0e+00", "5.0e-16", "1.0e-15", "1.5e-15", "2.0e-15", "2.5e-15"}},
+      // Without the rule its zero line read 5e-16.
+      {-3e-8f, 4e-8f, 7, {"-3e-08", "-2e-08", "-1e-08", "0e+00", "1e-08", "2e-08", "3e-08", "4e-08"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.min << ".." << c.max);
@@ -62,7 +76,10 @@ TEST(TickLabels, FormatsAndStyles) {
   EXPECT_EQ(tick_label_format({0.0, 0.5}, 0.0, 0.5), "%5.1f");
   EXPECT_EQ(tick_label_format({-2e7, 0.0}, -2e7, 0.0), "%4.0e");
   EXPECT_EQ(tick_label_format({1e-5, 2e-5}, 1e-5, 2e-5), "%9.5f");  // 1e-5 itself is not below: fixed
-  EXPECT_EQ(tick_label_format({0.333333, 0.3333334}, 0.3, 0.4), "%6.2f");
+  EXPECT_EQ(tick_label_format({0.333333, 0.6666667}, 0.3, 0.7), "%6.2f");
+  // Within 3 % but alike: neighbouring ticks must print differently.
+  EXPECT_EQ(tick_label_format({1000.0, 1000.3, 1000.6}, 1000.0, 1000.6), "%5.1f");
+  EXPECT_EQ(tick_label_format({1e8, 1.001e8}, 1e8, 1.001e8), "%7.3e");
 }
 
 TEST(TickLabels, AnAxisWithoutIntervalsHasNoTicks) { EXPECT_TRUE(axis_with(-0.5, 0.5, 0).ticks.empty()); }
@@ -153,6 +170,31 @@ TEST(AxisRanges, InvertedOrEmptyRangesStillGiveAnAxis) {
     c.set_ranges();
     EXPECT_LT(c.y().min, 3);
     EXPECT_GT(c.y().max, 3);
+  }
+}
+
+TEST(AxisRanges, OffsetZeroAndTinySignalsGetDistinctLabelsWithAPlainZero) {
+  struct Case {
+    const char* what;
+    std::vector<CurvePoint> points;
+    std::vector<std::string> labels;
+  };
+  const Case cases[] = {
+      {"1000 mm with a 2 mm pulse",
+       {{10, 1000}, {20, 1000}, {30, 1002}, {40, 1000}, {50, 1000}},
+       {"999.9", "1000.2", "1000.5", "1000.8", "1001.1", "1001.4", "1001.7", "1002.0", "1002.3"}},
+      {"all zero",
+       {{10, 0}, {50, 0}},
+       {"-0.5", "-0.4", "-0.3", "-0.2", "-0.1", "0.0", "0.1", "0.2", "0.3", "0.4", "0.5"}},
+      {"a pulse of 2e-15 with an undershoot",
+       {{10, 0}, {20, -0.5e-15}, {30, 2e-15}, {50, 0}},
+       {"-1.0e-15", "-5.0e-16", "0.0e+00", "5.0e-16", "1.0e-15", "1.5e-15", "2.0e-15", "2.5e-15"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RangeCase range({c.points});
+    range.set_ranges();
+    EXPECT_EQ(labels_of(range.y()), c.labels);
   }
 }
 

@@ -95,6 +95,26 @@ std::vector<std::string> image_names(const std::vector<std::string>& stems, bool
   return names;
 }
 
+// The images of signals in the order they are written.
+std::vector<std::string> images_in_order(const std::vector<std::string>& stems) {
+  std::vector<std::string> names;
+  for (const std::string& stem : stems) {
+    names.insert(names.end(),
+                 {"big_" + stem + "_exp.png", stem + "_exp.png", "big_" + stem + "_res.png", stem + "_res.png"});
+  }
+  return names;
+}
+
+// The warnings of images that were not written and the closing count.
+std::string not_written_warnings(const std::vector<std::string>& names, const std::string& reason, int meant) {
+  std::string text;
+  for (const std::string& name : names) {
+    text += "Warning: Image images/" + name + " was not written: " + reason + "\n";
+  }
+  return text + "Warning: " + std::to_string(names.size()) + " of " + std::to_string(meant) +
+         " images were not written\n";
+}
+
 void expect_png_format(const PngImage& image, bool large) {
   EXPECT_EQ(image.width, large ? 1000 : 400);
   EXPECT_EQ(image.height, large ? 800 : 250);
@@ -306,10 +326,11 @@ TEST(Images, WithoutAnOffScreenContextTheRunGoesOnWithoutImages) {
   const struct {
     const char* failure;
     std::string message;
+    std::string reason;
   } cases[] = {
-      {"create", "OSMesaCreateContextExt failed!\n"},
+      {"create", "OSMesaCreateContextExt failed!\n", "no off-screen GL context (OSMesaCreateContextExt failed)"},
       // Every image size fails to bind: every image is skipped.
-      {"bind", "OSMesaMakeCurrent failed!\n"},
+      {"bind", "OSMesaMakeCurrent failed!\n", "the image buffer could not be bound (OSMesaMakeCurrent failed)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.failure);
@@ -326,6 +347,58 @@ TEST(Images, WithoutAnOffScreenContextTheRunGoesOnWithoutImages) {
     EXPECT_TRUE(fs::exists(run.work / "result_zelk.txt"));
     const std::string log = read_file(run.work / "zelk.log");
     EXPECT_NE(log.find("Creating images\n"), std::string::npos);
+    // Every image is named in zelk.msg with the reason, and counted.
+    const std::string warnings = not_written_warnings(images_in_order({"lc1_sig1", "lc1_sig2"}), c.reason, 8);
+    EXPECT_EQ(read_file(run.work / "zelk.msg"), warnings);
+    EXPECT_TRUE(test_support::without_progress_dots(result.err).ends_with("Warning: 8 of 8 images were not written\n"))
+        << result.err;
+  }
+}
+
+TEST(Images, AFullDiskLeavesNoPartOfAnImageAndSaysWhichWereNotWritten) {
+  // A file-size limit above every page of the report and below the large
+  // images of the noise run: writing them fails with EFBIG, as on a full disk.
+  ImageRun run;
+  copy_tree(test_support::test_data_dir() / "plot" / "noise", run.work.path());
+  test_support::ProcessOptions o = run.options();
+  o.limits.file_size = 24000;
+  o.limits.ignore_file_size_signal = true;
+  const auto result = test_support::run_process(ZELK_BINARY, {"noise.ctl"}, o);
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_NE(read_file(run.work / "zelk.log").find("Zelk successful terminated\n"), std::string::npos);
+  const std::string warnings =
+      not_written_warnings({"big_lc1_sig1_exp.png", "big_lc1_sig1_res.png"}, "File too large", 4);
+  EXPECT_EQ(read_file(run.work / "zelk.msg"), warnings);
+  // The notices stay, each before its warning.
+  const std::string err = test_support::without_progress_dots(result.err);
+  EXPECT_NE(err.find("Can't write file images/big_lc1_sig1_exp.png !\nWarning: Image images/big_lc1_sig1_exp.png"),
+            std::string::npos)
+      << err;
+  EXPECT_TRUE(err.ends_with("Warning: 2 of 4 images were not written\n")) << err;
+  // The small images fit and are whole; nothing is left of the large ones.
+  ASSERT_EQ(run.images(), (std::vector<std::string>{"lc1_sig1_exp.png", "lc1_sig1_res.png"}));
+  for (const std::string& name : run.images()) expect_png_format(run.image(name), false);
+}
+
+TEST(Images, AOneGigabyteAddressSpaceLimitStillGivesEveryImage) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the address sanitizer reserves far more than the limit";
+#endif
+  // ulimit -v 1000000: a renderer with a thread per processor ran out of
+  // address space and crashed.
+  ImageRun limited;
+  test_support::ProcessOptions o = limited.options();
+  o.limits.address_space = 1000000000;
+  const auto result = test_support::run_process(ZELK_BINARY, {"signals.ctl"}, o);
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  ASSERT_EQ(limited.images(), image_names({"lc1_sig1", "lc1_sig2"}, true));
+  // The images of a renderer with threads, chosen by the user, are the same.
+  ImageRun threaded;
+  o = threaded.options();
+  o.env["LP_NUM_THREADS"] = "4";
+  ASSERT_EQ(test_support::run_process(ZELK_BINARY, {"signals.ctl"}, o).exit_code, 0);
+  for (const std::string& name : limited.images()) {
+    EXPECT_EQ(read_file(limited.work / "images" / name), read_file(threaded.work / "images" / name)) << name;
   }
 }
 

@@ -124,9 +124,14 @@ TEST(RenderAllImages, AMissingImagesDirectoryIsReportedPerImageAndTheRunGoesOn) 
   const std::string err = render_all_images_in(dir.path(), state);
   EXPECT_EQ(err,
             ".Can't open file images/big_lc1_sig1_exp.png !\n"
+            "Warning: Image images/big_lc1_sig1_exp.png was not written: No such file or directory\n"
             "Can't open file images/lc1_sig1_exp.png !\n"
+            "Warning: Image images/lc1_sig1_exp.png was not written: No such file or directory\n"
             "Can't open file images/big_lc1_sig1_res.png !\n"
-            "Can't open file images/lc1_sig1_res.png !\n");
+            "Warning: Image images/big_lc1_sig1_res.png was not written: No such file or directory\n"
+            "Can't open file images/lc1_sig1_res.png !\n"
+            "Warning: Image images/lc1_sig1_res.png was not written: No such file or directory\n"
+            "Warning: 4 of 4 images were not written\n");
   EXPECT_TRUE(list_files(dir.path()).empty());
 }
 
