@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "rating/plot_range_and_format.h"
+#include "report/curve_files.h"
+#include "report/curve_names.h"
 #include "report/html/html_escape.h"
 #include "report/html/page_files.h"
 #include "report/html/pages.h"
@@ -45,12 +47,35 @@ std::string corridor_file_name(const Signal& signal) {
   return html_escape(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
+// The curve of signal `signal_index` in data file `file`, when there is one.
+const Curve* data_file_curve(const Loadcase& record, std::size_t file, int signal_index) {
+  if (file >= record.data_files.size()) return nullptr;
+  const std::vector<Curve>& curves = record.data_files[file].curves;
+  if (signal_index < 0 || static_cast<std::size_t>(signal_index) >= curves.size()) return nullptr;
+  return &curves[signal_index];
+}
+
+// The curve files and the images name a curve apart ("t_2") where an earlier
+// curve of the same file has its title; the legend gives it the same name.
+// `records` are those of the view that shows the curve.
+std::string legend_title(const Curve* curve, const std::vector<CurveRecord>& records) {
+  if (curve == nullptr) return "";
+  for (const CurveRecord& record : records) {
+    if (record.curve == curve && record.title != safe_curve_title(curve->title)) return html_escape(record.title);
+  }
+  return html_text(curve->title);
+}
+
+// The format whose names the signal's images show: the post-processor's, or
+// the built-in charts', which name curves apart as the column-free formats do.
+CurveFormat image_curve_format(const GlobalState& state) {
+  return state.postprocessor_configured != 0 ? report_parameters(state).curve_format : kCurveFormatNone;
+}
+
 // Title of the signal's curve in data file `file`, empty when there is none.
 std::string curve_title(const Loadcase& record, std::size_t file, int signal_index) {
-  if (file >= record.data_files.size()) return "";
-  const std::vector<Curve>& curves = record.data_files[file].curves;
-  if (signal_index < 0 || static_cast<std::size_t>(signal_index) >= curves.size()) return "";
-  return html_text(curves[signal_index].title);
+  const Curve* curve = data_file_curve(record, file, signal_index);
+  return curve == nullptr ? "" : html_text(curve->title);
 }
 
 int curve_colour(const ColorConfig& colors, int curve) {
@@ -76,14 +101,18 @@ std::string default_legend(const GlobalState& state, const Loadcase& record, int
   const int rows = files == 1 ? 4 : std::max(5, files - 1);
   const int offset = files == 1 ? 1 : 0;
   const Signal& signal = record.signals[signal_index];
-  const std::string simulation_title = signal.simulation_curve ? html_text(signal.simulation_curve->title) : "";
+  const CurveFormat format = image_curve_format(state);
+  const auto index = static_cast<std::size_t>(signal_index);
+  const std::vector<CurveRecord> tests = curve_file_records(record, index, SignalView::kExperiment, format);
+  const std::string simulation_title =
+      legend_title(signal.simulation_curve, curve_file_records(record, index, SignalView::kResult, format));
 
   std::string legend;
   for (int i = 0; i < rows; ++i) {
     legend += "        <tr>\n";
     if (i < files - 1 || i > 4) {
       legend += colour_cell(font, html_colour_text(colors, curve_colour(colors, i)));
-      legend += text_cell("45%", font, curve_title(record, i, signal_index));
+      legend += text_cell("45%", font, legend_title(data_file_curve(record, i, signal_index), tests));
     } else {
       legend += strprintf("        <td style=\"width: 5%%; font-size: %s;\"></td>\n", font.c_str());
       legend += strprintf("        <td style=\"width: 45%%;font-size: %s;\"></td>\n", font.c_str());

@@ -374,6 +374,10 @@ TEST(PostprocessorRuns, TestsOfOneFileNameAreEachReached) {
     ASSERT_TRUE(records.count("t") && records.count("t_2"));
     EXPECT_NE(records.at("t"), records.at("t_2"));  // two tests, two curves
     EXPECT_NE(read_file(work / c.command_file).find(c.second_test), std::string::npos);
+    // The signal page's legend names the tests as the images do.
+    const std::string page = read_file(work / "html/lc1_sig1.html");
+    EXPECT_NE(page.find(";\">t</td>"), std::string::npos);
+    EXPECT_NE(page.find(";\">t_2</td>"), std::string::npos);
   }
 }
 
