@@ -432,6 +432,7 @@ const ErrorCase kErrorCases[] = {
      [](const fs::path& dir, Invocation&) { rename_signal(dir, "11HEAD0000H3ACXA", "HEAD_ACCELERATION_X"); }},
     {"signal-type",
      [](const fs::path& dir, Invocation&) { rename_signal(dir, "11HEAD0000H3ACXA", "11HEAD0000H3QQXA"); }, 0},
+    {"not-a-directory", [](const fs::path& dir, Invocation&) { write_file(dir / "html", "my notes\n"); }},
 };
 
 // Each error message of the guide is what zelk prints for its case, word for
