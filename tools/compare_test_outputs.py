@@ -9,7 +9,8 @@ temporary test directory is copied there before it is removed), then:
 The temporary directory's own name, which differs from run to run, is masked,
 and so are the date chunks that ImageMagick puts into PNG files. Files that
 other programs write with their own process numbers, dates or addresses (a
-browser's profile, the fakes' stdout) are left out unless --all is given.
+browser's profile, the fakes' stdout) are left out unless --all is given. Texts given with --mask, such as the
+two builds' source trees, are made alike.
 Exits 0 when every file is identical, 1 otherwise, listing the differences.
 """
 import argparse
@@ -22,7 +23,17 @@ import struct
 
 TEMP_NAME = re.compile(rb"zelk_test_[A-Za-z0-9]{6}")
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
-NOISY = ["*/profile/*", "*/.config/*", "InBrowser.*/stderr", "*/stdout", "*/browser_pids.txt", "Images.TheProgramLinksNoLibGl/*"]
+NOISY = [
+    "*/profile/*", "*/.config/*", "InBrowser.*/stderr", "*/stdout", "*/browser_pids.txt", "*/browser_calls.txt",
+    "Images.TheProgramLinksNoLibGl/*"
+]
+
+
+def masked(content, masks):
+    """`content` with every text of `masks` (a build's source tree, say) made alike."""
+    for text in masks:
+        content = content.replace(text.encode(), b"<masked>")
+    return content
 
 
 def without_png_dates(content):
@@ -40,7 +51,7 @@ def without_png_dates(content):
     return b"".join(kept)
 
 
-def files_below(root):
+def files_below(root, masks=()):
     found = {}
     for folder, _, names in os.walk(root):
         for name in names:
@@ -50,7 +61,7 @@ def files_below(root):
                 continue
             try:
                 with open(path, "rb") as f:
-                    found[os.path.relpath(path, root)] = TEMP_NAME.sub(b"zelk_test_XXXXXX", without_png_dates(f.read()))
+                    found[os.path.relpath(path, root)] = masked(TEMP_NAME.sub(b"zelk_test_XXXXXX", without_png_dates(f.read())), masks)
             except OSError as error:
                 found[os.path.relpath(path, root)] = ("unreadable: %s" % error.strerror).encode()
     return found
@@ -62,8 +73,11 @@ def main():
     parser.add_argument("new")
     parser.add_argument("--only", action="append", default=[], help="compare only paths matching this glob")
     parser.add_argument("--all", action="store_true", help="compare the noisy files too")
+    parser.add_argument("--mask", action="append", default=[],
+                        help="a text that differs between the builds, such as their source trees (/work/a, /work/b)")
     args = parser.parse_args()
-    old, new = files_below(args.old), files_below(args.new)
+    masks = sorted(args.mask, key=len, reverse=True)
+    old, new = files_below(args.old, masks), files_below(args.new, masks)
     if not args.all:
         noisy = lambda p: any(fnmatch.fnmatch(p, g) for g in NOISY)
         old = {p: c for p, c in old.items() if not noisy(p)}
