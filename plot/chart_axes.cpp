@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "plot/axis_ranges.h"
 #include "rating/curve_value.h"
-#include "rating/plot_range_and_format.h"
 #include "run/messages.h"
 #include "run/text.h"
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "rating/plot_range_and_format.h"
+#include "report/short_number.h"
 #include "tests/report/report_run.h"
 
 namespace {
