@@ -107,13 +107,10 @@ Loadcase one_signal_loadcase() {
 // Renders every image of `state` with `dir` as the working directory;
 // returns what went to standard error.
 std::string render_all_images_in(const fs::path& dir, GlobalState& state) {
-  const fs::path previous = fs::current_path();
-  fs::current_path(dir);
+  test_support::ScopedWorkingDirectory in(dir);
   testing::internal::CaptureStderr();
   render_all_images(state);
-  const std::string err = testing::internal::GetCapturedStderr();
-  fs::current_path(previous);
-  return err;
+  return testing::internal::GetCapturedStderr();
 }
 
 TEST(RenderAllImages, AMissingImagesDirectoryIsReportedPerImageAndTheRunGoesOn) {
