@@ -27,9 +27,10 @@ using test_support::read_file;
 using test_support::ScopedWorkingDirectory;
 using test_support::TempDir;
 
-// Quotes, a backslash, control bytes, a printf conversion and a Latin-1 byte.
-const std::string kHostileTitle = "a\"b\\c\nd\te%s\xe9tail";
-const std::string kSafeTitle = "a_b_c_d_e%s\xe9tail";
+// Quotes, a backslash, control bytes, a printf conversion, a Latin-1 byte,
+// and the edges of the printable range: 0x1F and DEL go, blank and '~' stay.
+const std::string kHostileTitle = "a\"b\\c\nd\te%s\xe9\x1f \x7f~tail";
+const std::string kSafeTitle = "a_b_c_d_e%s\xe9_ _~tail";
 
 Curve labelled_curve() {
   Curve curve;
