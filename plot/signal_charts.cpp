@@ -80,6 +80,12 @@ void fill_signal_chart(Chart& chart, const ColorConfig& colors, const Loadcase& 
       add_chart_curve(chart, *signal.simulation_curve, colors.simulation, signal.simulation_curve->title.value_or(""));
     }
     add_corridor(chart, colors, signal);
+    // The interval lines go in before the axis ranges are set: they span the
+    // plot y range that the signal holds at this point (in the tests view the
+    // one the rating stored from every curve and corridor, in the result view
+    // the tests view's data range). The axis ranges leave them out and then
+    // store this chart's own data range in the signal. Added after, the lines
+    // would span that range instead, and the images would change.
     add_interval_lines(chart, colors, signal);
   }
   make_labels_distinct(chart, reference, simulation);
