@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "plot/axis_ranges.h"
 #include "rating/curve_value.h"
-#include "rating/plot_range_and_format.h"
 #include "run/messages.h"
 #include "run/text.h"
 
@@ -109,14 +109,13 @@ void set_axis_titles(Chart& chart, const Curve& curve) {
   }
 }
 
-bool chart_y_data_range(const Chart& chart, double t_min, double t_max, double& y_min, double& y_max) {
-  y_min = 1e30;
-  y_max = -1e30;
+std::optional<DataRange> chart_y_data_range(const Chart& chart, double t_min, double t_max) {
+  DataRange range{1e30, -1e30};
   bool found = false;
   auto take = [&](double y) {
     if (!std::isfinite(y)) return;
-    if (y < y_min) y_min = y;
-    if (y > y_max) y_max = y;
+    if (y < range.min) range.min = y;
+    if (y > range.max) range.max = y;
     found = true;
   };
   for (const ChartCurve& entry : chart.curves) {
@@ -130,24 +129,20 @@ bool chart_y_data_range(const Chart& chart, double t_min, double t_max, double& 
       if (const auto y = curve_value_at(*entry.curve, t)) take(*y);
     }
   }
-  return found;
+  if (!found) return std::nullopt;
+  return range;
 }
 
 void set_axis_ranges(Chart& chart, const Loadcase& record, Signal& signal) {
   const TimeRange x_range = plot_time_range(record, signal);
   set_axis_range(chart.x_axes[0], x_range.min, x_range.max);
 
-  double min = 0.0;
-  double max = 0.0;
-  if (!chart_y_data_range(chart, signal.t_min, signal.t_max, min, max)) {
-    min = -0.5;
-    max = 0.5;
-  }
-  signal.plot_y_min = min;
-  signal.plot_y_max = max;
+  const DataRange y = chart_y_data_range(chart, signal.t_min, signal.t_max).value_or(DataRange{-0.5, 0.5});
+  signal.plot_y_min = y.min;
+  signal.plot_y_max = y.max;
 
-  const double y_min = is_unset_low(record.min_ord) ? min - 0.01 * (max - min) : min * record.min_ord;
-  const double y_max = is_unset_high(record.max_ord) ? max + 0.01 * (max - min) : max * record.max_ord;
+  const double y_min = is_unset_low(record.min_ord) ? y.min - 0.01 * (y.max - y.min) : y.min * record.min_ord;
+  const double y_max = is_unset_high(record.max_ord) ? y.max + 0.01 * (y.max - y.min) : y.max * record.max_ord;
   set_axis_range(chart.y_axes[0], y_min, y_max);
 }
 

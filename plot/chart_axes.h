@@ -2,6 +2,7 @@
 // ranges with their tick labels, and the axis titles.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,9 +31,13 @@ void set_axis_titles(Chart& chart, const Curve& curve);
 void set_axis_ranges(Chart& chart, const Loadcase& record, Signal& signal);
 
 // The y data range of the chart's own curves: every point with
-// t_min <= x <= t_max, and each curve's value at t_min and t_max. False when
+// t_min <= x <= t_max, and each curve's value at t_min and t_max. None when
 // no curve has a value there.
-bool chart_y_data_range(const Chart& chart, double t_min, double t_max, double& y_min, double& y_max);
+struct DataRange {
+  double min = 0.0;
+  double max = 0.0;
+};
+std::optional<DataRange> chart_y_data_range(const Chart& chart, double t_min, double t_max);
 
 // Tick labels of an axis for its range and interval count: "%4.0f" up to
 // "%8.4f" (or "e" style for very large and very small ranges), the first

@@ -9,8 +9,6 @@
 
 namespace {
 
-std::string title_of(const Curve& curve) { return curve.title.value_or(""); }
-
 // The tests of the default method: every data file but the last, coloured
 // in turn from the curve-colour list.
 void add_tests(Chart& chart, const ColorConfig& colors, const Loadcase& record, int signal_index) {
@@ -20,7 +18,7 @@ void add_tests(Chart& chart, const ColorConfig& colors, const Loadcase& record, 
     const std::vector<Curve>& curves = record.data_files[f].curves;
     if (signal_index >= static_cast<int>(curves.size())) continue;
     const Curve& curve = curves[signal_index];
-    add_chart_curve(chart, curve, colors.curve_colors[f % colors.curve_colors.size()], title_of(curve));
+    add_chart_curve(chart, curve, colors.curve_colors[f % colors.curve_colors.size()], curve.title.value_or(""));
   }
 }
 
@@ -32,7 +30,7 @@ void add_reference(Chart& chart, const ColorConfig& colors, const Signal& signal
 // Inner limits from curves 0 and 1, outer ones from 2 and 3.
 void add_limits(Chart& chart, const ColorConfig& colors, const std::vector<Curve>& curves) {
   for (std::size_t k = 0; k < curves.size() && k < 4; ++k) {
-    add_chart_curve(chart, curves[k], k < 2 ? colors.inner : colors.outer, title_of(curves[k]));
+    add_chart_curve(chart, curves[k], k < 2 ? colors.inner : colors.outer, curves[k].title.value_or(""));
   }
 }
 
@@ -66,22 +64,28 @@ void fill_signal_chart(Chart& chart, const ColorConfig& colors, const Loadcase& 
   std::optional<std::size_t> reference;
   std::optional<std::size_t> simulation;
   if (record.method == kMethodIso9790) {
-    if (mean != nullptr) add_chart_curve(chart, *mean, colors.experiment, title_of(*mean));
+    if (mean != nullptr) add_chart_curve(chart, *mean, colors.experiment, mean->title.value_or(""));
     // One or two limit curves, or the four curves of a corridor.
     add_limits(chart, colors, signal.corridor_file_curves);
     if (mean != nullptr) set_axis_titles(chart, *mean);
   } else {
     if (view == SignalView::kExperiment) add_tests(chart, colors, record, signal_index);
     if (mean != nullptr) {
-      if (record.data_files.size() > 1) add_chart_curve(chart, *mean, colors.experiment, title_of(*mean));
+      if (record.data_files.size() > 1) add_chart_curve(chart, *mean, colors.experiment, mean->title.value_or(""));
       reference = chart.curves.size();
       add_reference(chart, colors, signal);
     }
     if (view == SignalView::kResult && signal.simulation_curve != nullptr) {
       simulation = chart.curves.size();
-      add_chart_curve(chart, *signal.simulation_curve, colors.simulation, title_of(*signal.simulation_curve));
+      add_chart_curve(chart, *signal.simulation_curve, colors.simulation, signal.simulation_curve->title.value_or(""));
     }
     add_corridor(chart, colors, signal);
+    // The interval lines go in before the axis ranges are set: they span the
+    // plot y range that the signal holds at this point (in the tests view the
+    // one the rating stored from every curve and corridor, in the result view
+    // the tests view's data range). The axis ranges leave them out and then
+    // store this chart's own data range in the signal. Added after, the lines
+    // would span that range instead, and the images would change.
     add_interval_lines(chart, colors, signal);
   }
   make_labels_distinct(chart, reference, simulation);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "rating/plot_range_and_format.h"
 #include "report/encrypted_results.h"
+#include "report/short_number.h"
 #include "run/messages.h"
 #include "run/version.h"
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "rating/plot_range_and_format.h"
 #include "report/curve_files.h"
 #include "report/curve_names.h"
 #include "report/html/html_escape.h"
 #include "report/html/page_files.h"
 #include "report/html/pages.h"
+#include "report/short_number.h"
 #include "run/messages.h"
 #include "run/output_names.h"
 #include "run/units.h"

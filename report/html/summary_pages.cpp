@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "rating/plot_range_and_format.h"
 #include "report/html/html_escape.h"
 #include "report/html/page_files.h"
 #include "report/html/pages.h"
+#include "report/short_number.h"
 #include "run/messages.h"
 #include "run/output_names.h"
 

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "rating/plot_range_and_format.h"
+#include "plot/axis_ranges.h"
 #include "report/curve_names.h"
 #include "report/postprocessors/curve_records.h"
 #include "report/postprocessors/scripts.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "rating/plot_range_and_format.h"
+#include "report/short_number.h"
 #include "tests/support/banner.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"

@@ -25,6 +25,7 @@ using test_support::copy_tree;
 using test_support::list_files;
 using test_support::read_file;
 using test_support::run_zelk;
+using test_support::ScopedWorkingDirectory;
 using test_support::TempDir;
 using test_support::with_changes;
 using test_support::write_file;
@@ -56,23 +57,13 @@ void prepare_run(const fs::path& work, const std::string& control, const std::st
   write_file(work / control, with_changes(text, {{"OUTPUT_FORMAT E", "OUTPUT_FORMAT " + letter}}));
 }
 
-// Runs in another working directory while it lives.
-class InDirectory {
- public:
-  explicit InDirectory(const fs::path& dir) : previous_(fs::current_path()) { fs::current_path(dir); }
-  ~InDirectory() { fs::current_path(previous_); }
-
- private:
-  fs::path previous_;
-};
-
 // The control file in `work` rated in this process, as zelk rates it.
 struct RatedRun {
   GlobalState state;
   GlobalState* previous = global_state;
 
   RatedRun(const fs::path& work, const std::string& control) {
-    InDirectory in(work);
+    ScopedWorkingDirectory in(work);
     global_state = &state;
     state.install_path = test_support::installation_dir().string();
     state.control_file = control;
@@ -266,7 +257,7 @@ TEST(ReportRuns, CurveFilesOfEveryFormatReadBackToTheRatedCurves) {
       std::sort(expected_files.begin(), expected_files.end());
       EXPECT_EQ(list_files(work / "curves"), expected_files);
 
-      InDirectory in(work.path());
+      ScopedWorkingDirectory in(work.path());
       for (const auto& [path, records] : expected_content) {
         expect_records(path, records);
         if (std::string(format.letter) == "L") expect_one_curveplot_header(path);
@@ -307,7 +298,7 @@ TEST(ReportRuns, SingleDataFileHeadsTheExperimentCurveFile) {
       const std::vector<CurvePoint> expected = column_points(work / "test1.tab", n + 1);
       ASSERT_EQ(expected.size(), 61u);
       const std::string stem = "curves/lc1_sig" + std::to_string(n + 1);
-      InDirectory in(work.path());
+      ScopedWorkingDirectory in(work.path());
       const std::vector<Curve> experiment = read_curve_file(stem + "_exp" + format.extension);
       ASSERT_FALSE(experiment.empty());
       EXPECT_EQ(experiment[0].name.value_or("<none>"), "test1");

@@ -123,6 +123,18 @@ TEST(AxisRanges, DataWithinTheIntervalAndOnePercentMargins) {
   EXPECT_EQ(c.x().max, 50);
 }
 
+TEST(AxisRanges, OnePercentMarginsKeepDataFromOneTo100AboveZero) {
+  // 0.01..100.99: D = 100.98, step 20. A margin of 10 % would reach below 0
+  // (-8.9: the axis from -20), none would end the axis at 100.
+  RangeCase c({{{10, 1}, {30, 100}, {50, 50}}});
+  c.set_ranges();
+  EXPECT_EQ(c.signal.plot_y_min, 1);
+  EXPECT_EQ(c.signal.plot_y_max, 100);
+  EXPECT_EQ(c.y().min, 0);
+  EXPECT_EQ(c.y().max, 120);
+  EXPECT_EQ(c.y().interval_count, 6);
+}
+
 TEST(AxisRanges, OrdinateFactorsScaleTheDataEnds) {
   RangeCase c({{{10, -10}, {50, 10}}});
   c.record.min_ord = 0.5;  // the axis starts from -5 before rounding

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "plot/chart_axes.h"
+#include "plot/chart_drawing.h"
 #include "plot/plot_context.h"
 #include "tests/support/files.h"
 
@@ -33,6 +34,15 @@ int count_pixels(const std::vector<unsigned char>& rgb, unsigned char r, unsigne
   int count = 0;
   for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) count += rgb[i] == r && rgb[i + 1] == g && rgb[i + 2] == b;
   return count;
+}
+
+TEST(EntryColor, TableEntriesAndOpaqueBlackBeyondEitherEnd) {
+  ColorConfig colors = three_colors();
+  colors.entries[2].a = 0.5f;
+  const int size = static_cast<int>(colors.entries.size());
+  EXPECT_EQ(entry_color(colors, 0), (Rgba{1, 1, 1, 1}));
+  EXPECT_EQ(entry_color(colors, size - 1), (Rgba{1, 0, 0, 0.5f}));
+  for (const int beyond : {size, size + 1, -1}) EXPECT_EQ(entry_color(colors, beyond), (Rgba{0, 0, 0, 1})) << beyond;
 }
 
 TEST(GlContext, ImageSizesAreCheckedAndLimited) {
@@ -107,13 +117,10 @@ Loadcase one_signal_loadcase() {
 // Renders every image of `state` with `dir` as the working directory;
 // returns what went to standard error.
 std::string render_all_images_in(const fs::path& dir, GlobalState& state) {
-  const fs::path previous = fs::current_path();
-  fs::current_path(dir);
+  test_support::ScopedWorkingDirectory in(dir);
   testing::internal::CaptureStderr();
   render_all_images(state);
-  const std::string err = testing::internal::GetCapturedStderr();
-  fs::current_path(previous);
-  return err;
+  return testing::internal::GetCapturedStderr();
 }
 
 TEST(RenderAllImages, AMissingImagesDirectoryIsReportedPerImageAndTheRunGoesOn) {

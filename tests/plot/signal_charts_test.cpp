@@ -116,6 +116,30 @@ TEST(SignalCharts, ResultViewAndCorridorFromAFile) {
   EXPECT_EQ(entries(chart), expected);
 }
 
+TEST(SignalCharts, IntervalLinesSpanTheRangeStoredBeforeTheAxisRanges) {
+  const ColorConfig colors = role_colors();
+  Loadcase record = default_loadcase(3);
+  Signal& signal = record.signals[0];
+  signal.plot_y_min = -40;  // as the rating stored it
+  signal.plot_y_max = 90;
+  auto line_ends = [](const Chart& chart, std::size_t k) {
+    const std::vector<CurvePoint>& p = chart.curves[k].curve->points;
+    return std::vector<double>{p[0].x, p[0].y, p[1].x, p[1].y};
+  };
+  Chart chart = create_chart({0.2f, 0.2f}, {0.7f, 0.7f});
+  fill_signal_chart(chart, colors, record, signal, 0, SignalView::kExperiment);
+  ASSERT_EQ(chart.curves[chart.curves.size() - 2].label, "t min");
+  EXPECT_EQ(line_ends(chart, chart.curves.size() - 2), (std::vector<double>{2, -40, 2, 90}));
+  EXPECT_EQ(line_ends(chart, chart.curves.size() - 1), (std::vector<double>{18, -40, 18, 90}));
+  // The tests view's data range within 2..18, which the result view's lines span.
+  const double low = signal.plot_y_min;
+  const double high = signal.plot_y_max;
+  EXPECT_DOUBLE_EQ(low, 0.2);
+  EXPECT_DOUBLE_EQ(high, 1);
+  fill_signal_chart(chart, colors, record, signal, 0, SignalView::kResult);
+  EXPECT_EQ(line_ends(chart, chart.curves.size() - 2), (std::vector<double>{2, low, 2, high}));
+}
+
 // The legend names curves of one title as the curve files do: the later
 // ones get "_2", "_3", ..., the simulation before the reference.
 TEST(SignalCharts, CurvesOfOneTitleAreNamedApartAsInTheCurveFiles) {

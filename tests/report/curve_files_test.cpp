@@ -24,21 +24,13 @@ namespace fs = std::filesystem;
 using rating_test::RatingState;
 using test_support::list_files;
 using test_support::read_file;
+using test_support::ScopedWorkingDirectory;
 using test_support::TempDir;
 
-// Runs the test inside a directory of its own: curve files go to "curves/".
-class InDirectory {
- public:
-  explicit InDirectory(const fs::path& dir) : previous_(fs::current_path()) { fs::current_path(dir); }
-  ~InDirectory() { fs::current_path(previous_); }
-
- private:
-  fs::path previous_;
-};
-
-// Quotes, a backslash, control bytes, a printf conversion and a Latin-1 byte.
-const std::string kHostileTitle = "a\"b\\c\nd\te%s\xe9tail";
-const std::string kSafeTitle = "a_b_c_d_e%s\xe9tail";
+// Quotes, a backslash, control bytes, a printf conversion, a Latin-1 byte,
+// and the edges of the printable range: 0x1F and DEL go, blank and '~' stay.
+const std::string kHostileTitle = "a\"b\\c\nd\te%s\xe9\x1f \x7f~tail";
+const std::string kSafeTitle = "a_b_c_d_e%s\xe9_ _~tail";
 
 Curve labelled_curve() {
   Curve curve;
@@ -289,7 +281,7 @@ TEST(SignalCurveFiles, RecordsInOrderForEachMethodAndDataFileCount) {
       rs.parameters().curve_format = format.format;
       rs.parameters().curve_extension = format.extension;
       TempDir dir;
-      InDirectory in(dir.path());
+      ScopedWorkingDirectory in(dir.path());
       fs::create_directory("curves");
       const Loadcase record = record_of(c.method, c.files, c.corridor_file);
       write_signal_curve_files(record, 2, 0);
@@ -389,7 +381,7 @@ TEST(SignalCurveFiles, RepeatedTitlesAreMadeDistinct) {
       rs.parameters().curve_format = format.format;
       rs.parameters().curve_extension = format.extension;
       TempDir dir;
-      InDirectory in(dir.path());
+      ScopedWorkingDirectory in(dir.path());
       fs::create_directory("curves");
       Loadcase record = record_of(kMethodZelk, c.tests.size() + 1, false);
       for (std::size_t f = 0; f < c.tests.size(); ++f) record.data_files[f].curves[0].title = c.tests[f];
@@ -420,7 +412,7 @@ TEST(SignalCurveFiles, ReferenceShiftAndIntervalEnds) {
   rs.parameters().curve_format = kCurveFormatHypergraph;
   rs.parameters().curve_extension = ".dat";
   TempDir dir;
-  InDirectory in(dir.path());
+  ScopedWorkingDirectory in(dir.path());
   fs::create_directory("curves");
   Loadcase record = record_of(kMethodZelk, 2, false);
   record.signals[0].t_min = 0.0;   // both points at x = 0
@@ -454,7 +446,7 @@ TEST(SignalCurveFiles, SubloadcaseNamesAndEveryCurveOfTheRecord) {
   rs.parameters().curve_format = kCurveFormatPamview;
   rs.parameters().curve_extension = ".pv";
   TempDir dir;
-  InDirectory in(dir.path());
+  ScopedWorkingDirectory in(dir.path());
   fs::create_directory("curves");
   Loadcase record = record_of(kMethodZelk, 2, false);
   Signal second;
@@ -474,7 +466,7 @@ TEST(SignalCurveFiles, FormatsWithoutCurveFilesWriteNone) {
     RatingState rs;
     rs.parameters().curve_format = format;
     TempDir dir;
-    InDirectory in(dir.path());
+    ScopedWorkingDirectory in(dir.path());
     fs::create_directory("curves");
     write_signal_curve_files(record_of(kMethodZelk, 3, false), 1, 0);
     EXPECT_TRUE(list_files("curves").empty());
@@ -486,7 +478,7 @@ TEST(SignalCurveFilesDeathTest, FileThatCannotBeCreatedEndsTheRun) {
   rs.parameters().curve_format = kCurveFormatLspost;
   rs.parameters().curve_extension = ".cur";
   TempDir dir;
-  InDirectory in(dir.path());  // no "curves" directory
+  ScopedWorkingDirectory in(dir.path());  // no "curves" directory
   const Loadcase record = record_of(kMethodZelk, 2, false);
   EXPECT_EXIT(write_signal_curve_files(record, 1, 1), testing::ExitedWithCode(1),
               "^Error: Can't create file curves/lc1_sub1_sig1_exp.cur\n$");

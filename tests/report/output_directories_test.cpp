@@ -17,12 +17,6 @@ using test_support::write_file;
 
 class OutputDirectories : public testing::Test {
  protected:
-  void SetUp() override {
-    previous_ = fs::current_path();
-    fs::current_path(work_.path());
-  }
-  void TearDown() override { fs::current_path(previous_); }
-
   // A run whose data file, corridor file or other input is `path`.
   void add_input(const std::string& kind, const std::string& path) {
     GlobalState& state = rs_.state();
@@ -44,7 +38,7 @@ class OutputDirectories : public testing::Test {
 
   rating_test::RatingState rs_;
   test_support::TempDir work_;
-  fs::path previous_;
+  test_support::ScopedWorkingDirectory in_work_{work_.path()};
 };
 
 TEST_F(OutputDirectories, RemovesTheSixDirectoriesWithTheirContent) {

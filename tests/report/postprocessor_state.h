@@ -109,8 +109,7 @@ Loadcase with_subloadcases(Records&&... subloadcases) {
 // directory; restores both when it ends.
 class PostprocessorState {
  public:
-  explicit PostprocessorState(CurveFormat format)
-      : previous_state_(global_state), previous_dir_(std::filesystem::current_path()) {
+  explicit PostprocessorState(CurveFormat format) : previous_state_(global_state) {
     state_.parameters = std::make_unique<GlobalParameters>();
     state_.parameters->curve_format = format;
     state_.signal_types = std::make_unique<SignalTypeTable>();
@@ -118,15 +117,11 @@ class PostprocessorState {
     state_.colors = curve_colors_config();
     state_.html_main_page = "result_zelk.html";
     global_state = &state_;
-    std::filesystem::current_path(work_.path());
     for (const char* dir : {"curves", "html", "images", "hypergraph", "lspost", "pamview"}) {
       std::filesystem::create_directory(dir);
     }
   }
-  ~PostprocessorState() {
-    std::filesystem::current_path(previous_dir_);
-    global_state = previous_state_;
-  }
+  ~PostprocessorState() { global_state = previous_state_; }
   PostprocessorState(const PostprocessorState&) = delete;
   PostprocessorState& operator=(const PostprocessorState&) = delete;
 
@@ -139,7 +134,7 @@ class PostprocessorState {
   GlobalState state_;
   GlobalState* previous_state_;
   test_support::TempDir work_;
-  std::filesystem::path previous_dir_;
+  test_support::ScopedWorkingDirectory in_work_{work_.path()};
 };
 
 }  // namespace postprocessor_test

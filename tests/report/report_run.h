@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "run/model.h"
+#include "tests/support/files.h"
 
 namespace report_test {
 
@@ -151,14 +152,10 @@ class ReportRun {
 // Runs the test inside a fresh working directory with an "html" folder.
 class WorkDirectory {
  public:
-  explicit WorkDirectory(const std::filesystem::path& path) : previous_(std::filesystem::current_path()) {
-    std::filesystem::current_path(path);
-    std::filesystem::create_directories("html");
-  }
-  ~WorkDirectory() { std::filesystem::current_path(previous_); }
+  explicit WorkDirectory(const std::filesystem::path& path) : in_(path) { std::filesystem::create_directories("html"); }
 
  private:
-  std::filesystem::path previous_;
+  test_support::ScopedWorkingDirectory in_;
 };
 
 }  // namespace report_test

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "rating/plot_range_and_format.h"
+#include "report/short_number.h"
 #include "tests/report/report_run.h"
 
 namespace {
@@ -173,6 +173,8 @@ TEST(ColourText, NamesTableEntriesAndEverythingElseBlack) {
       {4, "\"#8c8c8c\""}, {0, "\"#ffffff\""}, {1, "\"#000000\""},
   };
   for (const auto& [index, text] : cases) EXPECT_EQ(html_colour_text(colors, index), text) << index;
+  // One past the table's last entry, whatever its size.
+  EXPECT_EQ(html_colour_text(colors, static_cast<int>(colors.entries.size())), "\"black\"");
 }
 
 TEST(TimeText, ZeroBelowAMicroAndDecimalsByTheTimeUnit) {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "rating/plot_range_and_format.h"
+#include "report/short_number.h"
 #include "tests/report/report_run.h"
 
 namespace {

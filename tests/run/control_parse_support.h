@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,12 +28,11 @@ class ControlParseTest : public testing::Test {
   void SetUp() override {
     test_support::copy_tree(test_support::test_data_dir() / "control", dir_.path());
     base_ = test_support::read_file(dir_ / "base.ctl");
-    old_dir_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_.path());
+    in_dir_.emplace(dir_.path());
     reset_state();
   }
   void TearDown() override {
-    std::filesystem::current_path(old_dir_);
+    in_dir_.reset();
     global_state = nullptr;
   }
 
@@ -62,7 +62,7 @@ class ControlParseTest : public testing::Test {
   Loadcase& loadcase(int i) { return state_.loadcases.at(static_cast<std::size_t>(i)); }
 
   test_support::TempDir dir_;
-  std::filesystem::path old_dir_;
+  std::optional<test_support::ScopedWorkingDirectory> in_dir_;
   std::string base_;
   GlobalState state_;
 };

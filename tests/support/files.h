@@ -1,4 +1,5 @@
-// File helpers for tests: temporary directories and whole-file reads/writes.
+// File helpers for tests: temporary directories, the working directory and
+// whole-file reads/writes.
 #pragma once
 
 #include <filesystem>
@@ -42,6 +43,19 @@ class FileSizeLimit {
  private:
   unsigned long previous_limit_ = 0;
   void (*previous_handler_)(int) = nullptr;
+};
+
+// While it lives, the process works in `dir`; the previous working directory
+// comes back when it ends.
+class ScopedWorkingDirectory {
+ public:
+  explicit ScopedWorkingDirectory(const std::filesystem::path& dir);
+  ~ScopedWorkingDirectory();
+  ScopedWorkingDirectory(const ScopedWorkingDirectory&) = delete;
+  ScopedWorkingDirectory& operator=(const ScopedWorkingDirectory&) = delete;
+
+ private:
+  std::filesystem::path previous_;
 };
 
 // Paths of the source tree.

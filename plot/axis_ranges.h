@@ -1,7 +1,7 @@
-// Plot ranges and the 8-character number format shared by the outputs.
+// The ranges of a chart's axes: the time range of a signal's plot and the
+// outward rounding of a range to a readable step. The post-processor command
+// files take the same time range.
 #pragma once
-
-#include <string>
 
 #include "run/model.h"
 
@@ -18,11 +18,3 @@ TimeRange plot_time_range(const Loadcase& record, const Signal& signal);
 // intervals. Inverted ends are swapped, and empty or non-finite input still
 // gives a usable range.
 void nice_axis_range(double& min, double& max, int& n);
-
-// Buffer size that format_value8 needs.
-inline constexpr int kValue8BufferSize = 13;
-// Writes x as a text of at most 8 characters (fixed with three decimals, or
-// general notation for very small and very large sizes; trailing decimal
-// zeros trimmed) into `buffer` and returns its length.
-int format_value8(char* buffer, double x);
-std::string format_value8(double x);
