@@ -100,8 +100,8 @@ void write_report_outputs() {
   log_progress("Writing HTML main page\n");
   write_main_page();
   log_progress("Writing HTML loadcase pages\n");
-  const bool pages_listed_subloadcases = write_loadcase_pages();
-  if (pages_listed_subloadcases || any_loadcase_without_signals()) {
+  write_loadcase_pages();
+  if (any_loadcase_without_signals()) {
     log_progress("Writing HTML subcase pages\n");
     write_subcase_pages();
   }

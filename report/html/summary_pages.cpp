@@ -85,8 +85,7 @@ PageKeywords main_page_keywords(const GlobalState& state) {
   return keywords;
 }
 
-PageKeywords record_page_keywords(const GlobalState& state, const Loadcase& record, const RecordPlace& place,
-                                  bool* listed_subloadcases) {
+PageKeywords record_page_keywords(const GlobalState& state, const Loadcase& record, const RecordPlace& place) {
   const GlobalParameters& parameters = report_parameters(state);
   const int loadcase_number = place.loadcase + 1;
   const bool loadcase_page = place.subloadcase < 0;
@@ -123,7 +122,7 @@ PageKeywords record_page_keywords(const GlobalState& state, const Loadcase& reco
   };
   keywords.tables = {
       {"TABELLE_SIGNAL",
-       [&record, place, loadcase_number, weight_sum, listed_subloadcases] {
+       [&record, place, loadcase_number, weight_sum] {
          std::string rows;
          if (!record.signals.empty()) {
            for (std::size_t k = 0; k < record.signals.size(); ++k) {
@@ -136,7 +135,6 @@ PageKeywords record_page_keywords(const GlobalState& state, const Loadcase& reco
            }
            return rows;
          }
-         if (listed_subloadcases != nullptr) *listed_subloadcases = true;
          for (std::size_t j = 0; j < record.subloadcases.size(); ++j) {
            const Loadcase& subloadcase = record.subloadcases[j];
            const int number = static_cast<int>(j) + 1;
@@ -162,19 +160,14 @@ void write_main_page() {
              CreateFailure::kCantCreateFile);
 }
 
-bool write_loadcase_pages() {
+void write_loadcase_pages() {
   const GlobalState& state = *global_state;
   const std::string page_template = read_template("loadcaseTPL.html", TemplateFailure::kFileCantBeOpened);
-  bool any_listed = false;
   for (std::size_t l = 0; l < state.loadcases.size(); ++l) {
-    bool listed = false;
     const RecordPlace place{static_cast<int>(l), -1, 0};
-    const std::string page =
-        fill_template(page_template, record_page_keywords(state, state.loadcases[l], place, &listed));
+    const std::string page = fill_template(page_template, record_page_keywords(state, state.loadcases[l], place));
     write_page(loadcase_page_name(place.loadcase + 1), page, CreateFailure::kFileCantBeCreated);
-    any_listed = any_listed || listed;
   }
-  return any_listed;
 }
 
 void write_subcase_pages() {
@@ -189,7 +182,7 @@ void write_subcase_pages() {
     for (int s = 0; s < count; ++s) {
       const RecordPlace place{static_cast<int>(l), s, count};
       const std::string page =
-          fill_template(page_template, record_page_keywords(state, loadcase.subloadcases[s], place, nullptr));
+          fill_template(page_template, record_page_keywords(state, loadcase.subloadcases[s], place));
       write_page(subcase_page_name(place.loadcase + 1, s + 1), page, CreateFailure::kFileCantBeCreated);
     }
   }

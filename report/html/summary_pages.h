@@ -22,8 +22,7 @@ struct RecordPlace {
   int subloadcase_count = 0;
 };
 
-// Keywords of a loadcase or subloadcase page of `record`. When the page's
-// TABELLE_SIGNAL lists the subloadcases of a record without signals,
-// `listed_subloadcases` (which must outlive the fill) becomes true.
-PageKeywords record_page_keywords(const GlobalState& state, const Loadcase& record, const RecordPlace& place,
-                                  bool* listed_subloadcases);
+// Keywords of a loadcase or subloadcase page of `record`. The page's table
+// lists the record's signals, or, for a record without signals, its
+// subloadcases.
+PageKeywords record_page_keywords(const GlobalState& state, const Loadcase& record, const RecordPlace& place);

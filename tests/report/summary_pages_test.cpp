@@ -88,12 +88,10 @@ struct RecordPage {
   std::string links;  // the four link lines
   std::string rows;
   std::string tail;  // the rating cells after the table
-  bool listed;
 };
 
 RecordPage fill_record(const GlobalState& state, const Loadcase& record, RecordPlace place) {
-  bool listed = false;
-  const std::string page = fill_template(kRecordTemplate, record_page_keywords(state, record, place, &listed));
+  const std::string page = fill_template(kRecordTemplate, record_page_keywords(state, record, place));
   RecordPage parts;
   std::size_t at = 0;
   const auto take_lines = [&](int count) {
@@ -109,7 +107,6 @@ RecordPage fill_record(const GlobalState& state, const Loadcase& record, RecordP
   const std::size_t rating = page.find(kRatingCell, at);
   parts.rows = page.substr(at, rating - at);
   parts.tail = page.substr(rating);
-  parts.listed = listed;
   return parts;
 }
 
@@ -130,7 +127,6 @@ TEST(LoadcasePage, OfTheFirstLoadcaseListsItsSignals) {
                                0.625, 0.5) +
                            row(3, "<a href=\"lc1_sig3.html\">Front &lt;i&gt;al&lt;/i&gt; signal 3</a>", 0.75, 0.75));
   EXPECT_EQ(page.tail, rating_cells(0.75, 1.5));
-  EXPECT_FALSE(page.listed);
 }
 
 TEST(LoadcasePage, OfTheLastLoadcaseWithoutSignalsListsItsSubloadcases) {
@@ -143,7 +139,6 @@ TEST(LoadcasePage, OfTheLastLoadcaseWithoutSignalsListsItsSubloadcases) {
   EXPECT_EQ(page.rows, row(1, "<a href=\"lc2_sub1.html\">Side A</a>", 0.5, 0.25) +
                            row(2, "<a href=\"lc2_sub2.html\">Side \xb0 B</a>", 1.0, 0.75));
   EXPECT_EQ(page.tail, rating_cells(0.875, 1.0));
-  EXPECT_TRUE(page.listed);
 }
 
 TEST(LoadcasePage, OfTheOnlyLoadcaseHasNeitherNeighbour) {
