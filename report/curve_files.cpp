@@ -225,7 +225,7 @@ void write_curve(OutputFile& file, const Curve& curve, CurveFormat format, bool 
   write_record(file, curve, safe_curve_title(curve.title), format, header, x_offset);
 }
 
-void write_signal_curve_files(const Loadcase& record, int loadcase, int subloadcase) {
+void write_signal_curve_files(const Loadcase& record, const RecordPlace& place) {
   if (!global_state->parameters) return;
   const GlobalParameters& p = *global_state->parameters;
   const CurveFormat format = p.curve_format;
@@ -235,12 +235,11 @@ void write_signal_curve_files(const Loadcase& record, int loadcase, int subloadc
   }
   const std::string extension = p.curve_extension;
   for (std::size_t n = 0; n < record.signals.size(); ++n) {
-    const SignalPlace place{loadcase, subloadcase, static_cast<int>(n) + 1};
     // An ISO9790 record has no "_res" file.
     for (const SignalView view : {SignalView::kExperiment, SignalView::kResult}) {
       if (curve_file_view(record, view) != view) continue;
-      write_curve_file(curve_file_path(place, view, extension), curve_file_records(record, n, view, format),
-                       record.signals[n], format);
+      write_curve_file(curve_file_path(signal_place(place, n), view, extension),
+                       curve_file_records(record, n, view, format), record.signals[n], format);
     }
   }
 }

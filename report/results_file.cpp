@@ -5,6 +5,7 @@
 #include "rating/plot_range_and_format.h"
 #include "report/encrypted_results.h"
 #include "run/messages.h"
+#include "run/rated_records.h"
 #include "run/version.h"
 
 namespace {
@@ -21,25 +22,27 @@ std::string name_cell(const Text& name, std::size_t width) {
   return cell;
 }
 
-void emit_loadcase(ResultsText& out, const Loadcase& loadcase) {
+// A loadcase and the tables of what rates it: its own signals, or each
+// subloadcase with its rating.
+void emit_loadcase(ResultsText& out, const Loadcase& loadcase, int number) {
   emit_results_text(out, kLongRule);
   emit_results_text(out, strprintf("Loadcase: %s\n", text_of(loadcase.name)));
   emit_results_text(out, strprintf("%s\n", text_of(loadcase.description)));
   emit_results_text(out, strprintf("Weight: %f\n", loadcase.weight));
-  if (!loadcase.signals.empty()) {
-    write_signal_tables(out, loadcase);
-  } else {
-    for (const Loadcase& sub : loadcase.subloadcases) {
-      emit_results_text(out, kShortRule);
-      emit_results_text(out, strprintf("Subloadcase: %s\n", text_of(sub.name)));
-      emit_results_text(out, strprintf("%s\n", text_of(sub.description)));
-      emit_results_text(out, strprintf("Weight: %f\n", sub.weight));
-      write_signal_tables(out, sub);
-      emit_results_text(out, "Subloadcase Rating: ");
-      emit_centred_number(out, sub.rating, 8);
-      emit_results_text(out, "\n");
+  for_each_rated_record(loadcase, number, [&out](const Loadcase& record, const RecordPlace& place) {
+    if (place.subloadcase == 0) {
+      write_signal_tables(out, record);
+      return;
     }
-  }
+    emit_results_text(out, kShortRule);
+    emit_results_text(out, strprintf("Subloadcase: %s\n", text_of(record.name)));
+    emit_results_text(out, strprintf("%s\n", text_of(record.description)));
+    emit_results_text(out, strprintf("Weight: %f\n", record.weight));
+    write_signal_tables(out, record);
+    emit_results_text(out, "Subloadcase Rating: ");
+    emit_centred_number(out, record.rating, 8);
+    emit_results_text(out, "\n");
+  });
   emit_results_text(out, kShortRule);
   emit_results_text(out, "Loadcase Rating: ");
   emit_centred_number(out, loadcase.rating, 8);
@@ -135,7 +138,8 @@ void emit_results(ResultsText& out) {
   emit_results_text(out, strprintf("Margin of YNORM to reduce the evaluation end time: %f\n", p.b_delta_end));
   if (p.ignore_iso_1_2) emit_results_text(out, "ISO name characters 1-2 ignored\n");
   if (p.ignore_iso_11_12) emit_results_text(out, "ISO name characters 11-12 ignored\n");
-  for (const Loadcase& loadcase : global_state->loadcases) emit_loadcase(out, loadcase);
+  for_each_loadcase(*global_state,
+                    [&out](const Loadcase& loadcase, int number) { emit_loadcase(out, loadcase, number); });
   emit_results_text(out, kLongRule);
   emit_results_text(out, "Total Result:");
   emit_centred_number(out, p.total_rating, 8);

@@ -113,7 +113,7 @@ RecordPage fill_record(const GlobalState& state, const Loadcase& record, RecordP
 TEST(LoadcasePage, OfTheFirstLoadcaseListsItsSignals) {
   ReportRun run;
   const Loadcase& first = run.state().loadcases[0];
-  const RecordPage page = fill_record(run.state(), first, {0, -1, 0});
+  const RecordPage page = fill_record(run.state(), first, {1, 0});
   EXPECT_EQ(page.head,
             "{Model &lt;b&gt;v1&lt;/b&gt; &amp; co}{Front &lt;i&gt;al&lt;/i&gt;}{Belted &amp; &lt;u&gt;fast&lt;/u&gt;}"
             "{Mar  3 2010}\n{Signals}{1}{1}{1S}\n");
@@ -131,7 +131,7 @@ TEST(LoadcasePage, OfTheFirstLoadcaseListsItsSignals) {
 
 TEST(LoadcasePage, OfTheLastLoadcaseWithoutSignalsListsItsSubloadcases) {
   ReportRun run;
-  const RecordPage page = fill_record(run.state(), run.state().loadcases[1], {1, -1, 0});
+  const RecordPage page = fill_record(run.state(), run.state().loadcases[1], {2, 0});
   EXPECT_EQ(page.head, "{Model &lt;b&gt;v1&lt;/b&gt; &amp; co}{Side}{}{Mar  3 2010}\n{Experiment}{2}{2}{2S}\n");
   EXPECT_EQ(page.links,
             "<td>{<a href=\"loadcase1.html\">Previous Loadcase</a>}</td>\n<td>{}</td>\n<td>{}</td>\n"
@@ -144,7 +144,7 @@ TEST(LoadcasePage, OfTheLastLoadcaseWithoutSignalsListsItsSubloadcases) {
 TEST(LoadcasePage, OfTheOnlyLoadcaseHasNeitherNeighbour) {
   ReportRun run;
   run.state().loadcases.resize(1);
-  const RecordPage page = fill_record(run.state(), run.state().loadcases[0], {0, -1, 0});
+  const RecordPage page = fill_record(run.state(), run.state().loadcases[0], {1, 0});
   EXPECT_EQ(page.links,
             "<td>{}</td>\n<td>{}</td>\n<td>{}</td>\n<td>{<a href=\"result_zelk.html\">Up to Summary</a>}</td>\n");
 }
@@ -152,7 +152,7 @@ TEST(LoadcasePage, OfTheOnlyLoadcaseHasNeitherNeighbour) {
 TEST(SubcasePage, LinksItsNeighboursTheLoadcaseAndItsSignals) {
   ReportRun run;
   const Loadcase& side = run.state().loadcases[1];
-  const RecordPage first = fill_record(run.state(), side.subloadcases[0], {1, 0, 2});
+  const RecordPage first = fill_record(run.state(), side.subloadcases[0], {2, 1});
   EXPECT_EQ(first.head,
             "{Model &lt;b&gt;v1&lt;/b&gt; &amp; co}{Side A}{Side A description}{Mar  3 2010}\n{Signals}{1}{2}{1S}\n");
   EXPECT_EQ(first.links,
@@ -163,7 +163,7 @@ TEST(SubcasePage, LinksItsNeighboursTheLoadcaseAndItsSignals) {
                             row(2, "<a href=\"lc2_sub1_sig2.html\">Side A signal 2</a>", 0.625, 0.5));
   EXPECT_EQ(first.tail, rating_cells(0.5, 0.75));
 
-  const RecordPage second = fill_record(run.state(), side.subloadcases[1], {1, 1, 2});
+  const RecordPage second = fill_record(run.state(), side.subloadcases[1], {2, 2});
   EXPECT_EQ(second.head.substr(second.head.find('\n') + 1), "{Signals}{2}{2}{2S}\n");
   EXPECT_EQ(second.links,
             "<td>{<a href=\"lc2_sub1.html\">Previous Experiment</a>}</td>\n<td>{}</td>\n"
