@@ -26,9 +26,13 @@ std::string curve_color(const CurveRecord& record) {
       return "3";
     case CurveRole::kOuterCorridor:
       return "4";
-    default:
-      return "0";
+    case CurveRole::kMean:
+    case CurveRole::kReference:
+    case CurveRole::kIntervalStart:
+    case CurveRole::kIntervalEnd:
+      break;
   }
+  return "0";
 }
 
 // The two declarations of a signal: its exp curve file, then its res one

@@ -32,9 +32,13 @@ std::string curve_color(const CurveRecord& curve) {
       return "12";
     case CurveRole::kOuterCorridor:
       return "13";
-    default:
-      return "0";
+    case CurveRole::kMean:
+    case CurveRole::kReference:
+    case CurveRole::kIntervalStart:
+    case CurveRole::kIntervalEnd:
+      break;
   }
+  return "0";
 }
 
 // The number in a curve's comment line: tests by their data file, then
@@ -53,9 +57,11 @@ int curve_number(const CurveRecord& curve, SignalView view, int file_count) {
       return (exp ? file_count + 1 : 3) + curve.index;
     case CurveRole::kIntervalStart:
       return file_count + 5;
-    default:
-      return file_count + 6;
+    case CurveRole::kIntervalEnd:
+    case CurveRole::kReference:
+      break;
   }
+  return file_count + 6;
 }
 
 void write_print_block(OutputFile& file, const std::string& image, const char* closing) {
