@@ -5,7 +5,7 @@
 #include "rating/plot_range_and_format.h"
 #include "report/curve_files.h"
 #include "report/curve_names.h"
-#include "report/postprocessors/curve_records.h"
+#include "report/postprocessors/postprocessor_colors.h"
 #include "report/postprocessors/scripts.h"
 #include "run/messages.h"
 #include "run/output_names.h"

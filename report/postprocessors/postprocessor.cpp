@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "report/output_directories.h"
-#include "report/postprocessors/curve_records.h"
 #include "report/postprocessors/hypergraph.h"
 #include "report/postprocessors/lspost.h"
 #include "report/postprocessors/pamview.h"
+#include "report/postprocessors/postprocessor_colors.h"
 #include "report/postprocessors/scripts.h"
 #include "run/model.h"
 #include "run/output_names.h"
