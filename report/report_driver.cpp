@@ -98,6 +98,10 @@ void write_report_outputs() {
   log_progress("Writing HTML print pages\n");
   write_all_pages();
 
+  // The images come last: drawing a signal's chart rewrites its
+  // Signal::plot_y_min/max to the range of the drawn data, while the curve
+  // files (the interval-end lines) and the command files must read the range
+  // the rating left, so they are written first.
   if (global_state->postprocessor_configured == 0) {
     log_progress("Creating images\n");
     render_all_images(*global_state);
