@@ -7,7 +7,6 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "rating/corridor_files.h"
@@ -28,6 +27,7 @@
 #include "run/messages.h"
 #include "run/model.h"
 #include "run/output_names.h"
+#include "run/rated_records.h"
 #include "run/startup_files.h"
 #include "run/text.h"
 #include "run/units.h"
@@ -84,38 +84,6 @@ void read_options(int argc, char** argv, GlobalState& state) {
   state.results_file = results_file.value_or("result_zelk.txt");
 }
 
-// Takes `prefix` off the front of `text`; false when it is not there.
-bool consume(std::string_view& text, std::string_view prefix) {
-  if (text.substr(0, prefix.size()) != prefix) return false;
-  text.remove_prefix(prefix.size());
-  return true;
-}
-
-// Takes a run of digits (at least one) off the front of `text`.
-bool consume_number(std::string_view& text) {
-  const std::size_t digits = text.find_first_not_of("0123456789");
-  if (digits == 0 || text.empty()) return false;
-  text.remove_prefix(digits == std::string_view::npos ? text.size() : digits);
-  return true;
-}
-
-// "all_pages.html", "sorttable.js", "loadcase<n>.html", "lc<i>_sub<j>.html",
-// "lc<i>_sig<k>.html" and "lc<i>_sub<j>_sig<k>.html".
-bool is_report_page_name(std::string_view name) {
-  if (name == kAllPagesName || name == kSortScriptName) return true;
-  if (!name.ends_with(".html")) return false;
-  name.remove_suffix(5);
-  if (consume(name, "loadcase")) return consume_number(name) && name.empty();
-  if (!consume(name, "lc") || !consume_number(name)) return false;
-  bool parts = false;
-  for (const std::string_view part : {"_sub", "_sig"}) {
-    if (!consume(name, part)) continue;
-    if (!consume_number(name)) return false;
-    parts = true;
-  }
-  return parts && name.empty();
-}
-
 // The main page lives in "html/" beside the pages the report names itself:
 // its name must stay inside that directory and must not replace one of them.
 void check_html_page_name(const std::string& name) {
@@ -131,28 +99,24 @@ void check_html_page_name(const std::string& name) {
   }
 }
 
-// The loadcase records a phase works on: a loadcase with signals itself,
-// otherwise each of its subloadcases. Each record is logged after
-// `loadcase_word` (not at all when it is null).
+// Runs `work` on every record the run rates (run/rated_records.h). Each
+// loadcase is logged after `loadcase_word`, and each subloadcase that rates
+// it after "Subloadcase " (nothing is logged when the word is null).
 template <class Work>
-void for_each_rated_record(const char* loadcase_word, Work work) {
-  const auto log_record = [](const char* word, const Loadcase& record) {
-    if (word == nullptr) return;
+void work_on_rated_records(const char* loadcase_word, Work work) {
+  const auto log_record = [loadcase_word](const char* word, const Loadcase& record) {
+    if (loadcase_word == nullptr) return;
     log_progress(word);
     log_progress(record.name.value_or(""));
     log_progress("\n");
   };
-  for (Loadcase& loadcase : global_state->loadcases) {
+  for_each_loadcase(*global_state, [&](Loadcase& loadcase, int number) {
     log_record(loadcase_word, loadcase);
-    if (!loadcase.signals.empty()) {
-      work(loadcase);
-      continue;
-    }
-    for (Loadcase& sub : loadcase.subloadcases) {
-      log_record(loadcase_word == nullptr ? nullptr : "Subloadcase ", sub);
-      work(sub);
-    }
-  }
+    for_each_rated_record(loadcase, number, [&](Loadcase& record, const RecordPlace& place) {
+      if (place.subloadcase != 0) log_record("Subloadcase ", record);
+      work(record);
+    });
+  });
 }
 
 void rate_corridor_by_method(Loadcase& record) {
@@ -219,23 +183,23 @@ void read_run_inputs() {
 
 void rate_run() {
   log_progress("Reading curve files:\n");
-  for_each_rated_record("Loadcase ", read_loadcase_curves);
+  work_on_rated_records("Loadcase ", read_loadcase_curves);
 
   log_progress("Checking weight factors\n");
   for (Loadcase& loadcase : global_state->loadcases) check_weight_factors(loadcase);
   check_loadcase_weights();
 
   log_progress("Reading corridor files\n");
-  for_each_rated_record(nullptr, read_corridor_files);
+  work_on_rated_records(nullptr, read_corridor_files);
 
   log_progress("Corridor correlation:\n");
-  for_each_rated_record("loadcase ", [](Loadcase& record) {
+  work_on_rated_records("loadcase ", [](Loadcase& record) {
     rate_corridor_by_method(record);
     if (global_state->no_report) release_report_curves(record);
   });
 
   log_progress("Cross correlation\n");
-  for_each_rated_record("loadcase ", rate_cross_correlation);
+  work_on_rated_records("loadcase ", rate_cross_correlation);
 
   rate_total();
 }

@@ -4,25 +4,13 @@
 
 #include "plot/plot_context.h"
 #include "run/messages.h"
+#include "run/rated_records.h"
 
 namespace {
 
 void progress_dot() {
   std::fputc('.', stderr);
   std::fflush(stderr);
-}
-
-// A '.' and the images of each signal of `record`, which is loadcase
-// `loadcase_number` itself (`sub_number` 0) or one of its subloadcases.
-ImageTally render_record_images(PlotContext& context, const ColorConfig& colors, Loadcase& record, int loadcase_number,
-                                int sub_number) {
-  ImageTally tally;
-  for (std::size_t j = 0; j < record.signals.size(); ++j) {
-    progress_dot();
-    const SignalPlace place{loadcase_number, sub_number, static_cast<int>(j) + 1};
-    tally += render_signal_images(context, colors, record, record.signals[j], static_cast<int>(j), place);
-  }
-  return tally;
 }
 
 }  // namespace
@@ -34,19 +22,11 @@ void render_all_images(GlobalState& state) {
   // Without a context every image is reported as not written; the run goes on.
   prepare_plot_context(context);
   ImageTally tally;
-  for (std::size_t i = 0; i < state.loadcases.size(); ++i) {
-    Loadcase& loadcase = state.loadcases[i];
-    const int loadcase_number = static_cast<int>(i) + 1;
-    // A loadcase that holds signals gets images of those only.
-    if (!loadcase.signals.empty()) {
-      tally += render_record_images(context, colors, loadcase, loadcase_number, 0);
-      continue;
-    }
-    for (std::size_t k = 0; k < loadcase.subloadcases.size(); ++k) {
-      tally +=
-          render_record_images(context, colors, loadcase.subloadcases[k], loadcase_number, static_cast<int>(k) + 1);
-    }
-  }
+  // A '.' and the images of each rated signal.
+  for_each_rated_signal(state, [&](Loadcase& record, const SignalPlace& place, std::size_t s) {
+    progress_dot();
+    tally += render_signal_images(context, colors, record, record.signals[s], static_cast<int>(s), place);
+  });
   if (tally.not_written > 0) {
     print_message(strprintf("Warning: %d of %d images were not written\n", tally.not_written, tally.meant));
   }

@@ -51,10 +51,6 @@ void write_point_lines(OutputFile& file, const std::vector<CurvePoint>& points, 
   file.write({buffer.get(), static_cast<std::size_t>(out - buffer.get())});
 }
 
-// The texts of a record as they are printed: absent ones empty, none
-// breaking its line.
-std::string line_text(const Text& text) { return safe_curve_title(text); }
-
 void write_xydata(OutputFile& file, const Curve& curve, const std::string& title, double x_offset) {
   file.printf("XYDATA, %s\n", title.c_str());
   write_point_lines(file, curve.points, x_offset, kXydataLines);
@@ -64,8 +60,8 @@ void write_xydata(OutputFile& file, const Curve& curve, const std::string& title
 void write_curveplot(OutputFile& file, const Curve& curve, const std::string& title, bool header, double x_offset) {
   if (header) {
     file.write("Curveplot\n\n");
-    file.printf("%s [%s]\n", line_text(curve.x_name).c_str(), line_text(curve.x_unit).c_str());
-    file.printf("%s [%s]\n", line_text(curve.y_name).c_str(), line_text(curve.y_unit).c_str());
+    file.printf("%s [%s]\n", safe_curve_title(curve.x_name).c_str(), safe_curve_title(curve.x_unit).c_str());
+    file.printf("%s [%s]\n", safe_curve_title(curve.y_name).c_str(), safe_curve_title(curve.y_unit).c_str());
     file.write("\n");
   }
   file.printf("%s #pts=%zu\n", title.c_str(), curve.points.size());
@@ -82,11 +78,11 @@ void write_pamview(OutputFile& file, const Curve& curve, const std::string& titl
   name.resize(kPamviewTitleWidth, ' ');
   file.printf("%5zu%s%5d\n", curve.points.size(), name.c_str(), 6);
   file.write("\n");
-  file.printf("%s\n", line_text(curve.y_name).c_str());
-  file.printf("%s\n", line_text(curve.x_name).c_str());
+  file.printf("%s\n", safe_curve_title(curve.y_name).c_str());
+  file.printf("%s\n", safe_curve_title(curve.x_name).c_str());
   file.printf("Title %s\n", title.c_str());
-  file.printf("Abs_unit %s\n", curve.x_unit ? line_text(curve.x_formula).c_str() : "");
-  file.printf("Ord_unit %s\n", curve.y_unit ? line_text(curve.y_formula).c_str() : "");
+  file.printf("Abs_unit %s\n", curve.x_unit ? safe_curve_title(curve.x_formula).c_str() : "");
+  file.printf("Ord_unit %s\n", curve.y_unit ? safe_curve_title(curve.y_formula).c_str() : "");
   write_point_lines(file, curve.points, x_offset, kColumnLines);
 }
 
@@ -229,7 +225,7 @@ void write_curve(OutputFile& file, const Curve& curve, CurveFormat format, bool 
   write_record(file, curve, safe_curve_title(curve.title), format, header, x_offset);
 }
 
-void write_signal_curve_files(const Loadcase& record, int loadcase, int subloadcase) {
+void write_signal_curve_files(const Loadcase& record, const RecordPlace& place) {
   if (!global_state->parameters) return;
   const GlobalParameters& p = *global_state->parameters;
   const CurveFormat format = p.curve_format;
@@ -239,12 +235,11 @@ void write_signal_curve_files(const Loadcase& record, int loadcase, int subloadc
   }
   const std::string extension = p.curve_extension;
   for (std::size_t n = 0; n < record.signals.size(); ++n) {
-    const SignalPlace place{loadcase, subloadcase, static_cast<int>(n) + 1};
     // An ISO9790 record has no "_res" file.
     for (const SignalView view : {SignalView::kExperiment, SignalView::kResult}) {
       if (curve_file_view(record, view) != view) continue;
-      write_curve_file(curve_file_path(place, view, extension), curve_file_records(record, n, view, format),
-                       record.signals[n], format);
+      write_curve_file(curve_file_path(signal_place(place, n), view, extension),
+                       curve_file_records(record, n, view, format), record.signals[n], format);
     }
   }
 }

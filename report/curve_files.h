@@ -53,8 +53,7 @@ std::vector<CurveRecord> curve_file_records(const Loadcase& record, std::size_t 
 // count can show ends the run.
 void write_curve(OutputFile& file, const Curve& curve, CurveFormat format, bool header, double x_offset);
 
-// Writes the curve files of every signal of `record` (a loadcase, or a
-// subloadcase when `subloadcase` is not 0) under "curves/", in the format and
-// with the extension of the global parameters. Formats without an extension
-// write no files.
-void write_signal_curve_files(const Loadcase& record, int loadcase, int subloadcase);
+// Writes the curve files of every signal of `record` (at `place`) under
+// "curves/", in the format and with the extension of the global parameters.
+// Formats without an extension write no files.
+void write_signal_curve_files(const Loadcase& record, const RecordPlace& place);

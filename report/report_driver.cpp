@@ -15,6 +15,7 @@
 #include "run/messages.h"
 #include "run/model.h"
 #include "run/output_names.h"
+#include "run/rated_records.h"
 
 namespace {
 
@@ -34,19 +35,6 @@ void copy_sort_script() {
     start = end;
   }
   copy.close();
-}
-
-void write_curve_files() {
-  int i = 0;
-  for (const Loadcase& loadcase : global_state->loadcases) {
-    ++i;
-    if (!loadcase.signals.empty()) {
-      write_signal_curve_files(loadcase, i, 0);
-      continue;
-    }
-    int j = 0;
-    for (const Loadcase& sub : loadcase.subloadcases) write_signal_curve_files(sub, i, ++j);
-  }
 }
 
 // Subloadcase pages are needed wherever a loadcase holds no signals: the
@@ -95,13 +83,13 @@ void write_report_outputs() {
   const bool pv_custom_created = global_state->postprocessor_configured != 0 && create_postprocessor_directory();
 
   log_progress("Writing curve files\n");
-  write_curve_files();
+  for_each_rated_record(*global_state, write_signal_curve_files);
 
   log_progress("Writing HTML main page\n");
   write_main_page();
   log_progress("Writing HTML loadcase pages\n");
-  const bool pages_listed_subloadcases = write_loadcase_pages();
-  if (pages_listed_subloadcases || any_loadcase_without_signals()) {
+  write_loadcase_pages();
+  if (any_loadcase_without_signals()) {
     log_progress("Writing HTML subcase pages\n");
     write_subcase_pages();
   }
@@ -110,6 +98,10 @@ void write_report_outputs() {
   log_progress("Writing HTML print pages\n");
   write_all_pages();
 
+  // The images come last: drawing a signal's chart rewrites its
+  // Signal::plot_y_min/max to the range of the drawn data, while the curve
+  // files (the interval-end lines) and the command files must read the range
+  // the rating left, so they are written first.
   if (global_state->postprocessor_configured == 0) {
     log_progress("Creating images\n");
     render_all_images(*global_state);

@@ -3,7 +3,9 @@
 // Everything the run writes after the results file: the output directories
 // "curves", "html" and "images", the table-sorting script, the curve files,
 // the HTML pages, and then the images (or the post-processor's files).
-// Ends the run when a file cannot be written.
+// Ends the run when a file cannot be written, with one exception: a built-in
+// image that cannot be drawn or written is a warning, and the run goes on
+// (plot/render.h).
 void write_report_outputs();
 
 // Before the rating, and so before the previous report is removed: ends the

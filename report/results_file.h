@@ -8,10 +8,12 @@
 #include "report/output_file.h"
 #include "run/model.h"
 
-// Every line of the results file, gathered in memory as well. With encrypted
-// global parameters it also holds the decrypted parameter block, and is the
-// text of the encrypted results file.
+// Where the lines of the results file go: to `file` (nowhere when it is
+// null) and, every one, to `text`. With encrypted global parameters the text
+// also holds the decrypted parameter block, and is the text of the encrypted
+// results file.
 struct ResultsText {
+  OutputFile* file = nullptr;
   std::string text;
 };
 
@@ -19,13 +21,12 @@ struct ResultsText {
 // cannot be opened or written ends the run.
 void write_results_file();
 
-// Everything that follows the opening of the file: the lines go to `file`
-// (when given) and to `text`.
-void emit_results(OutputFile* file, ResultsText& text);
+// Everything that follows the opening of the file.
+void emit_results(ResultsText& out);
 
 // One line to the file and to the text.
-void emit_results_text(OutputFile* file, ResultsText& text, std::string_view line);
+void emit_results_text(ResultsText& out, std::string_view line);
 // `value` in the 8-character number format, centred in a cell of width + 1.
-void emit_centred_number(OutputFile* file, double value, int width, ResultsText& text);
+void emit_centred_number(ResultsText& out, double value, int width);
 // The "Signal parameter:" and "Results:" tables of one loadcase or subloadcase.
-void write_signal_tables(OutputFile* file, const Loadcase& record, ResultsText& text);
+void write_signal_tables(ResultsText& out, const Loadcase& record);

@@ -2,6 +2,29 @@
 
 #include "run/messages.h"
 
+namespace {
+
+// Takes `prefix` off the front of `text`; false when it is not there.
+bool consume(std::string_view& text, std::string_view prefix) {
+  if (text.substr(0, prefix.size()) != prefix) return false;
+  text.remove_prefix(prefix.size());
+  return true;
+}
+
+// Takes a run of digits (at least one) off the front of `text`.
+bool consume_number(std::string_view& text) {
+  const std::size_t digits = text.find_first_not_of("0123456789");
+  if (digits == 0 || text.empty()) return false;
+  text.remove_prefix(digits == std::string_view::npos ? text.size() : digits);
+  return true;
+}
+
+}  // namespace
+
+SignalPlace signal_place(const RecordPlace& record, std::size_t signal_index) {
+  return {record, static_cast<int>(signal_index) + 1};
+}
+
 std::string signal_stem(const SignalPlace& place) {
   if (place.subloadcase > 0) return strprintf("lc%d_sub%d_sig%d", place.loadcase, place.subloadcase, place.signal);
   return strprintf("lc%d_sig%d", place.loadcase, place.signal);
@@ -13,8 +36,12 @@ std::string signal_view_name(const SignalPlace& place, SignalView view) {
   return signal_stem(place) + view_suffix(view);
 }
 
+std::string curve_file_name(const SignalPlace& place, SignalView view, const std::string& extension) {
+  return signal_view_name(place, view) + extension;
+}
+
 std::string curve_file_path(const SignalPlace& place, SignalView view, const std::string& extension) {
-  return "curves/" + signal_view_name(place, view) + extension;
+  return "curves/" + curve_file_name(place, view, extension);
 }
 
 std::string image_file_name(const SignalPlace& place, SignalView view, bool large) {
@@ -27,8 +54,40 @@ std::string image_file_path(const SignalPlace& place, SignalView view, bool larg
 
 std::string loadcase_page_name(int loadcase) { return strprintf("loadcase%d.html", loadcase); }
 
-std::string subcase_page_name(int loadcase, int subloadcase) {
-  return strprintf("lc%d_sub%d.html", loadcase, subloadcase);
+std::string subcase_page_name(const RecordPlace& place) {
+  return strprintf("lc%d_sub%d.html", place.loadcase, place.subloadcase);
 }
 
 std::string signal_page_name(const SignalPlace& place) { return signal_stem(place) + ".html"; }
+
+bool is_report_page_name(std::string_view name) {
+  if (name == kAllPagesName || name == kSortScriptName) return true;
+  if (!name.ends_with(".html")) return false;
+  name.remove_suffix(5);
+  if (consume(name, "loadcase")) return consume_number(name) && name.empty();
+  if (!consume(name, "lc") || !consume_number(name)) return false;
+  bool parts = false;
+  for (const std::string_view part : {"_sub", "_sig"}) {
+    if (!consume(name, part)) continue;
+    if (!consume_number(name)) return false;
+    parts = true;
+  }
+  return parts && name.empty();
+}
+
+std::string master_file_path(const std::string& directory, const std::string& extension) {
+  return directory + "/master" + extension;
+}
+
+std::string loadcase_file_path(const std::string& directory, int loadcase, const std::string& extension) {
+  return directory + strprintf("/loadcase_%d", loadcase) + extension;
+}
+
+std::string signal_file_path(const std::string& directory, const SignalPlace& place, const std::string& extension) {
+  return directory + "/" + signal_stem(place) + extension;
+}
+
+std::string signal_view_file_path(const std::string& directory, const SignalPlace& place, SignalView view,
+                                  const std::string& extension) {
+  return directory + "/" + signal_view_name(place, view) + extension;
+}

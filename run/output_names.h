@@ -3,18 +3,26 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // Which picture of a signal: the tests with mean and corridors, or the mean
 // with the simulation.
 enum class SignalView { kExperiment, kResult };
 
-// Where a signal stands: loadcase i, subloadcase j (0: the loadcase's own
-// signals), signal k.
-struct SignalPlace {
+// Where a record stands: loadcase i, subloadcase j (0: the loadcase itself).
+struct RecordPlace {
   int loadcase = 1;
   int subloadcase = 0;
+};
+
+// Where a signal stands: signal k of the record at its record place
+// (subloadcase 0: one of the loadcase's own signals).
+struct SignalPlace : RecordPlace {
   int signal = 1;
 };
+
+// The place of the signal at `signal_index` (from 0) of the record at `record`.
+SignalPlace signal_place(const RecordPlace& record, std::size_t signal_index);
 
 // "lc%d_sig%d", or "lc%d_sub%d_sig%d" for a subloadcase signal.
 std::string signal_stem(const SignalPlace& place);
@@ -23,7 +31,8 @@ const char* view_suffix(SignalView view);
 // "lc1_sig2_exp": the stem and the view.
 std::string signal_view_name(const SignalPlace& place, SignalView view);
 
-// "curves/lc1_sig2_exp.dat" (extension with its dot).
+// "lc1_sig2_exp.dat" (extension with its dot), and the same under "curves/".
+std::string curve_file_name(const SignalPlace& place, SignalView view, const std::string& extension);
 std::string curve_file_path(const SignalPlace& place, SignalView view, const std::string& extension);
 // "lc1_sig2_exp.png", or "big_lc1_sig2_exp.png" when large.
 std::string image_file_name(const SignalPlace& place, SignalView view, bool large);
@@ -31,8 +40,23 @@ std::string image_file_name(const SignalPlace& place, SignalView view, bool larg
 std::string image_file_path(const SignalPlace& place, SignalView view, bool large);
 
 // HTML pages inside "html/".
-std::string loadcase_page_name(int loadcase);                  // "loadcase%d.html"
-std::string subcase_page_name(int loadcase, int subloadcase);  // "lc%d_sub%d.html"
-std::string signal_page_name(const SignalPlace& place);        // "lc%d_sig%d.html" / "lc%d_sub%d_sig%d.html"
+std::string loadcase_page_name(int loadcase);             // "loadcase%d.html"
+std::string subcase_page_name(const RecordPlace& place);  // "lc%d_sub%d.html"
+std::string signal_page_name(const SignalPlace& place);   // "lc%d_sig%d.html" / "lc%d_sub%d_sig%d.html"
 inline constexpr const char* kAllPagesName = "all_pages.html";
 inline constexpr const char* kSortScriptName = "sorttable.js";
+// Whether `name` is one that the report gives a page or script of its own
+// in "html/" (the names above, any numbers), so that the main page must not
+// take it.
+bool is_report_page_name(std::string_view name);
+
+// Post-processor files inside its directory ("hypergraph", "lspost",
+// "pamview"); extensions with their dot.
+std::string master_file_path(const std::string& directory, const std::string& extension);  // "<d>/master<e>"
+std::string loadcase_file_path(const std::string& directory, int loadcase,
+                               const std::string& extension);  // "<d>/loadcase_%d<e>"
+// "<d>/lc1_sig2<e>": the command file of one signal.
+std::string signal_file_path(const std::string& directory, const SignalPlace& place, const std::string& extension);
+// "<d>/lc1_sig2_exp<e>": the command file of one view of a signal.
+std::string signal_view_file_path(const std::string& directory, const SignalPlace& place, SignalView view,
+                                  const std::string& extension);

@@ -118,7 +118,7 @@ void BM_WriteCurveFiles(benchmark::State& state) {
   LargeCase& run = large_case();
   std::uintmax_t bytes = 0;
   for (auto _ : state) {
-    for (int i = 0; i < kLoadcases; ++i) write_signal_curve_files(run.loadcases[i], i + 1, 0);
+    for (int i = 0; i < kLoadcases; ++i) write_signal_curve_files(run.loadcases[i], {i + 1, 0});
     state.PauseTiming();
     bytes = remove_curve_files();
     state.ResumeTiming();

@@ -115,11 +115,10 @@ int template_fill_input(const std::uint8_t* data, std::size_t size) {
   const std::string page_template = parts[0];
   const Loadcase& record = state.loadcases[0].subloadcases[0];
   fill_template(page_template, main_page_keywords(state));
-  bool listed = false;
-  fill_template(page_template, record_page_keywords(state, state.loadcases[0], {0, -1, 0}, &listed));
-  fill_template(page_template, record_page_keywords(state, record, {0, 0, 2}, nullptr));
-  for (int k = 0; k < 2; ++k) fill_template(page_template, signal_page_keywords(state, record, {0, 0, k}));
-  fill_template(page_template, signal_page_keywords(state, state.loadcases[0].subloadcases[1], {0, 1, 0}));
+  fill_template(page_template, record_page_keywords(state, state.loadcases[0], {1, 0}));
+  fill_template(page_template, record_page_keywords(state, record, {1, 1}));
+  for (int k = 1; k <= 2; ++k) fill_template(page_template, signal_page_keywords(state, record, {1, 1, k}));
+  fill_template(page_template, signal_page_keywords(state, state.loadcases[0].subloadcases[1], {1, 2, 1}));
   return 0;
 }
 

@@ -3,7 +3,7 @@
 #pragma once
 
 void write_main_page();       // mainTPL.html -> html/<GlobalState.html_main_page>, sets GlobalState.date_text
-bool write_loadcase_pages();  // loadcase<i>.html; true when any page listed subloadcases
+void write_loadcase_pages();  // loadcase<i>.html
 void write_subcase_pages();   // lc<i>_sub<j>.html (written whenever a loadcase holds no signals)
 void write_signal_pages();    // lc<i>_sig<k>.html / lc<i>_sub<j>_sig<k>.html
 void write_all_pages();       // all_pages.html

@@ -8,6 +8,7 @@
 #include "run/messages.h"
 #include "run/model.h"
 #include "run/output_names.h"
+#include "run/rated_records.h"
 #include "run/text.h"
 
 namespace {
@@ -35,27 +36,20 @@ struct ReportPage {
   bool signal_page = false;
 };
 
+// The main page, then each loadcase page with the pages of what rates the
+// loadcase: its own signal pages, or each subcase page with its signal pages.
 std::vector<ReportPage> report_pages() {
   const GlobalState& state = *global_state;
   std::vector<ReportPage> pages{{"html/" + state.html_main_page}};
-  for (std::size_t l = 0; l < state.loadcases.size(); ++l) {
-    const Loadcase& loadcase = state.loadcases[l];
-    const int i = static_cast<int>(l) + 1;
-    pages.push_back({"html/" + loadcase_page_name(i)});
-    if (!loadcase.signals.empty()) {
-      for (std::size_t k = 0; k < loadcase.signals.size(); ++k) {
-        pages.push_back({"html/" + signal_page_name({i, 0, static_cast<int>(k) + 1}), true});
+  for_each_loadcase(state, [&](const Loadcase& loadcase, int number) {
+    pages.push_back({"html/" + loadcase_page_name(number)});
+    for_each_rated_record(loadcase, number, [&](const Loadcase& record, const RecordPlace& place) {
+      if (place.subloadcase != 0) pages.push_back({"html/" + subcase_page_name(place)});
+      for (std::size_t k = 0; k < record.signals.size(); ++k) {
+        pages.push_back({"html/" + signal_page_name(signal_place(place, k)), true});
       }
-      continue;
-    }
-    for (std::size_t s = 0; s < loadcase.subloadcases.size(); ++s) {
-      const int j = static_cast<int>(s) + 1;
-      pages.push_back({"html/" + subcase_page_name(i, j)});
-      for (std::size_t k = 0; k < loadcase.subloadcases[s].signals.size(); ++k) {
-        pages.push_back({"html/" + signal_page_name({i, j, static_cast<int>(k) + 1}), true});
-      }
-    }
-  }
+    });
+  });
   return pages;
 }
 

@@ -11,6 +11,7 @@
 #include "report/short_number.h"
 #include "run/messages.h"
 #include "run/output_names.h"
+#include "run/rated_records.h"
 #include "run/units.h"
 
 namespace {
@@ -20,7 +21,7 @@ std::string link(const std::string& target, const char* text) {
 }
 
 std::string image_path(const SignalPlace& place, SignalView view, bool large) {
-  return "../images/" + image_file_name(place, view, large);
+  return "../" + image_file_path(place, view, large);
 }
 
 const char* method_name(const Loadcase& record, const Signal& signal) {
@@ -201,28 +202,23 @@ std::string legend_rows(const GlobalState& state, const Loadcase& record, int si
                                       : iso9790_legend(state, record, signal_index);
 }
 
-PageKeywords signal_page_keywords(const GlobalState& state, const Loadcase& record, const SignalPagePlace& place) {
+PageKeywords signal_page_keywords(const GlobalState& state, const Loadcase& record, const SignalPlace& place) {
   const GlobalParameters& parameters = report_parameters(state);
-  const Signal& signal = record.signals[place.signal];
-  const bool own_signal = place.subloadcase < 0;
-  const int loadcase_number = place.loadcase + 1;
-  const int number = place.signal + 1;
+  const int signal_index = place.signal - 1;
+  const Signal& signal = record.signals[static_cast<std::size_t>(signal_index)];
+  const bool own_signal = place.subloadcase == 0;
   const int signal_count = static_cast<int>(record.signals.size());
-  const SignalPlace here{loadcase_number, place.subloadcase + 1, number};
   const bool milliseconds = output_times_in_milliseconds(state);
   const std::string interval = time_text(signal.t_min, milliseconds) + " - " + time_text(signal.t_max, milliseconds);
   const bool corridor_curves = !signal.corridor_file_curves.empty();
 
   std::string previous, next;
-  if (place.signal > 0)
-    previous = link(signal_page_name({here.loadcase, here.subloadcase, number - 1}), "Previous Signal");
-  if (place.signal < signal_count - 1) {
-    next = link(signal_page_name({here.loadcase, here.subloadcase, number + 1}), "Next Signal");
-  }
-  std::string up = link(loadcase_page_name(loadcase_number), "Up to Loadcase");
+  if (place.signal > 1) previous = link(signal_page_name({place, place.signal - 1}), "Previous Signal");
+  if (place.signal < signal_count) next = link(signal_page_name({place, place.signal + 1}), "Next Signal");
+  std::string up = link(loadcase_page_name(place.loadcase), "Up to Loadcase");
   if (!own_signal) {
     // Closes the template's header cell and opens a second one for the loadcase.
-    up = link(subcase_page_name(loadcase_number, here.subloadcase), "Up to Experiment") +
+    up = link(subcase_page_name(place), "Up to Experiment") +
          "</th>\n          <th style=\"width: 20%;text-align: left;  font-weight: normal;\">" + up;
   }
 
@@ -232,23 +228,23 @@ PageKeywords signal_page_keywords(const GlobalState& state, const Loadcase& reco
       {"DES_MOD", html_text(parameters.des_mod)},
       {"NAM_LC", html_text(record.name)},
       {"LOAD_EXP", own_signal ? "Load Case" : "Experiment"},
-      {"EXPERIMENT", strprintf("%d", own_signal ? loadcase_number : here.subloadcase)},
-      {"LOADCASE", own_signal ? std::string() : strprintf("Load Case %d", loadcase_number)},
+      {"EXPERIMENT", strprintf("%d", own_signal ? place.loadcase : place.subloadcase)},
+      {"LOADCASE", own_signal ? std::string() : strprintf("Load Case %d", place.loadcase)},
       {"FUNCTION_A", corridor_file_name(signal)},
-      {"IMAGE1_BIG", image_path(here, SignalView::kExperiment, true)},
-      {"IMAGE2_BIG", image_path(here, SignalView::kResult, true)},
-      {"IMAGE1", image_path(here, SignalView::kExperiment, false)},
-      {"IMAGE2", image_path(here, SignalView::kResult, false)},
+      {"IMAGE1_BIG", image_path(place, SignalView::kExperiment, true)},
+      {"IMAGE2_BIG", image_path(place, SignalView::kResult, true)},
+      {"IMAGE1", image_path(place, SignalView::kExperiment, false)},
+      {"IMAGE2", image_path(place, SignalView::kResult, false)},
       {"INTERVALL", interval},
       {"INTERVAL", interval},
-      {"LEGEND", legend_rows(state, record, place.signal), true},
+      {"LEGEND", legend_rows(state, record, signal_index), true},
       {"LINK_PREV", previous},
       {"LINK_NEXT", next},
       {"LINK_UP", up},
       {"LINK_MAIN", link(state.html_main_page, "Up to Summary")},
       {"METHOD", method_name(record, signal)},
       {"NAM_SIG", html_text(signal.name)},
-      {"SIGNAL", strprintf("%d", number)},
+      {"SIGNAL", strprintf("%d", place.signal)},
       {"VALUE_DELTA_MINMAX", time_text(signal.d_min, milliseconds) + " - " + time_text(signal.d_max, milliseconds)},
       {"VALUE_DELTA", time_text(signal.dt * signal.best_shift, milliseconds)},
       {"VALUE_EXPK", strprintf("%d", parameters.k)},
@@ -282,23 +278,9 @@ void write_signal_pages() {
   const GlobalState& state = *global_state;
   const std::string default_template = read_template("signalTPL.html", TemplateFailure::kFileCantBeOpened);
   const std::string iso9790_template = read_template("biofidelityTPL.html", TemplateFailure::kFileCantBeOpened);
-  const auto write_record = [&](const Loadcase& record, int loadcase, int subloadcase) {
+  for_each_rated_signal(state, [&](const Loadcase& record, const SignalPlace& place, std::size_t) {
     const std::string& page_template = record.method == kMethodZelk ? default_template : iso9790_template;
-    for (std::size_t k = 0; k < record.signals.size(); ++k) {
-      const SignalPagePlace place{loadcase, subloadcase, static_cast<int>(k)};
-      const std::string page = fill_template(page_template, signal_page_keywords(state, record, place));
-      write_page(signal_page_name({loadcase + 1, subloadcase + 1, place.signal + 1}), page,
-                 CreateFailure::kFileCantBeCreated);
-    }
-  };
-  for (std::size_t l = 0; l < state.loadcases.size(); ++l) {
-    const Loadcase& loadcase = state.loadcases[l];
-    if (!loadcase.signals.empty()) {
-      write_record(loadcase, static_cast<int>(l), -1);
-      continue;
-    }
-    for (std::size_t s = 0; s < loadcase.subloadcases.size(); ++s) {
-      write_record(loadcase.subloadcases[s], static_cast<int>(l), static_cast<int>(s));
-    }
-  }
+    write_page(signal_page_name(place), fill_template(page_template, signal_page_keywords(state, record, place)),
+               CreateFailure::kFileCantBeCreated);
+  });
 }

@@ -5,14 +5,7 @@
 
 #include "report/html/template_fill.h"
 #include "run/model.h"
-
-// Where a signal page stands: loadcase index (from 0), subloadcase index
-// (-1 for a loadcase's own signal) and signal index (from 0).
-struct SignalPagePlace {
-  int loadcase = 0;
-  int subloadcase = -1;
-  int signal = 0;
-};
+#include "run/output_names.h"
 
 // The colour attribute value of a colour index, double quotes included:
 // "blue", "green", "red", "black" for the named indexes (-5, -4, -3, -6 and
@@ -28,5 +21,5 @@ bool output_times_in_milliseconds(const GlobalState& state);
 // The legend rows of a signal of `record`.
 std::string legend_rows(const GlobalState& state, const Loadcase& record, int signal_index);
 
-// Keywords of the signal page of signal `place.signal` of `record`.
-PageKeywords signal_page_keywords(const GlobalState& state, const Loadcase& record, const SignalPagePlace& place);
+// Keywords of the signal page of the signal at `place`, which `record` holds.
+PageKeywords signal_page_keywords(const GlobalState& state, const Loadcase& record, const SignalPlace& place);

@@ -8,6 +8,7 @@
 #include "report/short_number.h"
 #include "run/messages.h"
 #include "run/output_names.h"
+#include "run/rated_records.h"
 
 namespace {
 
@@ -71,13 +72,11 @@ PageKeywords main_page_keywords(const GlobalState& state) {
       {"TABELLE_LC",
        [&state, weight_sum] {
          std::string rows;
-         for (std::size_t i = 0; i < state.loadcases.size(); ++i) {
-           const Loadcase& loadcase = state.loadcases[i];
-           const int number = static_cast<int>(i) + 1;
+         for_each_loadcase(state, [&](const Loadcase& loadcase, int number) {
            rows += table_row(number, link(loadcase_page_name(number), html_text(loadcase.name)), loadcase.rating,
                              loadcase.weight);
            *weight_sum += loadcase.weight;
-         }
+         });
          return rows;
        }},
       {"TABELLE_RATING", [&parameters, weight_sum] { return rating_cells(parameters.total_rating, *weight_sum); }},
@@ -85,25 +84,25 @@ PageKeywords main_page_keywords(const GlobalState& state) {
   return keywords;
 }
 
-PageKeywords record_page_keywords(const GlobalState& state, const Loadcase& record, const RecordPlace& place,
-                                  bool* listed_subloadcases) {
+PageKeywords record_page_keywords(const GlobalState& state, const Loadcase& record, const RecordPlace& place) {
   const GlobalParameters& parameters = report_parameters(state);
-  const int loadcase_number = place.loadcase + 1;
-  const bool loadcase_page = place.subloadcase < 0;
+  const bool loadcase_page = place.subloadcase == 0;
   const int loadcase_count = static_cast<int>(state.loadcases.size());
 
   std::string previous, next, up;
   if (loadcase_page) {
-    if (place.loadcase > 0) previous = link(loadcase_page_name(place.loadcase), "Previous Loadcase");
-    if (place.loadcase < loadcase_count - 1) next = link(loadcase_page_name(place.loadcase + 2), "Next Loadcase");
+    if (place.loadcase > 1) previous = link(loadcase_page_name(place.loadcase - 1), "Previous Loadcase");
+    if (place.loadcase < loadcase_count) next = link(loadcase_page_name(place.loadcase + 1), "Next Loadcase");
   } else {
-    if (place.subloadcase > 0) {
-      previous = link(subcase_page_name(loadcase_number, place.subloadcase), "Previous Experiment");
+    const auto subloadcase_count =
+        static_cast<int>(state.loadcases[static_cast<std::size_t>(place.loadcase - 1)].subloadcases.size());
+    if (place.subloadcase > 1) {
+      previous = link(subcase_page_name({place.loadcase, place.subloadcase - 1}), "Previous Experiment");
     }
-    if (place.subloadcase < place.subloadcase_count - 1) {
-      next = link(subcase_page_name(loadcase_number, place.subloadcase + 2), "Next Experiment");
+    if (place.subloadcase < subloadcase_count) {
+      next = link(subcase_page_name({place.loadcase, place.subloadcase + 1}), "Next Experiment");
     }
-    up = link(loadcase_page_name(loadcase_number), "Up to Loadcase");
+    up = link(loadcase_page_name(place.loadcase), "Up to Loadcase");
   }
 
   auto weight_sum = std::make_shared<double>(0.0);
@@ -114,8 +113,8 @@ PageKeywords record_page_keywords(const GlobalState& state, const Loadcase& reco
       {"DES_LC", html_text(record.description)},
       {"DATUM", state.date_text},
       {"EXP_SIG", record.signals.empty() ? "Experiment" : "Signals"},
-      {"EXPERIMENT", strprintf("%d", loadcase_page ? loadcase_number : place.subloadcase + 1)},
-      {"LOADCASE", strprintf("%d", loadcase_number)},
+      {"EXPERIMENT", strprintf("%d", loadcase_page ? place.loadcase : place.subloadcase)},
+      {"LOADCASE", strprintf("%d", place.loadcase)},
       {"LINK_PREV_LC", previous},
       {"LINK_NEXT_LC", next},
       {"LINK_UP", up},
@@ -123,24 +122,22 @@ PageKeywords record_page_keywords(const GlobalState& state, const Loadcase& reco
   };
   keywords.tables = {
       {"TABELLE_SIGNAL",
-       [&record, place, loadcase_number, weight_sum, listed_subloadcases] {
+       [&record, place, weight_sum] {
          std::string rows;
          if (!record.signals.empty()) {
            for (std::size_t k = 0; k < record.signals.size(); ++k) {
              const Signal& signal = record.signals[k];
-             const int number = static_cast<int>(k) + 1;
-             const SignalPlace signal_place{loadcase_number, place.subloadcase + 1, number};
-             rows += table_row(number, link(signal_page_name(signal_place), html_text(signal.name)),
+             const SignalPlace signal_at = signal_place(place, k);
+             rows += table_row(signal_at.signal, link(signal_page_name(signal_at), html_text(signal.name)),
                                signal.signal_rating, signal.weight);
              *weight_sum += signal.weight;
            }
            return rows;
          }
-         if (listed_subloadcases != nullptr) *listed_subloadcases = true;
-         for (std::size_t j = 0; j < record.subloadcases.size(); ++j) {
-           const Loadcase& subloadcase = record.subloadcases[j];
-           const int number = static_cast<int>(j) + 1;
-           rows += table_row(number, link(subcase_page_name(loadcase_number, number), html_text(subloadcase.name)),
+         int number = 0;
+         for (const Loadcase& subloadcase : record.subloadcases) {
+           ++number;
+           rows += table_row(number, link(subcase_page_name({place.loadcase, number}), html_text(subloadcase.name)),
                              subloadcase.rating, subloadcase.weight);
            *weight_sum += subloadcase.weight;
          }
@@ -162,35 +159,29 @@ void write_main_page() {
              CreateFailure::kCantCreateFile);
 }
 
-bool write_loadcase_pages() {
+void write_loadcase_pages() {
   const GlobalState& state = *global_state;
   const std::string page_template = read_template("loadcaseTPL.html", TemplateFailure::kFileCantBeOpened);
-  bool any_listed = false;
-  for (std::size_t l = 0; l < state.loadcases.size(); ++l) {
-    bool listed = false;
-    const RecordPlace place{static_cast<int>(l), -1, 0};
-    const std::string page =
-        fill_template(page_template, record_page_keywords(state, state.loadcases[l], place, &listed));
-    write_page(loadcase_page_name(place.loadcase + 1), page, CreateFailure::kFileCantBeCreated);
-    any_listed = any_listed || listed;
-  }
-  return any_listed;
+  for_each_loadcase(state, [&](const Loadcase& loadcase, int number) {
+    const std::string page = fill_template(page_template, record_page_keywords(state, loadcase, {number, 0}));
+    write_page(loadcase_page_name(number), page, CreateFailure::kFileCantBeCreated);
+  });
 }
 
+// Every subloadcase gets its page, also one of a loadcase that holds signals
+// and so is rated without it.
 void write_subcase_pages() {
   const GlobalState& state = *global_state;
   bool any_subloadcase = false;
   for (const Loadcase& loadcase : state.loadcases) any_subloadcase = any_subloadcase || !loadcase.subloadcases.empty();
   if (!any_subloadcase) return;
   const std::string page_template = read_template("subcaseTPL.html", TemplateFailure::kFileCantBeOpened);
-  for (std::size_t l = 0; l < state.loadcases.size(); ++l) {
-    const Loadcase& loadcase = state.loadcases[l];
-    const int count = static_cast<int>(loadcase.subloadcases.size());
-    for (int s = 0; s < count; ++s) {
-      const RecordPlace place{static_cast<int>(l), s, count};
-      const std::string page =
-          fill_template(page_template, record_page_keywords(state, loadcase.subloadcases[s], place, nullptr));
-      write_page(subcase_page_name(place.loadcase + 1, s + 1), page, CreateFailure::kFileCantBeCreated);
+  for_each_loadcase(state, [&](const Loadcase& loadcase, int loadcase_number) {
+    int number = 0;
+    for (const Loadcase& subloadcase : loadcase.subloadcases) {
+      const RecordPlace place{loadcase_number, ++number};
+      const std::string page = fill_template(page_template, record_page_keywords(state, subloadcase, place));
+      write_page(subcase_page_name(place), page, CreateFailure::kFileCantBeCreated);
     }
-  }
+  });
 }

@@ -6,6 +6,7 @@
 
 #include "report/html/template_fill.h"
 #include "run/model.h"
+#include "run/output_names.h"
 
 // The report's date: month, day in two characters and year ("Mar  3 2010").
 std::string report_date_text(const std::tm& local_time);
@@ -13,17 +14,7 @@ std::string report_date_text(const std::tm& local_time);
 // Keywords of the main page (DES_MOD, DES_GLO, DATUM; TABELLE_LC, TABELLE_RATING).
 PageKeywords main_page_keywords(const GlobalState& state);
 
-// Where a loadcase or subloadcase page stands: loadcase index (from 0), the
-// subloadcase index (-1 on a loadcase page) and the loadcase's count of
-// subloadcases (0 on a loadcase page).
-struct RecordPlace {
-  int loadcase = 0;
-  int subloadcase = -1;
-  int subloadcase_count = 0;
-};
-
-// Keywords of a loadcase or subloadcase page of `record`. When the page's
-// TABELLE_SIGNAL lists the subloadcases of a record without signals,
-// `listed_subloadcases` (which must outlive the fill) becomes true.
-PageKeywords record_page_keywords(const GlobalState& state, const Loadcase& record, const RecordPlace& place,
-                                  bool* listed_subloadcases);
+// Keywords of the loadcase page (subloadcase 0) or subloadcase page of
+// `record` at `place`. The page's table lists the record's signals, or, for a
+// record without signals, its subloadcases.
+PageKeywords record_page_keywords(const GlobalState& state, const Loadcase& record, const RecordPlace& place);

@@ -3,9 +3,11 @@
 #include <vector>
 
 #include "plot/axis_ranges.h"
+#include "report/curve_files.h"
 #include "report/curve_names.h"
-#include "report/postprocessors/curve_records.h"
+#include "report/postprocessors/postprocessor_colors.h"
 #include "run/messages.h"
+#include "run/rated_records.h"
 
 namespace {
 
@@ -24,9 +26,13 @@ std::string curve_color(const CurveRecord& record) {
       return "3";
     case CurveRole::kOuterCorridor:
       return "4";
-    default:
-      return "0";
+    case CurveRole::kMean:
+    case CurveRole::kReference:
+    case CurveRole::kIntervalStart:
+    case CurveRole::kIntervalEnd:
+      break;
   }
+  return "0";
 }
 
 // The two declarations of a signal: its exp curve file, then its res one
@@ -38,13 +44,12 @@ void write_declarations(OutputFile& file, const Loadcase& record, const SignalPl
   }
 }
 
-// The declarations of every signal that loadcase number `i` covers: its
+// The declarations of every signal that rates loadcase number `number`: its
 // own, or those of its subloadcases.
-void write_loadcase_declarations(OutputFile& file, const Loadcase& loadcase, int i, int& plot_file) {
-  auto declare = [&](const Loadcase& record, const SignalPlace& place, std::size_t) {
+void write_loadcase_declarations(OutputFile& file, const Loadcase& loadcase, int number, int& plot_file) {
+  for_each_rated_signal(loadcase, number, [&](const Loadcase& record, const SignalPlace& place, std::size_t) {
     write_declarations(file, record, place, plot_file);
-  };
-  for_each_covered_signal_of(loadcase, i, declare);
+  });
 }
 
 void write_four_pages(OutputFile& file, const Loadcase& record, std::size_t signal_index, int& plot_file) {
@@ -56,6 +61,8 @@ void write_four_pages(OutputFile& file, const Loadcase& record, std::size_t sign
   ++plot_file;
 }
 
+constexpr const char* kDirectory = "hypergraph";
+constexpr const char* kExtension = ".mvw";
 constexpr const char* kHead = "{ safe_quotes_on }\n";
 constexpr const char* kId = "*Id(\"HyperGraph\", \"7.*\")\n";
 
@@ -170,28 +177,24 @@ void write_hypergraph_page(OutputFile& file, int page, const Loadcase& record, s
 }
 
 void write_hypergraph_files() {
-  OutputFile master("hypergraph/master.mvw");
+  OutputFile master(master_file_path(kDirectory, kExtension));
   master.write(kHead);
   int master_plot_file = 1;
-  int i = 0;
-  for (const Loadcase& loadcase : global_state->loadcases) {
-    ++i;
-    write_loadcase_declarations(master, loadcase, i, master_plot_file);
-  }
+  for_each_loadcase(*global_state, [&](const Loadcase& loadcase, int number) {
+    write_loadcase_declarations(master, loadcase, number, master_plot_file);
+  });
   master.write(kId);
   master_plot_file = 1;
 
-  i = 0;
-  for (const Loadcase& loadcase : global_state->loadcases) {
-    ++i;
-    OutputFile loadcase_file(strprintf("hypergraph/loadcase_%d.mvw", i));
+  for_each_loadcase(*global_state, [&](const Loadcase& loadcase, int number) {
+    OutputFile loadcase_file(loadcase_file_path(kDirectory, number, kExtension));
     loadcase_file.write(kHead);
     int loadcase_plot_file = 1;
-    write_loadcase_declarations(loadcase_file, loadcase, i, loadcase_plot_file);
+    write_loadcase_declarations(loadcase_file, loadcase, number, loadcase_plot_file);
     loadcase_file.write(kId);
     loadcase_plot_file = 1;
-    auto write_signal = [&](const Loadcase& record, const SignalPlace& place, std::size_t s) {
-      OutputFile signal_file("hypergraph/" + signal_stem(place) + ".mvw");
+    for_each_rated_signal(loadcase, number, [&](const Loadcase& record, const SignalPlace& place, std::size_t s) {
+      OutputFile signal_file(signal_file_path(kDirectory, place, kExtension));
       signal_file.write(kHead);
       int signal_plot_file = 1;
       write_declarations(signal_file, record, place, signal_plot_file);
@@ -201,9 +204,8 @@ void write_hypergraph_files() {
       write_four_pages(loadcase_file, record, s, loadcase_plot_file);
       write_four_pages(signal_file, record, s, signal_plot_file);
       signal_file.close();
-    };
-    for_each_covered_signal_of(loadcase, i, write_signal);
+    });
     loadcase_file.close();
-  }
+  });
   master.close();
 }

@@ -3,10 +3,15 @@
 #include <vector>
 
 #include "plot/axis_ranges.h"
-#include "report/postprocessors/curve_records.h"
+#include "report/curve_files.h"
+#include "report/postprocessors/postprocessor_colors.h"
 #include "run/messages.h"
+#include "run/rated_records.h"
 
 namespace {
+
+constexpr const char* kDirectory = "lspost";
+constexpr const char* kExtension = ".cfile";
 
 // Colour text and line width of a record; the shifted reference has no
 // style of its own.
@@ -43,7 +48,7 @@ bool curve_style(const CurveRecord& curve, std::string& color, int& width) {
 std::string view_block(const Loadcase& record, const SignalPlace& place, std::size_t signal_index, SignalView view,
                        double xmin, double xmax) {
   const Signal& signal = record.signals[signal_index];
-  const std::string curve_file = signal_view_name(place, view) + ".cur";
+  const std::string curve_file = curve_file_name(place, view, ".cur");
   std::string block = strprintf("open xydata curves/%s\n", curve_file.c_str());
   block += strprintf("show %s\n", curve_file.c_str());
   block += strprintf("xyplot %d xmin %f xmax %f\n", 1, xmin, xmax);
@@ -61,9 +66,9 @@ std::string view_block(const Loadcase& record, const SignalPlace& place, std::si
     if (curve_style(curves[k], color, width)) block += lspost_curve_style(static_cast<int>(k) + 1, color, width);
   }
   block += "xyplot 1 legend on\n";
-  block += strprintf("print win#1 PNG/I file \" images/%s\"\n", image_file_name(place, view, true).c_str());
+  block += strprintf("print win#1 PNG/I file \" %s\"\n", image_file_path(place, view, true).c_str());
   block += "xyplot 1 legend off\n";
-  block += strprintf("print win#1 PNG/I file \" images/%s\"\n", image_file_name(place, view, false).c_str());
+  block += strprintf("print win#1 PNG/I file \" %s\"\n", image_file_path(place, view, false).c_str());
   return block;
 }
 
@@ -77,7 +82,7 @@ std::string lspost_curve_style(int position, const std::string& color, int width
 void write_lspost_signal_commands(const Loadcase& record, const SignalPlace& place, std::size_t signal_index,
                                   OutputFile& master, OutputFile& loadcase_file) {
   const auto [xmin, xmax] = plot_time_range(record, record.signals[signal_index]);
-  OutputFile signal_file("lspost/" + signal_stem(place) + ".cfile");
+  OutputFile signal_file(signal_file_path(kDirectory, place, kExtension));
   std::string commands = view_block(record, place, signal_index, SignalView::kExperiment, xmin, xmax);
   if (record.method == kMethodZelk) {
     commands += view_block(record, place, signal_index, SignalView::kResult, xmin, xmax);
@@ -88,17 +93,15 @@ void write_lspost_signal_commands(const Loadcase& record, const SignalPlace& pla
 }
 
 void write_lspost_files() {
-  OutputFile master("lspost/master.cfile");
-  for (std::size_t i = 0; i < global_state->loadcases.size(); ++i) {
-    const int number = static_cast<int>(i) + 1;
-    OutputFile loadcase_file(strprintf("lspost/loadcase_%d.cfile", number));
-    auto write_signal = [&](const Loadcase& record, const SignalPlace& place, std::size_t s) {
+  OutputFile master(master_file_path(kDirectory, kExtension));
+  for_each_loadcase(*global_state, [&master](const Loadcase& loadcase, int number) {
+    OutputFile loadcase_file(loadcase_file_path(kDirectory, number, kExtension));
+    for_each_rated_signal(loadcase, number, [&](const Loadcase& record, const SignalPlace& place, std::size_t s) {
       write_lspost_signal_commands(record, place, s, master, loadcase_file);
-    };
-    for_each_covered_signal_of(global_state->loadcases[i], number, write_signal);
+    });
     loadcase_file.write("exit\n");
     loadcase_file.close();
-  }
+  });
   master.write("exit\n");
   master.close();
 }

@@ -3,16 +3,21 @@
 #include <filesystem>
 
 #include "plot/axis_ranges.h"
+#include "report/curve_files.h"
 #include "report/curve_names.h"
-#include "report/postprocessors/curve_records.h"
+#include "report/postprocessors/postprocessor_colors.h"
 #include "report/postprocessors/scripts.h"
 #include "run/messages.h"
 #include "run/output_names.h"
+#include "run/rated_records.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+constexpr const char* kDirectory = "pamview";
+constexpr const char* kScriptExtension = ".sh";
+constexpr const char* kCommandExtension = ".cmdf";
 constexpr const char* kPvCustom = "PV.custom";
 
 bool within(double factor, double low, double high) { return low < factor && factor < high; }
@@ -27,9 +32,13 @@ std::string curve_color(const CurveRecord& curve) {
       return "12";
     case CurveRole::kOuterCorridor:
       return "13";
-    default:
-      return "0";
+    case CurveRole::kMean:
+    case CurveRole::kReference:
+    case CurveRole::kIntervalStart:
+    case CurveRole::kIntervalEnd:
+      break;
   }
+  return "0";
 }
 
 // The number in a curve's comment line: tests by their data file, then
@@ -48,9 +57,11 @@ int curve_number(const CurveRecord& curve, SignalView view, int file_count) {
       return (exp ? file_count + 1 : 3) + curve.index;
     case CurveRole::kIntervalStart:
       return file_count + 5;
-    default:
-      return file_count + 6;
+    case CurveRole::kIntervalEnd:
+    case CurveRole::kReference:
+      break;
   }
+  return file_count + 6;
 }
 
 void write_print_block(OutputFile& file, const std::string& image, const char* closing) {
@@ -69,11 +80,11 @@ void write_print_block(OutputFile& file, const std::string& image, const char* c
 
 void write_command_file(const Loadcase& record, const SignalPlace& place, std::size_t signal_index, SignalView view) {
   const Signal& signal = record.signals[signal_index];
-  OutputFile file("pamview/" + signal_view_name(place, view) + ".cmdf");
+  OutputFile file(signal_view_file_path(kDirectory, place, view, kCommandExtension));
   const auto [xmin, xmax] = plot_time_range(record, signal);
   const Curve no_curve;
   const Curve& labels = signal.simulation_curve != nullptr ? *signal.simulation_curve : no_curve;
-  const std::string curve_file = signal_view_name(place, curve_file_view(record, view)) + ".pv";
+  const std::string curve_file = curve_file_name(place, curve_file_view(record, view), ".pv");
   write_pamview_plot_header(file, record, signal, curve_file, safe_curve_title(labels.x_name),
                             safe_curve_title(labels.y_name), xmin, xmax);
   const int file_count = static_cast<int>(record.data_files.size());
@@ -94,12 +105,12 @@ void write_command_file(const Loadcase& record, const SignalPlace& place, std::s
 }
 
 void write_master_script() {
-  OutputFile script("pamview/master.sh");
+  OutputFile script(master_file_path(kDirectory, kScriptExtension));
   script.write("#!/bin/csh -f\n");
   script.write("#\n");
-  for (std::size_t i = 0; i < global_state->loadcases.size(); ++i) {
-    script.printf("pamview/loadcase_%d.sh\n", static_cast<int>(i) + 1);
-  }
+  for_each_loadcase(*global_state, [&script](const Loadcase&, int number) {
+    script.write(loadcase_file_path(kDirectory, number, kScriptExtension) + "\n");
+  });
   script.write("#\n");
   write_browser_lines(script);
   finish_script(script);
@@ -107,17 +118,17 @@ void write_master_script() {
 
 // Two Pamview calls per rated signal of the loadcase: its own signals, or
 // those of its subloadcases.
-void write_loadcase_script(const std::string& program, const Loadcase& loadcase, int i) {
-  OutputFile script(strprintf("pamview/loadcase_%d.sh", i));
+void write_loadcase_script(const std::string& program, const Loadcase& loadcase, int number) {
+  OutputFile script(loadcase_file_path(kDirectory, number, kScriptExtension));
   script.write("#!/bin/csh -f\n");
-  auto write_calls = [&](const Loadcase&, const SignalPlace& place, std::size_t) {
+  for_each_rated_signal(loadcase, number, [&](const Loadcase&, const SignalPlace& place, std::size_t) {
     script.write("#\n");
     script.write("#\n");
     for (SignalView view : {SignalView::kExperiment, SignalView::kResult}) {
-      script.printf("%s -cmdf pamview/%s.cmdf >>& zelk.log\n", program.c_str(), signal_view_name(place, view).c_str());
+      const std::string command_file = signal_view_file_path(kDirectory, place, view, kCommandExtension);
+      script.printf("%s -cmdf %s >>& zelk.log\n", program.c_str(), command_file.c_str());
     }
-  };
-  for_each_covered_signal_of(loadcase, i, write_calls);
+  });
   script.write("#\n");
   finish_script(script);
 }
@@ -222,10 +233,10 @@ void write_pamview_files() {
   if (!global_state->pamview_program) fatal_error("Error: Environement variable PAMVIEW not set!");
   const std::string& program = *global_state->pamview_program;
   write_master_script();
-  for (std::size_t i = 0; i < global_state->loadcases.size(); ++i) {
-    write_loadcase_script(program, global_state->loadcases[i], static_cast<int>(i) + 1);
-  }
-  for_each_covered_signal([](const Loadcase& record, const SignalPlace& place, std::size_t s) {
+  for_each_loadcase(*global_state, [&program](const Loadcase& loadcase, int number) {
+    write_loadcase_script(program, loadcase, number);
+  });
+  for_each_rated_signal(*global_state, [](const Loadcase& record, const SignalPlace& place, std::size_t s) {
     write_command_file(record, place, s, SignalView::kExperiment);
     write_command_file(record, place, s, SignalView::kResult);
   });
@@ -233,7 +244,7 @@ void write_pamview_files() {
 
 std::vector<std::string> pamview_images() {
   std::vector<std::string> images;
-  for_each_covered_signal([&](const Loadcase&, const SignalPlace& place, std::size_t) {
+  for_each_rated_signal(*global_state, [&](const Loadcase&, const SignalPlace& place, std::size_t) {
     for (SignalView view : {SignalView::kExperiment, SignalView::kResult}) {
       images.push_back(image_file_path(place, view, true));
       images.push_back(image_file_path(place, view, false));

@@ -4,12 +4,13 @@
 #include <vector>
 
 #include "report/output_directories.h"
-#include "report/postprocessors/curve_records.h"
 #include "report/postprocessors/hypergraph.h"
 #include "report/postprocessors/lspost.h"
 #include "report/postprocessors/pamview.h"
+#include "report/postprocessors/postprocessor_colors.h"
 #include "report/postprocessors/scripts.h"
 #include "run/model.h"
+#include "run/output_names.h"
 
 const char* postprocessor_directory() {
   if (!global_state->postprocessor_configured) return nullptr;
@@ -41,20 +42,20 @@ void write_and_run_postprocessor(bool pv_custom_created) {
       warn_about_positional_colors(*global_state->colors);
       write_postprocessor_scripts(global_state->hypergraph_program, "hypergraph", "mvw", "-p ", "images/curves.ps");
       write_hypergraph_files();
-      run_master_script("hypergraph/master.sh");
+      run_master_script(master_file_path("hypergraph", ".sh"));
       images = hypergraph_images();
       break;
     case kCurveFormatLspost:
       warn_about_positional_colors(*global_state->colors);
       write_postprocessor_scripts(global_state->lspost_program, "lspost", "cfile", "c=", nullptr);
       write_lspost_files();
-      run_master_script("lspost/master.sh");
+      run_master_script(master_file_path("lspost", ".sh"));
       images = lspost_images();
       break;
     case kCurveFormatPamview:
       warn_about_positional_colors(*global_state->colors);
       write_pamview_files();
-      run_master_script("pamview/master.sh");
+      run_master_script(master_file_path("pamview", ".sh"));
       if (pv_custom_created) move_pv_custom();
       images = pamview_images();
       break;

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "report/postprocessors/curve_records.h"
 #include "run/messages.h"
 #include "run/output_names.h"
+#include "run/rated_records.h"
 
 extern char** environ;
 
@@ -41,14 +41,14 @@ void write_program_call(OutputFile& script, const std::string& program, const st
 }
 
 void write_lspost_conversion(OutputFile& script, const SignalPlace& place, SignalView view) {
-  const std::string image = image_file_name(place, view, false);
-  script.printf("convert images/%s -resize 390x254 images/%s\n", image.c_str(), image.c_str());
+  const std::string image = image_file_path(place, view, false);
+  script.printf("convert %s -resize 390x254 %s\n", image.c_str(), image.c_str());
 }
 
 // LSPOST prints the small images at full size: shrink them in place. The
 // loadcase scripts convert the "_res" image of every signal.
 void write_lspost_conversions(OutputFile& script, int only_loadcase) {
-  for_each_covered_signal([&](const Loadcase& record, const SignalPlace& place, std::size_t) {
+  for_each_rated_signal(*global_state, [&](const Loadcase& record, const SignalPlace& place, std::size_t) {
     if (only_loadcase != 0 && place.loadcase != only_loadcase) return;
     write_lspost_conversion(script, place, SignalView::kExperiment);
     if (only_loadcase != 0 || record.method == kMethodZelk) write_lspost_conversion(script, place, SignalView::kResult);
@@ -58,12 +58,11 @@ void write_lspost_conversions(OutputFile& script, int only_loadcase) {
 // The four pages of a signal from `page` on: exp small and large, res small
 // and large.
 void write_hypergraph_page_conversions(OutputFile& script, const SignalPlace& place, int page) {
-  const std::string name_exp = signal_view_name(place, SignalView::kExperiment);
-  const std::string name_res = signal_view_name(place, SignalView::kResult);
-  script.printf("convert -rotate 90 -resize 400x300 images/curve_%d.png images/%s.png\n", page, name_exp.c_str());
-  script.printf("convert -rotate 90 images/curve_%d.png images/big_%s.png\n", page + 1, name_exp.c_str());
-  script.printf("convert -rotate 90 -resize 400x300 images/curve_%d.png images/%s.png\n", page + 2, name_res.c_str());
-  script.printf("convert -rotate 90 images/curve_%d.png images/big_%s.png\n", page + 3, name_res.c_str());
+  for (const SignalView view : {SignalView::kExperiment, SignalView::kResult}) {
+    script.printf("convert -rotate 90 -resize 400x300 images/curve_%d.png %s\n", page++,
+                  image_file_path(place, view, false).c_str());
+    script.printf("convert -rotate 90 images/curve_%d.png %s\n", page++, image_file_path(place, view, true).c_str());
+  }
 }
 
 // HyperGraph prints every page into one PostScript file; Ghostscript splits
@@ -84,7 +83,7 @@ void write_hypergraph_conversions(OutputFile& script, int only_loadcase) {
     script.write(" images/curves.ps\n");
   }
   int page = 1;
-  for_each_covered_signal([&](const Loadcase&, const SignalPlace& place, std::size_t) {
+  for_each_rated_signal(*global_state, [&](const Loadcase&, const SignalPlace& place, std::size_t) {
     if (only_loadcase != 0 && place.loadcase != only_loadcase) return;
     write_hypergraph_page_conversions(script, place, page);
     page += 4;
@@ -99,11 +98,14 @@ void write_hypergraph_conversions(OutputFile& script, int only_loadcase) {
 
 void write_one_script(const std::string& program, const std::string& directory, const std::string& extension,
                       const std::string& path_prefix, const char* extra_argument, int loadcase) {
-  const std::string name = loadcase == 0 ? "master" : strprintf("loadcase_%d", loadcase);
-  OutputFile script(directory + "/" + name + ".sh");
+  const auto file_path = [&](const std::string& file_extension) {
+    return loadcase == 0 ? master_file_path(directory, file_extension)
+                         : loadcase_file_path(directory, loadcase, file_extension);
+  };
+  OutputFile script(file_path(".sh"));
   script.write("#!/bin/csh -f\n");
   script.write("#\n");
-  write_program_call(script, program, path_prefix + directory + "/" + name + "." + extension, extra_argument);
+  write_program_call(script, program, path_prefix + file_path("." + extension), extra_argument);
   script.write("#\n");
   const CurveFormat format = global_state->parameters->curve_format;
   if (format == kCurveFormatLspost) write_lspost_conversions(script, loadcase);
@@ -173,14 +175,14 @@ void write_postprocessor_scripts(const Text& program, const std::string& directo
                                  const std::string& path_prefix, const char* extra_argument) {
   if (!program) fatal_error("Error: Postprocessor not defined !");
   write_one_script(*program, directory, extension, path_prefix, extra_argument, 0);
-  for (std::size_t i = 0; i < global_state->loadcases.size(); ++i) {
-    write_one_script(*program, directory, extension, path_prefix, extra_argument, static_cast<int>(i) + 1);
-  }
+  for_each_loadcase(*global_state, [&](const Loadcase&, int number) {
+    write_one_script(*program, directory, extension, path_prefix, extra_argument, number);
+  });
 }
 
 std::vector<std::string> hypergraph_images() {
   std::vector<std::string> images;
-  for_each_covered_signal([&](const Loadcase&, const SignalPlace& place, std::size_t) {
+  for_each_rated_signal(*global_state, [&](const Loadcase&, const SignalPlace& place, std::size_t) {
     for (SignalView view : {SignalView::kExperiment, SignalView::kResult}) {
       images.push_back(image_file_path(place, view, false));
       images.push_back(image_file_path(place, view, true));
@@ -191,7 +193,7 @@ std::vector<std::string> hypergraph_images() {
 
 std::vector<std::string> lspost_images() {
   std::vector<std::string> images;
-  for_each_covered_signal([&](const Loadcase& record, const SignalPlace& place, std::size_t) {
+  for_each_rated_signal(*global_state, [&](const Loadcase& record, const SignalPlace& place, std::size_t) {
     images.push_back(image_file_path(place, SignalView::kExperiment, true));
     images.push_back(image_file_path(place, SignalView::kExperiment, false));
     if (record.method != kMethodZelk) return;

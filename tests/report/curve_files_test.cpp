@@ -284,7 +284,7 @@ TEST(SignalCurveFiles, RecordsInOrderForEachMethodAndDataFileCount) {
       ScopedWorkingDirectory in(dir.path());
       fs::create_directory("curves");
       const Loadcase record = record_of(c.method, c.files, c.corridor_file);
-      write_signal_curve_files(record, 2, 0);
+      write_signal_curve_files(record, {2, 0});
 
       const std::string exp = std::string("curves/lc2_sig1_exp") + format.extension;
       const std::string res = std::string("curves/lc2_sig1_res") + format.extension;
@@ -386,7 +386,7 @@ TEST(SignalCurveFiles, RepeatedTitlesAreMadeDistinct) {
       Loadcase record = record_of(kMethodZelk, c.tests.size() + 1, false);
       for (std::size_t f = 0; f < c.tests.size(); ++f) record.data_files[f].curves[0].title = c.tests[f];
       record.data_files.back().resampled[0].title = c.simulation;
-      write_signal_curve_files(record, 1, 0);
+      write_signal_curve_files(record, {1, 0});
 
       const bool pamview = format.format == kCurveFormatPamview;
       const std::vector<std::string>& exp = pamview ? c.pamview_exp : c.exp;
@@ -417,7 +417,7 @@ TEST(SignalCurveFiles, ReferenceShiftAndIntervalEnds) {
   Loadcase record = record_of(kMethodZelk, 2, false);
   record.signals[0].t_min = 0.0;   // both points at x = 0
   record.signals[0].t_max = -2.0;  // the second x slightly smaller
-  write_signal_curve_files(record, 1, 0);
+  write_signal_curve_files(record, {1, 0});
 
   const std::vector<Curve> curves = read_curve_file("curves/lc1_sig1_exp.dat");
   ASSERT_EQ(curves.size(), 9u);
@@ -453,7 +453,7 @@ TEST(SignalCurveFiles, SubloadcaseNamesAndEveryCurveOfTheRecord) {
   second.mean_curve = rating_test::owned(titled("mean2", 0.0, 1.0));
   second.simulation_curve = record.signals[0].simulation_curve;
   record.signals.push_back(std::move(second));
-  write_signal_curve_files(record, 3, 2);
+  write_signal_curve_files(record, {3, 2});
   EXPECT_EQ(list_files("curves"), (std::vector<std::string>{"lc3_sub2_sig1_exp.pv", "lc3_sub2_sig1_res.pv",
                                                             "lc3_sub2_sig2_exp.pv", "lc3_sub2_sig2_res.pv"}));
   // The second signal has no curve in the data files and no corridor.
@@ -468,7 +468,7 @@ TEST(SignalCurveFiles, FormatsWithoutCurveFilesWriteNone) {
     TempDir dir;
     ScopedWorkingDirectory in(dir.path());
     fs::create_directory("curves");
-    write_signal_curve_files(record_of(kMethodZelk, 3, false), 1, 0);
+    write_signal_curve_files(record_of(kMethodZelk, 3, false), {1, 0});
     EXPECT_TRUE(list_files("curves").empty());
   }
 }
@@ -480,7 +480,7 @@ TEST(SignalCurveFilesDeathTest, FileThatCannotBeCreatedEndsTheRun) {
   TempDir dir;
   ScopedWorkingDirectory in(dir.path());  // no "curves" directory
   const Loadcase record = record_of(kMethodZelk, 2, false);
-  EXPECT_EXIT(write_signal_curve_files(record, 1, 1), testing::ExitedWithCode(1),
+  EXPECT_EXIT(write_signal_curve_files(record, {1, 1}), testing::ExitedWithCode(1),
               "^Error: Can't create file curves/lc1_sub1_sig1_exp.cur\n$");
 
   // A link at the name is not written through: the run ends the same way,
@@ -488,7 +488,7 @@ TEST(SignalCurveFilesDeathTest, FileThatCannotBeCreatedEndsTheRun) {
   fs::create_directory("curves");
   fs::create_symlink("/dev/full", "curves/lc1_sub1_sig1_res.cur");
   rs.state().current_input_file = "run.ctl";
-  EXPECT_EXIT(write_signal_curve_files(record, 1, 1), testing::ExitedWithCode(1),
+  EXPECT_EXIT(write_signal_curve_files(record, {1, 1}), testing::ExitedWithCode(1),
               "^Error: Can't create file curves/lc1_sub1_sig1_res.cur\nIn file run.ctl\n$");
   EXPECT_EQ(read_file("curves/lc1_sub1_sig1_exp.cur").rfind("Curveplot\n", 0), 0u);
 }

@@ -66,13 +66,6 @@ TEST_F(ReportPages, WritesEveryPageOfTheRunAndTheDate) {
   EXPECT_NE(read_file("html/lc1_sig1.html").find(run_.state().date_text), std::string::npos);
 }
 
-TEST_F(ReportPages, ReturnsWhetherALoadcasePageListedSubloadcases) {
-  write_main_page();
-  EXPECT_TRUE(write_loadcase_pages());
-  run_.state().loadcases.resize(1);
-  EXPECT_FALSE(write_loadcase_pages());
-}
-
 TEST_F(ReportPages, EveryLinkFromTheMainPageNamesAWrittenFile) {
   write_every_page();
   test_support::write_file("html/sorttable.js", "");  // copied by the report driver
@@ -180,7 +173,7 @@ TEST_F(ReportPages, SubcasePagesComeEvenWhenTheLoadcaseTemplateListsNone) {
                            "<body>\n<div style=\"text-align: left;\">NAM_LC</div>\n</body>\n");
   run_.state().install_path = install.string();
   write_main_page();
-  EXPECT_FALSE(write_loadcase_pages());
+  write_loadcase_pages();
   write_subcase_pages();
   write_signal_pages();
   write_all_pages();

@@ -124,7 +124,7 @@ TEST(ResultsFile, WholeFileForSignalsAndSubloadcases) {
 
   // The in-memory text holds the same lines.
   ResultsText text;
-  emit_results(nullptr, text);
+  emit_results(text);
   EXPECT_EQ(text.text, file);
   EXPECT_EQ(test_support::list_files(dir.path()), std::vector<std::string>{"result_zelk.txt"});
 }
@@ -154,7 +154,7 @@ TEST(ResultsFile, EncryptedParametersGoToTheTextOnly) {
   EXPECT_EQ(file, expected("loadcases.txt"));
 
   ResultsText text;
-  emit_results(nullptr, text);
+  emit_results(text);
   const std::string rule(80, '-');
   const std::string& banner = test_support::kBanner;
   EXPECT_EQ(text.text, banner + "Global parameter:\n" + rule + "\nK 2\nD_MIN 0.02\n" + rule + "\nResults:\n" + rule +
@@ -174,7 +174,7 @@ TEST(ResultsFile, CentredCells) {
   };
   for (const Case& c : cases) {
     ResultsText text;
-    emit_centred_number(nullptr, c.value, 8, text);
+    emit_centred_number(text, c.value, 8);
     EXPECT_EQ(text.text, c.cell) << c.value;
   }
 }

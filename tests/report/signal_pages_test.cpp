@@ -26,7 +26,7 @@ constexpr const char* kKeywordOrder[] = {
 // Fills a template holding every keyword between braces, one per line, and
 // returns the values by keyword.
 std::vector<std::pair<std::string, std::string>> filled_values(const GlobalState& state, const Loadcase& record,
-                                                               SignalPagePlace place) {
+                                                               SignalPlace place) {
   std::string page_template;
   for (const char* keyword : kKeywordOrder) page_template += std::string("<td>{") + keyword + "}</td>\n";
   const std::string page = fill_template(page_template, signal_page_keywords(state, record, place));
@@ -58,7 +58,7 @@ std::string f8(double value) { return format_value8(value); }
 
 TEST(SignalPage, OfALoadcaseSignalFillsEveryKeyword) {
   ReportRun run;
-  const Values got = filled_values(run.state(), run.state().loadcases[0], {0, -1, 1});
+  const Values got = filled_values(run.state(), run.state().loadcases[0], {1, 0, 2});
   expect_values(got, {
                          {"DATUM", "Mar  3 2010"},
                          {"DES_MOD", "Model &lt;b&gt;v1&lt;/b&gt; &amp; co"},
@@ -118,7 +118,7 @@ std::string value_of(const Values& values, const std::string& keyword) {
 TEST(SignalPage, OfTheLastSignalWithCorridorCurvesInSeconds) {
   ReportRun run;
   run.state().signal_types->factor[33] = 1.0;
-  const Values got = filled_values(run.state(), run.state().loadcases[0], {0, -1, 2});
+  const Values got = filled_values(run.state(), run.state().loadcases[0], {1, 0, 3});
   EXPECT_EQ(value_of(got, "FUNCTION_A"), "head&lt;1&gt;.txt");
   EXPECT_EQ(value_of(got, "VALUE_A0"), "-");
   EXPECT_EQ(value_of(got, "VALUE_B0"), "-");
@@ -133,7 +133,7 @@ TEST(SignalPage, OfASubloadcaseSignalNamesTheExperimentAndLinksBothLevels) {
   ReportRun run;
   run.parameters().font_small_text = "9pt\"><b>";
   run.state().loadcases[1].subloadcases[0].signals[0].corridor_file = "plain.txt";
-  const Values got = filled_values(run.state(), run.state().loadcases[1].subloadcases[0], {1, 0, 0});
+  const Values got = filled_values(run.state(), run.state().loadcases[1].subloadcases[0], {2, 1, 1});
   EXPECT_EQ(value_of(got, "NAM_LC"), "Side A");
   EXPECT_EQ(value_of(got, "LOAD_EXP"), "Experiment");
   EXPECT_EQ(value_of(got, "EXPERIMENT"), "1");
@@ -159,9 +159,9 @@ TEST(SignalPage, MethodNamesFollowTheRecordAndTheNormMode) {
   };
   for (const auto& [mode, name] : modes) {
     iso.signals[3].y_norm_mode = mode;
-    EXPECT_EQ(value_of(filled_values(run.state(), iso, {1, 1, 3}), "METHOD"), name);
+    EXPECT_EQ(value_of(filled_values(run.state(), iso, {2, 2, 4}), "METHOD"), name);
   }
-  EXPECT_EQ(value_of(filled_values(run.state(), iso, {1, 1, 3}), "LINK_NEXT"), "");
+  EXPECT_EQ(value_of(filled_values(run.state(), iso, {2, 2, 4}), "LINK_NEXT"), "");
 }
 
 TEST(ColourText, NamesTableEntriesAndEverythingElseBlack) {
@@ -282,7 +282,7 @@ TEST(Legend, ReplacesItsTemplateLineAfterEarlierKeywords) {
   ReportRun run;
   const Loadcase& record = run.state().loadcases[0];
   const std::string page = fill_template("<table>\nNAM_SIG x LEGEND y SIGNAL\n</table>\n",
-                                         signal_page_keywords(run.state(), record, {0, -1, 0}));
+                                         signal_page_keywords(run.state(), record, {1, 0, 1}));
   EXPECT_EQ(page, "<table>\nFront &lt;i&gt;al&lt;/i&gt; signal 1" + legend_rows(run.state(), record, 0) + "</table>\n");
 }
 

@@ -88,12 +88,10 @@ struct RecordPage {
   std::string links;  // the four link lines
   std::string rows;
   std::string tail;  // the rating cells after the table
-  bool listed;
 };
 
 RecordPage fill_record(const GlobalState& state, const Loadcase& record, RecordPlace place) {
-  bool listed = false;
-  const std::string page = fill_template(kRecordTemplate, record_page_keywords(state, record, place, &listed));
+  const std::string page = fill_template(kRecordTemplate, record_page_keywords(state, record, place));
   RecordPage parts;
   std::size_t at = 0;
   const auto take_lines = [&](int count) {
@@ -109,14 +107,13 @@ RecordPage fill_record(const GlobalState& state, const Loadcase& record, RecordP
   const std::size_t rating = page.find(kRatingCell, at);
   parts.rows = page.substr(at, rating - at);
   parts.tail = page.substr(rating);
-  parts.listed = listed;
   return parts;
 }
 
 TEST(LoadcasePage, OfTheFirstLoadcaseListsItsSignals) {
   ReportRun run;
   const Loadcase& first = run.state().loadcases[0];
-  const RecordPage page = fill_record(run.state(), first, {0, -1, 0});
+  const RecordPage page = fill_record(run.state(), first, {1, 0});
   EXPECT_EQ(page.head,
             "{Model &lt;b&gt;v1&lt;/b&gt; &amp; co}{Front &lt;i&gt;al&lt;/i&gt;}{Belted &amp; &lt;u&gt;fast&lt;/u&gt;}"
             "{Mar  3 2010}\n{Signals}{1}{1}{1S}\n");
@@ -130,12 +127,11 @@ TEST(LoadcasePage, OfTheFirstLoadcaseListsItsSignals) {
                                0.625, 0.5) +
                            row(3, "<a href=\"lc1_sig3.html\">Front &lt;i&gt;al&lt;/i&gt; signal 3</a>", 0.75, 0.75));
   EXPECT_EQ(page.tail, rating_cells(0.75, 1.5));
-  EXPECT_FALSE(page.listed);
 }
 
 TEST(LoadcasePage, OfTheLastLoadcaseWithoutSignalsListsItsSubloadcases) {
   ReportRun run;
-  const RecordPage page = fill_record(run.state(), run.state().loadcases[1], {1, -1, 0});
+  const RecordPage page = fill_record(run.state(), run.state().loadcases[1], {2, 0});
   EXPECT_EQ(page.head, "{Model &lt;b&gt;v1&lt;/b&gt; &amp; co}{Side}{}{Mar  3 2010}\n{Experiment}{2}{2}{2S}\n");
   EXPECT_EQ(page.links,
             "<td>{<a href=\"loadcase1.html\">Previous Loadcase</a>}</td>\n<td>{}</td>\n<td>{}</td>\n"
@@ -143,13 +139,12 @@ TEST(LoadcasePage, OfTheLastLoadcaseWithoutSignalsListsItsSubloadcases) {
   EXPECT_EQ(page.rows, row(1, "<a href=\"lc2_sub1.html\">Side A</a>", 0.5, 0.25) +
                            row(2, "<a href=\"lc2_sub2.html\">Side \xb0 B</a>", 1.0, 0.75));
   EXPECT_EQ(page.tail, rating_cells(0.875, 1.0));
-  EXPECT_TRUE(page.listed);
 }
 
 TEST(LoadcasePage, OfTheOnlyLoadcaseHasNeitherNeighbour) {
   ReportRun run;
   run.state().loadcases.resize(1);
-  const RecordPage page = fill_record(run.state(), run.state().loadcases[0], {0, -1, 0});
+  const RecordPage page = fill_record(run.state(), run.state().loadcases[0], {1, 0});
   EXPECT_EQ(page.links,
             "<td>{}</td>\n<td>{}</td>\n<td>{}</td>\n<td>{<a href=\"result_zelk.html\">Up to Summary</a>}</td>\n");
 }
@@ -157,7 +152,7 @@ TEST(LoadcasePage, OfTheOnlyLoadcaseHasNeitherNeighbour) {
 TEST(SubcasePage, LinksItsNeighboursTheLoadcaseAndItsSignals) {
   ReportRun run;
   const Loadcase& side = run.state().loadcases[1];
-  const RecordPage first = fill_record(run.state(), side.subloadcases[0], {1, 0, 2});
+  const RecordPage first = fill_record(run.state(), side.subloadcases[0], {2, 1});
   EXPECT_EQ(first.head,
             "{Model &lt;b&gt;v1&lt;/b&gt; &amp; co}{Side A}{Side A description}{Mar  3 2010}\n{Signals}{1}{2}{1S}\n");
   EXPECT_EQ(first.links,
@@ -168,7 +163,7 @@ TEST(SubcasePage, LinksItsNeighboursTheLoadcaseAndItsSignals) {
                             row(2, "<a href=\"lc2_sub1_sig2.html\">Side A signal 2</a>", 0.625, 0.5));
   EXPECT_EQ(first.tail, rating_cells(0.5, 0.75));
 
-  const RecordPage second = fill_record(run.state(), side.subloadcases[1], {1, 1, 2});
+  const RecordPage second = fill_record(run.state(), side.subloadcases[1], {2, 2});
   EXPECT_EQ(second.head.substr(second.head.find('\n') + 1), "{Signals}{2}{2}{2S}\n");
   EXPECT_EQ(second.links,
             "<td>{<a href=\"lc2_sub1.html\">Previous Experiment</a>}</td>\n<td>{}</td>\n"

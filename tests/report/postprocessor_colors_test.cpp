@@ -1,5 +1,5 @@
 // Colour texts of the test curves in the post-processor command files.
-#include "report/postprocessors/curve_records.h"
+#include "report/postprocessors/postprocessor_colors.h"
 
 #include <gtest/gtest.h>
 

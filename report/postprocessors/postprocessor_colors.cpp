@@ -1,4 +1,4 @@
-#include "report/postprocessors/curve_records.h"
+#include "report/postprocessors/postprocessor_colors.h"
 
 #include "run/messages.h"
 
