@@ -89,7 +89,7 @@ class TestWalks {
 double value_at(const TestSegments& test, std::size_t i, double x) {
   if (test.ascending && test.at[i] != GridSegments::kLeftToBisection) {
     const CurvePoint* const p = test.curve->points.data() + test.at[i];
-    return CurveCursor::segment_value(p[0], p[1], x);
+    return interpolate_segment(p[0], p[1], x);
   }
   const std::optional<double> found = curve_value_at(*test.curve, x);
   return found ? *found : kNoValue;
@@ -134,7 +134,7 @@ __attribute__((target("avx2"))) inline Lanes4 y_of_4(const CurvePoint* p) {
   return __builtin_shufflevector(load4(p), load4(p + 2), 1, 3, 5, 7);
 }
 
-// Four values of segment_value at once, in independent lanes: the same
+// Four values of interpolate_segment at once, in independent lanes: the same
 // operations in the same order, the vertical steps chosen lane by lane.
 // Groups with a time left to the bisection go one by one.
 __attribute__((target("avx2"))) void segment_values_4(const TestSegments& test, const CurvePoint* grid,
