@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "rating/corridor_widening.h"
+#include "rating/vector_lanes.h"
 #include "tests/rating/plain_widening.h"
 
 namespace {
@@ -117,14 +118,15 @@ BENCHMARK(BM_Widening)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // the processor has them.
 void BM_WideningPerLanes(benchmark::State& state) {
   const int lanes = static_cast<int>(state.range(1));
-  if (lanes > widest_widening_lanes()) {
+  if (lanes > widest_vector_lanes()) {
     state.SkipWithError("the processor lacks the registers for this width");
     return;
   }
+  const LaneCap cap(lanes);
   BisectionEnds ends;
   run(state, [&](const std::vector<CurvePoint>& grid, const std::vector<const Curve*>& tests,
                  std::vector<CurvePoint>& lower, std::vector<CurvePoint>& upper,
-                 PlotExtremes plot) { return widen_outer_corridor(grid, tests, lower, upper, plot, ends, lanes); });
+                 PlotExtremes plot) { return widen_outer_corridor(grid, tests, lower, upper, plot, ends); });
 }
 BENCHMARK(BM_WideningPerLanes)->Args({0, 1})->Args({0, 4})->Unit(benchmark::kMillisecond);
 
