@@ -27,9 +27,14 @@ int limited(int requested, GLint maximum, const char* what) {
 
 #ifdef __SANITIZE_ADDRESS__
 // Mesa keeps a few of its off-screen records until the process ends; in
-// sanitizer builds these are not zelk's leaks, and the list of suppressed
-// ones stays off standard error, which the tests read.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libOSMesa\nleak:libgallium\nleak:libLLVM\n"; }
+// sanitizer builds these are not zelk's leaks (tools/lsan.supp lists them),
+// and the list of suppressed ones stays off standard error, which the tests
+// read.
+extern "C" const char* __lsan_default_suppressions() {
+  return
+#include "plot/lsan_suppressions.inc"
+      ;
+}
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif
 

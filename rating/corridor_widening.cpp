@@ -1,16 +1,13 @@
 #include "rating/corridor_widening.h"
 
-#include <immintrin.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <optional>
 
-#include "rating/avx2_lanes.h"
 #include "rating/curve_times.h"
 #include "rating/grid_segments.h"
+#include "rating/vector_lanes.h"
 
 namespace {
 
@@ -89,7 +86,7 @@ class TestWalks {
 double value_at(const TestSegments& test, std::size_t i, double x) {
   if (test.ascending && test.at[i] != GridSegments::kLeftToBisection) {
     const CurvePoint* const p = test.curve->points.data() + test.at[i];
-    return CurveCursor::segment_value(p[0], p[1], x);
+    return interpolate_segment(p[0], p[1], x);
   }
   const std::optional<double> found = curve_value_at(*test.curve, x);
   return found ? *found : kNoValue;
@@ -125,16 +122,15 @@ void widen_limits_plain(const double* values, std::size_t tests, std::size_t blo
   }
 }
 
-using avx2_lanes::Lanes4;
-using avx2_lanes::load4;
-using avx2_lanes::Mask4;
-
 // The y values of four consecutive points.
-__attribute__((target("avx2"))) inline Lanes4 y_of_4(const CurvePoint* p) {
-  return __builtin_shufflevector(load4(p), load4(p + 2), 1, 3, 5, 7);
+__attribute__((target("avx2"))) inline void y_of_4(Lanes4& y, const CurvePoint* p) {
+  Lanes4 a, b;
+  load(a, p);
+  load(b, p + 2);
+  y = __builtin_shufflevector(a, b, 1, 3, 5, 7);
 }
 
-// Four values of segment_value at once, in independent lanes: the same
+// Four values of interpolate_segment at once, in independent lanes: the same
 // operations in the same order, the vertical steps chosen lane by lane.
 // Groups with a time left to the bisection go one by one.
 __attribute__((target("avx2"))) void segment_values_4(const TestSegments& test, const CurvePoint* grid,
@@ -153,10 +149,11 @@ __attribute__((target("avx2"))) void segment_values_4(const TestSegments& test, 
       continue;
     }
     // Each lane's segment as (a.x, a.y, b.x, b.y), turned into one vector per coordinate.
-    const Lanes4 s0 = load4(p + at[i]);
-    const Lanes4 s1 = load4(p + at[i + 1]);
-    const Lanes4 s2 = load4(p + at[i + 2]);
-    const Lanes4 s3 = load4(p + at[i + 3]);
+    Lanes4 s0, s1, s2, s3;
+    load(s0, p + at[i]);
+    load(s1, p + at[i + 1]);
+    load(s2, p + at[i + 2]);
+    load(s3, p + at[i + 3]);
     const Lanes4 x01 = __builtin_shufflevector(s0, s1, 0, 4, 2, 6);
     const Lanes4 y01 = __builtin_shufflevector(s0, s1, 1, 5, 3, 7);
     const Lanes4 x23 = __builtin_shufflevector(s2, s3, 0, 4, 2, 6);
@@ -165,12 +162,15 @@ __attribute__((target("avx2"))) void segment_values_4(const TestSegments& test, 
     const Lanes4 bx = __builtin_shufflevector(x01, x23, 2, 3, 6, 7);
     const Lanes4 ay = __builtin_shufflevector(y01, y23, 0, 1, 4, 5);
     const Lanes4 by = __builtin_shufflevector(y01, y23, 2, 3, 6, 7);
-    const Lanes4 x = __builtin_shufflevector(load4(grid + i), load4(grid + i + 2), 0, 2, 4, 6);
+    Lanes4 g0, g1;
+    load(g0, grid + i);
+    load(g1, grid + i + 2);
+    const Lanes4 x = __builtin_shufflevector(g0, g1, 0, 2, 4, 6);
     const Lanes4 sloped = ay + (x - ax) * (by - ay) / (bx - ax);
     const Lanes4 vertical = (ay + by) / 2.0;
     const Lanes4 width = reinterpret_cast<Lanes4>(reinterpret_cast<Mask4>(bx - ax) & no_sign);
     const Lanes4 v = width > 1e-10 ? sloped : vertical;
-    std::memcpy(values + i, &v, sizeof v);
+    store(values + i, v);
   }
   segment_values_plain(test, grid, i, count, values);
 }
@@ -183,14 +183,16 @@ __attribute__((target("avx2"))) void widen_limits_4(const double* values, std::s
                                                     PlotExtremes& plot) {
   std::size_t j = begin;
   for (; j + 4 <= end; j += 4) {
-    const Lanes4 low_y = y_of_4(low + j);
-    const Lanes4 up_y = y_of_4(up + j);
+    Lanes4 low_y, up_y;
+    y_of_4(low_y, low + j);
+    y_of_4(up_y, up + j);
     Mask4 moves = {0, 0, 0, 0};
     for (std::size_t t = 0; t < tests; ++t) {
-      const Lanes4 v = load4(values + t * kBlock + (j - begin));
+      Lanes4 v;
+      load(v, values + t * kBlock + (j - begin));
       moves |= (v < low_y) | (v > up_y);
     }
-    if (_mm256_movemask_pd(reinterpret_cast<__m256d>(moves)) != 0) {
+    if (lanes_that_hold(moves) != 0) {
       widen_limits_plain(values, tests, begin, j, j + 4, low, up, plot);
     }
   }
@@ -199,20 +201,10 @@ __attribute__((target("avx2"))) void widen_limits_4(const double* values, std::s
 
 }  // namespace
 
-int widest_widening_lanes() {
-  static const int widest = __builtin_cpu_supports("avx2") ? 4 : 1;
-  return widest;
-}
-
 PlotExtremes widen_outer_corridor(const std::vector<CurvePoint>& grid, const std::vector<const Curve*>& tests,
                                   std::vector<CurvePoint>& lower, std::vector<CurvePoint>& upper, PlotExtremes plot,
                                   BisectionEnds& ends) {
-  return widen_outer_corridor(grid, tests, lower, upper, plot, ends, widest_widening_lanes());
-}
-
-PlotExtremes widen_outer_corridor(const std::vector<CurvePoint>& grid, const std::vector<const Curve*>& tests,
-                                  std::vector<CurvePoint>& lower, std::vector<CurvePoint>& upper, PlotExtremes plot,
-                                  BisectionEnds& ends, int lanes) {
+  const bool four_lanes = vector_lanes() >= 4;
   // Block by block: first the segments of each test (a walk without
   // arithmetic), then the values, which no longer wait for each other, and
   // the limits point by point with the tests in their order.
@@ -226,13 +218,13 @@ PlotExtremes widen_outer_corridor(const std::vector<CurvePoint>& grid, const std
     const std::vector<TestSegments>& segments = walks.block(begin, end);
     for (std::size_t t = 0; t < segments.size(); ++t) {
       double* const out = values.data() + t * kBlock;
-      if (lanes == 4) {
+      if (four_lanes) {
         segment_values_4(segments[t], grid.data() + begin, end - begin, out);
       } else {
         segment_values_plain(segments[t], grid.data() + begin, 0, end - begin, out);
       }
     }
-    if (lanes == 4) {
+    if (four_lanes) {
       widen_limits_4(values.data(), tests.size(), begin, end, low, up, plot);
     } else {
       widen_limits_plain(values.data(), tests.size(), begin, begin, end, low, up, plot);

@@ -16,14 +16,8 @@ struct PlotExtremes {
 // value (what curve_value_at gives, to the bit) below `lower` lowers it, else
 // one above `upper` raises it, and the plot extremes follow the values that
 // move a limit, down to which of two equal zeros comes first. Walks of tests
-// of one length share `ends`.
+// of one length share `ends`. The values are formed four at a time where
+// vector_lanes() allows.
 PlotExtremes widen_outer_corridor(const std::vector<CurvePoint>& grid, const std::vector<const Curve*>& tests,
                                   std::vector<CurvePoint>& lower, std::vector<CurvePoint>& upper, PlotExtremes plot,
                                   BisectionEnds& ends);
-
-// The same with values formed in a chosen number of lanes: 1, or 4 (AVX2)
-// where widest_widening_lanes() allows.
-PlotExtremes widen_outer_corridor(const std::vector<CurvePoint>& grid, const std::vector<const Curve*>& tests,
-                                  std::vector<CurvePoint>& lower, std::vector<CurvePoint>& upper, PlotExtremes plot,
-                                  BisectionEnds& ends, int lanes);
-int widest_widening_lanes();

@@ -1,10 +1,6 @@
 #include "rating/curve_times.h"
 
-#include <immintrin.h>
-
-#include <cstdint>
-
-#include "rating/avx2_lanes.h"
+#include "rating/vector_lanes.h"
 
 namespace {
 
@@ -41,13 +37,7 @@ bool same_times_plain(const CurvePoint* p, const CurvePoint* q, std::size_t size
 }
 
 // Two points per vector: lanes (x, y, x, y), of which the x lanes count.
-using avx2_lanes::Lanes4;
-using avx2_lanes::load4;
-using avx2_lanes::Mask4;
-
-__attribute__((target("avx2"))) inline bool all_time_lanes(Mask4 m) {
-  return (_mm256_movemask_pd(reinterpret_cast<__m256d>(m)) & 0b0101) == 0b0101;
-}
+constexpr unsigned kTimeLanes = 0b0101;
 
 template <bool kStrict>
 __attribute__((target("avx2"))) bool times_follow_4(const CurvePoint* p, std::size_t size) {
@@ -55,11 +45,12 @@ __attribute__((target("avx2"))) bool times_follow_4(const CurvePoint* p, std::si
   for (; i + kRound + 1 <= size; i += kRound) {
     Mask4 follow = {-1, -1, -1, -1};
     for (std::size_t k = i; k < i + kRound; k += 2) {
-      const Lanes4 before = load4(p + k);
-      const Lanes4 after = load4(p + k + 1);
+      Lanes4 before, after;
+      load(before, p + k);
+      load(after, p + k + 1);
       follow &= kStrict ? after > before : after >= before;
     }
-    if (!all_time_lanes(follow)) return false;
+    if ((lanes_that_hold(follow) & kTimeLanes) != kTimeLanes) return false;
   }
   return times_follow_plain<kStrict>(p + i, size - i);
 }
@@ -68,39 +59,27 @@ __attribute__((target("avx2"))) bool same_times_4(const CurvePoint* p, const Cur
   std::size_t i = 0;
   for (; i + kRound <= size; i += kRound) {
     Mask4 same = {-1, -1, -1, -1};
-    for (std::size_t k = i; k < i + kRound; k += 2) same &= load4(p + k) == load4(q + k);
-    if (!all_time_lanes(same)) return false;
+    for (std::size_t k = i; k < i + kRound; k += 2) {
+      Lanes4 a, b;
+      load(a, p + k);
+      load(b, q + k);
+      same &= a == b;
+    }
+    if ((lanes_that_hold(same) & kTimeLanes) != kTimeLanes) return false;
   }
   return same_times_plain(p + i, q + i, size - i);
 }
 
 }  // namespace
 
-int widest_time_check_lanes() {
-  static const int widest = __builtin_cpu_supports("avx2") ? 4 : 1;
-  return widest;
-}
-
-bool times_ascend(const CurvePoint* points, std::size_t size, int lanes) {
-  return lanes == 4 ? times_follow_4<true>(points, size) : times_follow_plain<true>(points, size);
-}
-
-bool times_never_fall(const CurvePoint* points, std::size_t size, int lanes) {
-  return lanes == 4 ? times_follow_4<false>(points, size) : times_follow_plain<false>(points, size);
-}
-
-bool same_times(const CurvePoint* p, const CurvePoint* q, std::size_t size, int lanes) {
-  return lanes == 4 ? same_times_4(p, q, size) : same_times_plain(p, q, size);
-}
-
 bool times_ascend(const CurvePoint* points, std::size_t size) {
-  return times_ascend(points, size, widest_time_check_lanes());
+  return vector_lanes() >= 4 ? times_follow_4<true>(points, size) : times_follow_plain<true>(points, size);
 }
 
 bool times_never_fall(const CurvePoint* points, std::size_t size) {
-  return times_never_fall(points, size, widest_time_check_lanes());
+  return vector_lanes() >= 4 ? times_follow_4<false>(points, size) : times_follow_plain<false>(points, size);
 }
 
 bool same_times(const CurvePoint* p, const CurvePoint* q, std::size_t size) {
-  return same_times(p, q, size, widest_time_check_lanes());
+  return vector_lanes() >= 4 ? same_times_4(p, q, size) : same_times_plain(p, q, size);
 }

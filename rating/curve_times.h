@@ -1,4 +1,5 @@
-// Checks on the times (x values) of curves and grids, one pass each.
+// Checks on the times (x values) of curves and grids, one pass each: in
+// four lanes where vector_lanes() allows, else plainly.
 #pragma once
 
 #include <cstddef>
@@ -16,10 +17,3 @@ bool times_never_fall(const CurvePoint* points, std::size_t size);
 // Whether p[0, size) and q[0, size) have the same times, number for number
 // (by ==: -0 matches +0, a time that is not a number matches nothing).
 bool same_times(const CurvePoint* p, const CurvePoint* q, std::size_t size);
-
-// The same checks in a chosen number of lanes: 1, or 4 (AVX2) where
-// widest_time_check_lanes() allows.
-bool times_ascend(const CurvePoint* points, std::size_t size, int lanes);
-bool times_never_fall(const CurvePoint* points, std::size_t size, int lanes);
-bool same_times(const CurvePoint* p, const CurvePoint* q, std::size_t size, int lanes);
-int widest_time_check_lanes();

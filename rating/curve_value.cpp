@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "rating/curve_times.h"
-
 std::optional<double> curve_value_at(const Curve& curve, double x) {
   const std::vector<CurvePoint>& p = curve.points;
   if (p.empty()) return std::nullopt;
@@ -31,19 +29,7 @@ std::optional<double> curve_value_at(const Curve& curve, double x) {
     }
     if (lo == hi) return std::nullopt;
   }
-  return CurveCursor::segment_value(p[mid], p[mid + 1], x);
-}
-
-CurveCursor::CurveCursor(const Curve& curve, BisectionEnds* ends)
-    : curve_(&curve), points_(curve.points.data()), size_(curve.points.size()) {
-  const std::vector<CurvePoint>& p = curve.points;
-  ascending_ = p.size() >= 2 && times_ascend(p.data(), p.size());
-  if (!ascending_) return;
-  last_x_ = p.front().x;
-  last_time_ = p.back().x;
-  // The table lives in `ends`, or in the cursor's own: a moved cursor keeps
-  // the moved vector's storage.
-  ends_left_ = (ends != nullptr ? *ends : own_ends_).left_of(size_).data();
+  return interpolate_segment(p[mid], p[mid + 1], x);
 }
 
 // The bisection of curve_value_at over strictly ascending times, for the

@@ -19,7 +19,7 @@ GridSegments::Walk GridSegments::walk(const Curve& curve, BisectionEnds& ends) c
   const double last_time = walk.points_[walk.size_ - 1].x;
   walk.last_x_ = first_time;
   if (forward_) {
-    // The cursor takes the times within the curve's range, one run of the
+    // The walk takes the times within the curve's range, one run of the
     // grid, and leaves those before and after it (a lone time that is not a
     // number is in neither).
     const CurvePoint* const end = grid_ + size_;

@@ -25,10 +25,10 @@ class GridSegments {
     // For each grid time grid[j].x with j in [begin, end), into
     // at[j - begin]: the segment (at, at + 1) on which curve_value_at
     // interpolates the curve at that time, to the bit (at a time on an inner
-    // point, the segment the bisection ends on); or kLeftToBisection where a
-    // CurveCursor walking the grid would ask curve_value_at (a time before or
-    // after the curve, or one that goes back). Runs follow each other: the
-    // first begins at 0, each next one where the one before ended.
+    // point, the segment the bisection ends on); or kLeftToBisection for a
+    // time that the walk leaves to curve_value_at (one before or after the
+    // curve, or one that goes back). Runs follow each other: the first
+    // begins at 0, each next one where the one before ended.
     void segments(std::size_t begin, std::size_t end, std::int64_t* at);
 
    private:

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "rating/resample.h"
+#include "rating/vector_lanes.h"
 #include "run/messages.h"
 
 namespace {
@@ -24,30 +24,30 @@ struct MeanBlock {
 };
 
 // Mean y = sum / c and the deviation sqrt(sum over the taken values of
-// (value - mean)^2 / c), `kLanes` grid times side by side: each lane sees the
-// operations of one grid time in the same order. A file that gave no value
-// adds +0, which leaves the sum of squares (never -0) as it is.
-template <typename Lanes, int kLanes>
-[[gnu::always_inline]] inline void finish_lanes(const MeanBlock& block, std::size_t size, CurvePoint* mean,
-                                                CurvePoint* deviation) {
+// (value - mean)^2 / c), two grid times side by side in the SSE2 registers of
+// every x86-64 processor: each lane sees the operations of one grid time in
+// the same order. A file that gave no value adds +0, which leaves the sum of
+// squares (never -0) as it is. (Four and eight lanes gained nothing here: the
+// walk that takes the points costs more than these divisions and roots.)
+void finish_mean_block(const MeanBlock& block, std::size_t size, CurvePoint* mean, CurvePoint* deviation) {
   const std::size_t files = block.files();
   std::size_t b = 0;
-  for (; b + kLanes <= size; b += kLanes) {
-    Lanes sum, c;
-    std::memcpy(&sum, &block.sum[b], sizeof sum);
-    std::memcpy(&c, &block.contributions[b], sizeof c);
-    const Lanes mean_y = sum / c;
-    Lanes squares = Lanes{} + 0.0;
+  for (; b + 2 <= size; b += 2) {
+    Lanes2 sum, c;
+    load(sum, &block.sum[b]);
+    load(c, &block.contributions[b]);
+    const Lanes2 mean_y = sum / c;
+    Lanes2 squares = Lanes2{} + 0.0;
     for (std::size_t f = 0; f < files; ++f) {
-      Lanes value, taken;
-      std::memcpy(&value, &block.value[f * MeanBlock::kSize + b], sizeof value);
-      std::memcpy(&taken, &block.taken[f * MeanBlock::kSize + b], sizeof taken);
-      const Lanes term = (value - mean_y) * (value - mean_y) / c;
-      squares += taken != 0.0 ? term : Lanes{} + 0.0;
+      Lanes2 value, taken;
+      load(value, &block.value[f * MeanBlock::kSize + b]);
+      load(taken, &block.taken[f * MeanBlock::kSize + b]);
+      const Lanes2 term = (value - mean_y) * (value - mean_y) / c;
+      squares += taken != 0.0 ? term : Lanes2{} + 0.0;
     }
-    for (int l = 0; l < kLanes; ++l) {
-      mean[b + static_cast<std::size_t>(l)] = {block.x[b + static_cast<std::size_t>(l)], mean_y[l]};
-      deviation[b + static_cast<std::size_t>(l)] = {block.x[b + static_cast<std::size_t>(l)], std::sqrt(squares[l])};
+    for (std::size_t l = 0; l < 2; ++l) {
+      mean[b + l] = {block.x[b + l], mean_y[l]};
+      deviation[b + l] = {block.x[b + l], std::sqrt(squares[l])};
     }
   }
   for (; b < size; ++b) {
@@ -60,33 +60,6 @@ template <typename Lanes, int kLanes>
     }
     mean[b] = {block.x[b], mean_y};
     deviation[b] = {block.x[b], std::sqrt(squares)};
-  }
-}
-
-using Lanes2 = double __attribute__((vector_size(16)));
-using Lanes4 = double __attribute__((vector_size(32)));
-using Lanes8 = double __attribute__((vector_size(64)));
-
-void finish_2(const MeanBlock& block, std::size_t size, CurvePoint* mean, CurvePoint* deviation) {
-  finish_lanes<Lanes2, 2>(block, size, mean, deviation);
-}
-__attribute__((target("avx2"))) void finish_4(const MeanBlock& block, std::size_t size, CurvePoint* mean,
-                                              CurvePoint* deviation) {
-  finish_lanes<Lanes4, 4>(block, size, mean, deviation);
-}
-__attribute__((target("avx512f"))) void finish_8(const MeanBlock& block, std::size_t size, CurvePoint* mean,
-                                                 CurvePoint* deviation) {
-  finish_lanes<Lanes8, 8>(block, size, mean, deviation);
-}
-
-void finish_mean_block(const MeanBlock& block, std::size_t size, CurvePoint* mean, CurvePoint* deviation) {
-  static const int lanes = __builtin_cpu_supports("avx512f") ? 8 : __builtin_cpu_supports("avx2") ? 4 : 2;
-  if (lanes == 8) {
-    finish_8(block, size, mean, deviation);
-  } else if (lanes == 4) {
-    finish_4(block, size, mean, deviation);
-  } else {
-    finish_2(block, size, mean, deviation);
   }
 }
 

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
+
+#include "rating/vector_lanes.h"
 
 namespace {
 
@@ -43,8 +44,8 @@ template <typename Lanes, int kLanes, int kVectors>
     const double* a = mean + k;
 #pragma GCC unroll 16
     for (int v = 0; v < kVectors; ++v) {
-      Lanes av;  // a load that needs no alignment
-      std::memcpy(&av, a + v * kLanes, sizeof av);
+      Lanes av;
+      load(av, a + v * kLanes);
       sa[v] += av * av;
       sas[v] += av * s;
     }
@@ -55,16 +56,12 @@ template <typename Lanes, int kLanes, int kVectors>
 }
 
 // Two doubles per vector: eight shifts a pass on every x86-64 processor.
-using Lanes2 = double __attribute__((vector_size(16)));
-
 void eight_shift_sums(const ShiftSearchInput& in, int shift, int pairs, double full_ss, ShiftSums* out) {
   block_shift_sums<Lanes2, 2, 4>(in, shift, pairs, full_ss, out);
 }
 
 // Sixteen shifts at a time in the 4-double registers of AVX2, where the
 // processor has them: twice the shifts per pass, the same sums to the bit.
-using Lanes4 = double __attribute__((vector_size(32)));
-
 __attribute__((target("avx2"))) void sixteen_shift_sums(const ShiftSearchInput& in, int shift, int pairs,
                                                         double full_ss, ShiftSums* out) {
   block_shift_sums<Lanes4, 4, 4>(in, shift, pairs, full_ss, out);
@@ -81,7 +78,10 @@ __attribute__((target("avx512f,avx512vl"))) void thirty_two_shift_sums(const Shi
 
 }  // namespace
 
-std::vector<ShiftSums> shift_sums(const ShiftSearchInput& in, int shifts_per_pass) {
+std::vector<ShiftSums> shift_sums(const ShiftSearchInput& in) {
+  // Shifts per pass for each width of vector_lanes(): 1 is the plain loop.
+  const int lanes = vector_lanes();
+  const int shifts_per_pass = lanes >= 8 ? 32 : lanes >= 4 ? 16 : lanes >= 2 ? 8 : 1;
   std::vector<ShiftSums> sums;
   if (in.hi < in.lo) return sums;
   sums.resize(static_cast<std::size_t>(static_cast<long>(in.hi) - in.lo) + 1);
@@ -114,15 +114,6 @@ std::vector<ShiftSums> shift_sums(const ShiftSearchInput& in, int shifts_per_pas
   }
   return sums;
 }
-
-int widest_shifts_per_pass() {
-  static const int widest = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") ? 32
-                            : __builtin_cpu_supports("avx2")                                        ? 16
-                                                                                                    : 8;
-  return widest;
-}
-
-std::vector<ShiftSums> shift_sums(const ShiftSearchInput& in) { return shift_sums(in, widest_shifts_per_pass()); }
 
 BestShift choose_best_shift(const ShiftSearchInput& input, const std::vector<ShiftSums>& sums, int min_count,
                             BestShift start) {

@@ -28,14 +28,11 @@ struct ShiftSearchInput {
 };
 
 // The sums of every shift lo .. hi, in that order. Several shifts are summed
-// in one pass over the data; each shift's sums are added up in the same order
-// as a plain loop over k would, so the results are the same to the bit.
+// in one pass over the data (8 in 2 lanes, 16 in 4, 32 in AVX-512's
+// registers, as vector_lanes() allows); each shift's sums are added up in the
+// same order as a plain loop over k would, so the results are the same to the
+// bit.
 std::vector<ShiftSums> shift_sums(const ShiftSearchInput& input);
-// The same with a chosen number of shifts per pass: 1, 8, 16 or 32 (16 only
-// where the processor has AVX2, 32 only where it has AVX-512; see
-// widest_shifts_per_pass).
-std::vector<ShiftSums> shift_sums(const ShiftSearchInput& input, int shifts_per_pass);
-int widest_shifts_per_pass();
 
 // The shift chosen from the sums: the highest correlation, of two within
 // 1e-6 the smaller shift in size (of equal size the first).

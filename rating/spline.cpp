@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "rating/resample.h"
+#include "rating/vector_lanes.h"
 
 SecondDerivatives::SecondDerivatives(std::size_t size)
     : values_(std::make_unique_for_overwrite<double[]>(size)), size_(size) {}
@@ -118,6 +119,14 @@ SharedX share_x(const std::vector<CurvePoint>& p, Scratch& s) {
   return {n, h, six_h, mu, w, f, diag};
 }
 
+// The widest lanes of the solve and the walk: 2 (SSE2) or 4 (AVX2). Eight
+// lanes of AVX-512 made the side-by-side solve of 40 curves 1.1 to 1.3 times
+// faster than four, but whole runs no faster: the spline is a tenth of a run,
+// and mostly memory.
+constexpr int kWidestLanes = 4;
+
+int spline_lanes() { return std::min(vector_lanes(), kWidestLanes); }
+
 // Candidates for solving side by side: as many points, and the same first
 // and last time. Whether every time matches is checked during the solve.
 bool looks_alike(const std::vector<CurvePoint>& a, const std::vector<CurvePoint>& b) {
@@ -125,25 +134,6 @@ bool looks_alike(const std::vector<CurvePoint>& a, const std::vector<CurvePoint>
          std::bit_cast<std::uint64_t>(a.front().x) == std::bit_cast<std::uint64_t>(b.front().x) &&
          std::bit_cast<std::uint64_t>(a.back().x) == std::bit_cast<std::uint64_t>(b.back().x);
 }
-
-// Lane vectors kept in plain double arrays: loads and stores that need no
-// alignment. (Passed by reference: vectors wider than the base instruction
-// set change the calling convention.)
-template <typename Lanes>
-[[gnu::always_inline]] inline void load(Lanes& v, const double* at) {
-  std::memcpy(&v, at, sizeof v);
-}
-template <typename Lanes>
-[[gnu::always_inline]] inline void store(double* at, const Lanes& v) {
-  std::memcpy(at, &v, sizeof v);
-}
-
-using Lanes2 = double __attribute__((vector_size(16)));
-using Lanes4 = double __attribute__((vector_size(32)));
-using Lanes8 = double __attribute__((vector_size(64)));
-using Bits2 = std::uint64_t __attribute__((vector_size(16)));
-using Bits4 = std::uint64_t __attribute__((vector_size(32)));
-using Bits8 = std::uint64_t __attribute__((vector_size(64)));
 
 // Point i of each lane's curve, split into the lanes' times and values: the
 // points are loaded whole and shuffled apart.
@@ -164,16 +154,6 @@ using Bits8 = std::uint64_t __attribute__((vector_size(64)));
   x = __builtin_shufflevector(a, b, 0, 4, 2, 6);
   y = __builtin_shufflevector(a, b, 1, 5, 3, 7);
 }
-[[gnu::always_inline]] inline void gather(const CurvePoint* const* p, std::size_t i, Lanes8& x, Lanes8& y) {
-  const Lanes4 a0 = __builtin_shufflevector(point_at(p[0], i), point_at(p[2], i), 0, 1, 2, 3);
-  const Lanes4 a1 = __builtin_shufflevector(point_at(p[4], i), point_at(p[6], i), 0, 1, 2, 3);
-  const Lanes4 b0 = __builtin_shufflevector(point_at(p[1], i), point_at(p[3], i), 0, 1, 2, 3);
-  const Lanes4 b1 = __builtin_shufflevector(point_at(p[5], i), point_at(p[7], i), 0, 1, 2, 3);
-  const Lanes8 a = __builtin_shufflevector(a0, a1, 0, 1, 2, 3, 4, 5, 6, 7);
-  const Lanes8 b = __builtin_shufflevector(b0, b1, 0, 1, 2, 3, 4, 5, 6, 7);
-  x = __builtin_shufflevector(a, b, 0, 8, 2, 10, 4, 12, 6, 14);
-  y = __builtin_shufflevector(a, b, 1, 9, 3, 11, 5, 13, 7, 15);
-}
 
 // The times and values of the kLanes points from `p` on, loaded whole.
 [[gnu::always_inline]] inline void split_points(const CurvePoint* p, Lanes2& x, Lanes2& y) {
@@ -189,13 +169,6 @@ using Bits8 = std::uint64_t __attribute__((vector_size(64)));
   std::memcpy(&b, p + 2, sizeof b);
   x = __builtin_shufflevector(a, b, 0, 2, 4, 6);
   y = __builtin_shufflevector(a, b, 1, 3, 5, 7);
-}
-[[gnu::always_inline]] inline void split_points(const CurvePoint* p, Lanes8& x, Lanes8& y) {
-  Lanes8 a, b;
-  std::memcpy(&a, p, sizeof a);
-  std::memcpy(&b, p + 4, sizeof b);
-  x = __builtin_shufflevector(a, b, 0, 2, 4, 6, 8, 10, 12, 14);
-  y = __builtin_shufflevector(a, b, 1, 3, 5, 7, 9, 11, 13, 15);
 }
 
 // Transposes a square block of rows in place: afterwards r[l] holds lane l
@@ -215,23 +188,6 @@ using Bits8 = std::uint64_t __attribute__((vector_size(64)));
   for (int j = 0; j < 2; ++j) {
     const Lanes4 lo = __builtin_shufflevector(r[j], r[j + 2], 0, 1, 4, 5);
     r[j + 2] = __builtin_shufflevector(r[j], r[j + 2], 2, 3, 6, 7);
-    r[j] = lo;
-  }
-}
-[[gnu::always_inline]] inline void transpose(Lanes8 (&r)[8]) {
-  for (int j = 0; j < 8; j += 2) {
-    const Lanes8 lo = __builtin_shufflevector(r[j], r[j + 1], 0, 8, 2, 10, 4, 12, 6, 14);
-    r[j + 1] = __builtin_shufflevector(r[j], r[j + 1], 1, 9, 3, 11, 5, 13, 7, 15);
-    r[j] = lo;
-  }
-  for (int j : {0, 1, 4, 5}) {
-    const Lanes8 lo = __builtin_shufflevector(r[j], r[j + 2], 0, 1, 8, 9, 4, 5, 12, 13);
-    r[j + 2] = __builtin_shufflevector(r[j], r[j + 2], 2, 3, 10, 11, 6, 7, 14, 15);
-    r[j] = lo;
-  }
-  for (int j = 0; j < 4; ++j) {
-    const Lanes8 lo = __builtin_shufflevector(r[j], r[j + 4], 0, 1, 2, 3, 8, 9, 10, 11);
-    r[j + 4] = __builtin_shufflevector(r[j], r[j + 4], 4, 5, 6, 7, 12, 13, 14, 15);
     r[j] = lo;
   }
 }
@@ -263,21 +219,21 @@ template <typename Lanes, int kLanes>
 // times differ from the leader's anywhere, and then its numbers are
 // worthless. `rows` and `slope_rows` hold n rows of kLanes doubles. Always
 // inlined, so that each caller's instruction set compiles it.
-template <typename Lanes, typename Bits, int kLanes>
+template <typename Lanes, typename Mask, int kLanes>
 [[gnu::always_inline]] inline unsigned sweep_lanes(const SharedX& x, const CurvePoint* leader,
                                                    const CurvePoint* const* points, double* rows, double* slope_rows,
                                                    double* const* slopes, double* const* second) {
   const std::size_t n = x.n;
   const CurvePoint* p[kLanes];
   for (int l = 0; l < kLanes; ++l) p[l] = points[l];
-  Bits differs = Bits{} | 0u;
+  Mask differs = {};
   Lanes x_next;
   Lanes y_here;
   Lanes y_next;
   const auto compare_times = [&](std::size_t i) {
-    Bits bits;
+    Mask bits;
     std::memcpy(&bits, &x_next, sizeof bits);
-    differs |= bits ^ std::bit_cast<std::uint64_t>(leader[i].x);
+    differs |= bits ^ std::bit_cast<std::int64_t>(leader[i].x);
   };
   gather(p, 0, x_next, y_here);
   compare_times(0);
@@ -332,22 +288,12 @@ template <typename Lanes, typename Bits, int kLanes>
 
 unsigned sweep_2(const SharedX& x, const CurvePoint* leader, const CurvePoint* const* p, double* rows,
                  double* slope_rows, double* const* slopes, double* const* second) {
-  return sweep_lanes<Lanes2, Bits2, 2>(x, leader, p, rows, slope_rows, slopes, second);
+  return sweep_lanes<Lanes2, Mask2, 2>(x, leader, p, rows, slope_rows, slopes, second);
 }
 __attribute__((target("avx2"))) unsigned sweep_4(const SharedX& x, const CurvePoint* leader, const CurvePoint* const* p,
                                                  double* rows, double* slope_rows, double* const* slopes,
                                                  double* const* second) {
-  return sweep_lanes<Lanes4, Bits4, 4>(x, leader, p, rows, slope_rows, slopes, second);
-}
-__attribute__((target("avx512f"))) unsigned sweep_8(const SharedX& x, const CurvePoint* leader,
-                                                    const CurvePoint* const* p, double* rows, double* slope_rows,
-                                                    double* const* slopes, double* const* second) {
-  return sweep_lanes<Lanes8, Bits8, 8>(x, leader, p, rows, slope_rows, slopes, second);
-}
-
-int widest_lanes() {
-  static const int widest = __builtin_cpu_supports("avx512f") ? 8 : __builtin_cpu_supports("avx2") ? 4 : 2;
-  return widest;
+  return sweep_lanes<Lanes4, Mask4, 4>(x, leader, p, rows, slope_rows, slopes, second);
 }
 
 // The coefficients b_i, c_i and e_i of a stretch of a curve's intervals,
@@ -422,12 +368,6 @@ template <typename Lanes, int kLanes>
   const Lanes4 hi = __builtin_shufflevector(t, y, 2, 6, 3, 7);
   store(out, lo);
   store(out + 4, hi);
-}
-[[gnu::always_inline]] inline void interleave(const Lanes8& t, const Lanes8& y, double* out) {
-  const Lanes8 lo = __builtin_shufflevector(t, y, 0, 8, 1, 9, 2, 10, 3, 11);
-  const Lanes8 hi = __builtin_shufflevector(t, y, 4, 12, 5, 13, 6, 14, 7, 15);
-  store(out, lo);
-  store(out + 8, hi);
 }
 
 // The walk over grid and intervals: while t lies beyond interval i, move
@@ -514,10 +454,6 @@ __attribute__((target("avx2"))) void walk_4(const SplineSource& source, double t
                                             std::vector<CurvePoint>& out) {
   walk_lanes<Lanes4, 4>(source, t, dt, room, out);
 }
-__attribute__((target("avx512f"))) void walk_8(const SplineSource& source, double t, double dt, std::size_t room,
-                                               std::vector<CurvePoint>& out) {
-  walk_lanes<Lanes8, 8>(source, t, dt, room, out);
-}
 
 // The grid times t0 + k*dt within the source's x range, evaluated from its
 // second derivatives `m` (and, right after its solve, its slopes and the
@@ -551,15 +487,10 @@ bool evaluate(const Curve& source, const double* m, Curve& destination, double t
   const std::size_t room = count > 0 ? static_cast<std::size_t>(count) : 0;
   out.reserve(room);
   const SplineSource spline{p.data(), n, m, x, slope};
-  switch (widest_lanes()) {
-    case 8:
-      walk_8(spline, start, dt, room, out);
-      break;
-    case 4:
-      walk_4(spline, start, dt, room, out);
-      break;
-    default:
-      walk_2(spline, start, dt, room, out);
+  if (spline_lanes() == 4) {
+    walk_4(spline, start, dt, room, out);
+  } else {
+    walk_2(spline, start, dt, room, out);
   }
   destination.points = std::move(out);
   return true;
@@ -567,14 +498,8 @@ bool evaluate(const Curve& source, const double* m, Curve& destination, double t
 
 unsigned sweep(int lanes, const SharedX& x, const CurvePoint* leader, const CurvePoint* const* p, double* rows,
                double* slope_rows, double* const* slopes, double* const* second) {
-  switch (lanes) {
-    case 8:
-      return sweep_8(x, leader, p, rows, slope_rows, slopes, second);
-    case 4:
-      return sweep_4(x, leader, p, rows, slope_rows, slopes, second);
-    default:
-      return sweep_2(x, leader, p, rows, slope_rows, slopes, second);
-  }
+  if (lanes == 4) return sweep_4(x, leader, p, rows, slope_rows, slopes, second);
+  return sweep_2(x, leader, p, rows, slope_rows, slopes, second);
 }
 
 // Solves the candidates `group` (indices into `curves`, the first of which
@@ -583,7 +508,6 @@ unsigned sweep(int lanes, const SharedX& x, const CurvePoint* leader, const Curv
 // whose times turned out to differ from the leader's; they are left unsolved.
 std::vector<std::size_t> solve_group(const std::vector<const Curve*>& curves, const std::vector<std::size_t>& group,
                                      const std::vector<SplineGrid>& grids, std::vector<SolvedSpline>& out) {
-  constexpr int kMaxLanes = 8;
   Scratch& s = scratch();
   const std::vector<CurvePoint>& leader = curves[group.front()]->points;
   const SharedX x = share_x(leader, s);
@@ -591,7 +515,7 @@ std::vector<std::size_t> solve_group(const std::vector<const Curve*>& curves, co
   // The narrowest lanes that hold the group in one pass, or the widest. A
   // lone curve takes two lanes: a one-double vector type lives in memory.
   int lanes = 2;
-  while (lanes < widest_lanes() && static_cast<std::size_t>(lanes) < group.size()) lanes *= 2;
+  while (lanes < spline_lanes() && static_cast<std::size_t>(lanes) < group.size()) lanes *= 2;
   double* rows = at_least(s.rows, n * static_cast<std::size_t>(lanes));
   double* slope_rows = at_least(s.slope_rows, n * static_cast<std::size_t>(lanes));
   double* slope_arrays = at_least(s.slopes, (n - 1) * static_cast<std::size_t>(lanes));
@@ -600,9 +524,9 @@ std::vector<std::size_t> solve_group(const std::vector<const Curve*>& curves, co
   for (std::size_t first = 0; first < group.size(); first += static_cast<std::size_t>(lanes)) {
     const int used = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(lanes), group.size() - first));
     // Unused lanes repeat the last curve and write to the sink.
-    const CurvePoint* p[kMaxLanes];
-    double* slopes[kMaxLanes];
-    double* second[kMaxLanes];
+    const CurvePoint* p[kWidestLanes];
+    double* slopes[kWidestLanes];
+    double* second[kWidestLanes];
     for (int l = 0; l < lanes; ++l) {
       const std::size_t k = group[first + static_cast<std::size_t>(std::min(l, used - 1))];
       p[l] = curves[k]->points.data();

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstring>
 
+#include "rating/vector_lanes.h"
 #include "run/messages.h"
 #include "run/units.h"
 
@@ -132,13 +132,11 @@ namespace {
 // point (x - x is 0 for a finite x, not a number for the others), a point's
 // x and y side by side in one vector.
 bool all_points_finite(const CurvePoint* p, std::size_t count) {
-  using Pair = double __attribute__((vector_size(16)));
-  using PairMask = long long __attribute__((vector_size(16)));
-  static_assert(sizeof(CurvePoint) == sizeof(Pair));
-  PairMask finite = {-1, -1};
+  static_assert(sizeof(CurvePoint) == sizeof(Lanes2));
+  Mask2 finite = {-1, -1};
   for (std::size_t i = 0; i < count; ++i) {
-    Pair v;
-    std::memcpy(&v, &p[i], sizeof v);
+    Lanes2 v;
+    load(v, &p[i]);
     finite &= v - v == 0.0;
   }
   return (finite[0] & finite[1]) != 0;

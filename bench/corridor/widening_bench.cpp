@@ -4,7 +4,8 @@
 // point with a bisection per value. Argument 0: a corridor that holds the
 // tests (nothing moves, as with b_sigma 2); 1: a narrow one that the tests
 // leave at most points. Every pass starts with the tests out of the caches.
-// BM_WideningPerLanes: the values formed one at a time or four at once.
+// BM_WideningPerLanes: the values formed one at a time or four at once;
+// BM_TimeChecksPerLanes: the checks on the times alone.
 // Reports test values per second.
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include "rating/corridor_widening.h"
+#include "rating/curve_times.h"
+#include "rating/vector_lanes.h"
 #include "tests/rating/plain_widening.h"
 
 namespace {
@@ -117,16 +120,45 @@ BENCHMARK(BM_Widening)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // the processor has them.
 void BM_WideningPerLanes(benchmark::State& state) {
   const int lanes = static_cast<int>(state.range(1));
-  if (lanes > widest_widening_lanes()) {
+  if (lanes > widest_vector_lanes()) {
     state.SkipWithError("the processor lacks the registers for this width");
     return;
   }
+  const LaneCap cap(lanes);
   BisectionEnds ends;
   run(state, [&](const std::vector<CurvePoint>& grid, const std::vector<const Curve*>& tests,
                  std::vector<CurvePoint>& lower, std::vector<CurvePoint>& upper,
-                 PlotExtremes plot) { return widen_outer_corridor(grid, tests, lower, upper, plot, ends, lanes); });
+                 PlotExtremes plot) { return widen_outer_corridor(grid, tests, lower, upper, plot, ends); });
 }
 BENCHMARK(BM_WideningPerLanes)->Args({0, 1})->Args({0, 4})->Unit(benchmark::kMillisecond);
+
+// The checks on the times that the widening makes of each test and the
+// grid (ascending; the same times as the test before), in the caches, at 1
+// or 4 lanes.
+void BM_TimeChecksPerLanes(benchmark::State& state) {
+  const int lanes = static_cast<int>(state.range(0));
+  if (lanes > widest_vector_lanes()) {
+    state.SkipWithError("the processor lacks the registers for this width");
+    return;
+  }
+  const LaneCap cap(lanes);
+  const std::vector<SignalData> signals = make_signals(false);
+  long points = 0;
+  for (auto _ : state) {
+    points = 0;
+    for (const SignalData& signal : signals) {
+      benchmark::DoNotOptimize(times_never_fall(signal.grid.data(), signal.grid.size()));
+      for (std::size_t t = 0; t < signal.tests.size(); ++t) {
+        const std::vector<CurvePoint>& p = signal.tests[t].points;
+        benchmark::DoNotOptimize(times_ascend(p.data(), p.size()));
+        if (t > 0) benchmark::DoNotOptimize(same_times(signal.tests[t - 1].points.data(), p.data(), p.size()));
+        points += static_cast<long>(p.size());
+      }
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * points);
+}
+BENCHMARK(BM_TimeChecksPerLanes)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 void BM_WideningPointByPoint(benchmark::State& state) { run(state, rating_test::widen_point_by_point); }
 BENCHMARK(BM_WideningPointByPoint)->Arg(0)->Unit(benchmark::kMillisecond);

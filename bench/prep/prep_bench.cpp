@@ -1,14 +1,19 @@
-// Filtering and resampling of 100 signals of 20,000 points each.
+// Filtering and resampling of 100 signals of 20,000 points each, and the
+// mean test curve of three tests. The spline runs at a chosen width (the
+// last argument: 2 or 4 lanes, where the processor has them).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "rating/cfc_filter.h"
+#include "rating/mean_curve.h"
 #include "rating/resample.h"
 #include "rating/spline.h"
+#include "rating/vector_lanes.h"
 #include "run/model.h"
 
 namespace {
@@ -29,6 +34,18 @@ std::vector<Curve> make_channels() {
     }
   }
   return curves;
+}
+
+// Caps the width at the benchmark's argument `index`; false (the benchmark
+// skipped) where the processor cannot run it.
+bool cap_lanes(benchmark::State& state, int index, std::optional<LaneCap>& cap) {
+  const int lanes = static_cast<int>(state.range(index));
+  if (lanes > widest_vector_lanes()) {
+    state.SkipWithError("the processor lacks the registers for this width");
+    return false;
+  }
+  cap.emplace(lanes);
+  return true;
 }
 
 void BM_CfcFilter(benchmark::State& state) {
@@ -54,6 +71,8 @@ void BM_CfcFilter(benchmark::State& state) {
 BENCHMARK(BM_CfcFilter)->Arg(60)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_SplineResample(benchmark::State& state) {
+  std::optional<LaneCap> cap;
+  if (!cap_lanes(state, 1, cap)) return;
   const std::vector<Curve> channels = make_channels();
   const double dt = 1e-4 * static_cast<double>(state.range(0)) / 10.0;
   for (auto _ : state) {
@@ -66,13 +85,15 @@ void BM_SplineResample(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kSignals * kPoints);
 }
 // Grid steps of 1.1 and 2 times the sampling step.
-BENCHMARK(BM_SplineResample)->Arg(11)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SplineResample)->ArgsProduct({{11, 20}, {2, 4}})->Unit(benchmark::kMillisecond);
 
 // The curves of one column table: 40 channels on the same times, sampled
 // at 10 kHz with the times as a table prints them, resampled side by side on
 // a grid that starts at the first sample and steps nearly as the samples do
 // (the case of an automatic interval).
 void BM_SplinesSideBySide(benchmark::State& state) {
+  std::optional<LaneCap> cap;
+  if (!cap_lanes(state, 1, cap)) return;
   constexpr int kChannels = 40;
   std::vector<Curve> curves(kChannels);
   for (int c = 0; c < kChannels; ++c) {
@@ -94,6 +115,34 @@ void BM_SplinesSideBySide(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kChannels * kPoints);
 }
 // Grid steps of 1.0 and 1.1 times the sampling step.
-BENCHMARK(BM_SplinesSideBySide)->Arg(1000)->Arg(1100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SplinesSideBySide)->ArgsProduct({{1000, 1100}, {2, 4}})->Unit(benchmark::kMillisecond);
+
+// The mean and deviation of three tests of 20,000 points resampled on one
+// grid, one of them starting late, for each of the 100 signals.
+void BM_MeanCurve(benchmark::State& state) {
+  const double dt = 1e-4;
+  Loadcase loadcase;
+  loadcase.name = "bench";
+  loadcase.data_files.resize(3);
+  for (int s = 0; s < kSignals; ++s) {
+    Signal signal;
+    signal.name = "bench";
+    signal.dt = dt;
+    loadcase.signals.push_back(std::move(signal));
+    for (int f = 0; f < 3; ++f) {
+      Curve curve;
+      for (int i = f == 2 ? 50 : 0; i < kPoints; ++i) {
+        curve.points.push_back({i * dt, std::sin(i * dt * (200 + s + f)) * 50 + ((i * 31 + s) % 17) * 0.1});
+      }
+      loadcase.data_files[static_cast<std::size_t>(f)].resampled.push_back(std::move(curve));
+    }
+  }
+  for (auto _ : state) {
+    for (int s = 0; s < kSignals; ++s) mean_experiment_curve(loadcase, s, 0);
+    benchmark::DoNotOptimize(loadcase.signals.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kSignals * kPoints);
+}
+BENCHMARK(BM_MeanCurve)->Unit(benchmark::kMillisecond);
 
 }  // namespace

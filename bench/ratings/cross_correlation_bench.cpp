@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "rating/shift_search.h"
+#include "rating/vector_lanes.h"
 #include "tests/rating/plain_shift_search.h"
 
 namespace {
@@ -68,17 +69,18 @@ void BM_ShiftSearch(benchmark::State& state) {
   report(state, data);
 }
 
-// A chosen width: 8 shifts per pass in SSE2 registers, 16 in AVX2 and 32 in
-// AVX-512 ones, where the processor has them.
-void BM_ShiftSearchPerPass(benchmark::State& state) {
-  const int per_pass = static_cast<int>(state.range(1));
-  if (per_pass > widest_shifts_per_pass()) {
+// A chosen width: 2 lanes (8 shifts per pass in SSE2 registers), 4 (16 in
+// AVX2) or 8 (32 in AVX-512 ones), where the processor has them.
+void BM_ShiftSearchPerLanes(benchmark::State& state) {
+  const int lanes = static_cast<int>(state.range(1));
+  if (lanes > widest_vector_lanes()) {
     state.SkipWithError("the processor lacks the registers for this width");
     return;
   }
+  const LaneCap cap(lanes);
   const SearchData data = make_search(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    const auto sums = shift_sums(data.input, per_pass);
+    const auto sums = shift_sums(data.input);
     const BestShift best = choose_best_shift(data.input, sums, static_cast<int>(state.range(0)) / 2, BestShift{});
     benchmark::DoNotOptimize(best);
   }
@@ -98,5 +100,5 @@ void BM_PlainShiftSearch(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ShiftSearch)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ShiftSearchPerPass)->ArgsProduct({{2000, 20000}, {8, 16, 32}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShiftSearchPerLanes)->ArgsProduct({{2000, 20000}, {2, 4, 8}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainShiftSearch)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);

@@ -34,7 +34,7 @@ PHASES = [
     ("spline resampling",
      r"spline|solve_[0-9]|sweep_[0-9]|walk_[0-9]|solve_group|SharedX|share_x|form_coefficients|::evaluate\b"),
     ("corridor widening",
-     r"CurveCursor|curve_value_at|widen|GridSegments|segment_values|times_follow|times_ascend|times_never_fall|same_times"),
+     r"curve_value_at|widen|GridSegments|segment_values|times_follow|times_ascend|times_never_fall|same_times"),
     ("mean and deviation", r"mean_experiment_curve|finish_"),
     ("corridor and rating", r"rate_corridor|corridor_score|rate_signal|cross_correlation|pow"),
     ("reading", r"scan_|read_|next_token|number|column|line_reader|require_finite|from_chars|strto|memchr"),

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/rating/lane_widths.h"
 #include "tests/rating/plain_widening.h"
 #include "tests/support/curves.h"
 
@@ -31,8 +32,10 @@ struct WideningCase {
 // where a time is -0 in one and +0 in the other) or all but one, or whose
 // times do not ascend; and extremes reached as +0 and -0 by different tests
 // at different points: the widening gives the limits and the plot extremes
-// of the walk point by point, to the bit, in every number of lanes.
-TEST(CorridorWidening, GivesWhatTheWalkPointByPointGives) {
+// of the walk point by point, to the bit, at each width.
+class CorridorWidening : public rating_test::AtEachWidth {};
+
+TEST_P(CorridorWidening, GivesWhatTheWalkPointByPointGives) {
   std::vector<CurvePoint> wavy;
   std::vector<CurvePoint> late;
   std::vector<CurvePoint> coarse;
@@ -87,17 +90,13 @@ TEST(CorridorWidening, GivesWhatTheWalkPointByPointGives) {
   for (int m = 0; m < 150; ++m) back.push_back(m < 100 ? m * 0.1 : (m - 50) * 0.1 + 0.05);
   grids.push_back(back);
 
-  std::vector<int> lane_counts = {1};
-  if (widest_widening_lanes() > 1) lane_counts.push_back(widest_widening_lanes());
   for (const WideningCase& c : cases) {
     std::vector<Curve> curves;
     for (const auto& points : c.tests) curves.push_back(curve_of(points));
     std::vector<const Curve*> tests;
     for (const Curve& curve : curves) tests.push_back(&curve);
-    for (std::size_t k = 0; k < grids.size() * lane_counts.size(); ++k) {
-      const std::size_t g = k / lane_counts.size();
-      const int lanes = lane_counts[k % lane_counts.size()];
-      SCOPED_TRACE(testing::Message() << c.name << ", grid " << g << ", " << lanes << " lanes");
+    for (std::size_t g = 0; g < grids.size(); ++g) {
+      SCOPED_TRACE(testing::Message() << c.name << ", grid " << g);
       std::vector<CurvePoint> grid;
       std::vector<CurvePoint> lower;
       std::vector<CurvePoint> upper;
@@ -110,7 +109,7 @@ TEST(CorridorWidening, GivesWhatTheWalkPointByPointGives) {
       std::vector<CurvePoint> expected_upper = upper;
       const PlotExtremes expected = widen_point_by_point(grid, tests, expected_lower, expected_upper, c.plot);
       BisectionEnds ends;
-      const PlotExtremes got = widen_outer_corridor(grid, tests, lower, upper, c.plot, ends, lanes);
+      const PlotExtremes got = widen_outer_corridor(grid, tests, lower, upper, c.plot, ends);
       EXPECT_EQ(bits(got.y_min), bits(expected.y_min));
       EXPECT_EQ(bits(got.y_max), bits(expected.y_max));
       for (std::size_t j = 0; j < grid.size(); ++j) {
@@ -120,5 +119,8 @@ TEST(CorridorWidening, GivesWhatTheWalkPointByPointGives) {
     }
   }
 }
+
+// The values one at a time, and four at once in AVX2 registers.
+INSTANTIATE_TEST_SUITE_P(Widths, CorridorWidening, testing::Values(1, 4), rating_test::lanes_name);
 
 }  // namespace

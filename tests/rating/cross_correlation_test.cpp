@@ -8,6 +8,7 @@
 
 #include "rating/shift_search.h"
 #include "tests/rating/fixture_cases.h"
+#include "tests/rating/lane_widths.h"
 #include "tests/rating/plain_shift_search.h"
 #include "tests/rating/rating_records.h"
 
@@ -218,8 +219,12 @@ TEST(CrossCorrelationDeathTest, CalculatedPhaseLimitsMustBeOrdered) {
               "Error: Calculated D_min= 30.000000 > D_max= 25.000000, signal SIG, loadcase LC\n");
 }
 
-// The search against the plain double loop: every shift's sums to the bit.
-TEST(ShiftSearch, SumsEqualThePlainLoopExactly) {
+// The search at each width (1: a shift at a time; 2, 4 and 8 lanes: 8, 16
+// and 32 shifts a pass) against the plain double loop: every shift's sums to
+// the bit.
+class ShiftSearch : public rating_test::AtEachWidth {};
+
+TEST_P(ShiftSearch, SumsEqualThePlainLoopExactly) {
   std::mt19937 generator(7);
   std::normal_distribution<double> noise(0.0, 3.0);
   struct Shape {
@@ -250,27 +255,23 @@ TEST(ShiftSearch, SumsEqualThePlainLoopExactly) {
     in.lo = shape.lo;
     in.hi = shape.hi;
     const auto plain = rating_test::plain_shift_sums(in);
-    for (const int per_pass : {1, 8, 16, 32}) {
-      if (per_pass > widest_shifts_per_pass()) continue;
-      const auto fast = shift_sums(in, per_pass);
-      ASSERT_EQ(fast.size(), plain.size());
-      for (std::size_t i = 0; i < fast.size(); ++i) {
-        const int shift = in.lo + static_cast<int>(i);
-        EXPECT_EQ(fast[i].sa, plain[i].sa) << per_pass << " m0 " << shape.m0 << " shift " << shift;
-        EXPECT_EQ(fast[i].sas, plain[i].sas) << per_pass << " m0 " << shape.m0 << " shift " << shift;
-        EXPECT_EQ(fast[i].ss, plain[i].ss) << per_pass << " m0 " << shape.m0 << " shift " << shift;
-        EXPECT_EQ(fast[i].count, plain[i].count) << per_pass << " m0 " << shape.m0 << " shift " << shift;
-      }
+    const auto fast = shift_sums(in);
+    ASSERT_EQ(fast.size(), plain.size());
+    for (std::size_t i = 0; i < fast.size(); ++i) {
+      const int shift = in.lo + static_cast<int>(i);
+      EXPECT_EQ(fast[i].sa, plain[i].sa) << "m0 " << shape.m0 << " shift " << shift;
+      EXPECT_EQ(fast[i].sas, plain[i].sas) << "m0 " << shape.m0 << " shift " << shift;
+      EXPECT_EQ(fast[i].ss, plain[i].ss) << "m0 " << shape.m0 << " shift " << shift;
+      EXPECT_EQ(fast[i].count, plain[i].count) << "m0 " << shape.m0 << " shift " << shift;
     }
   }
 }
 
-// The widest pass, 32 shifts of AVX-512, on searches whose correlations tie
-// or nearly tie: flat stretches where many shifts see the same values, and
-// a periodic mean whose peaks differ in the last bits. The same sums to the
-// bit and the same chosen shift as the plain loop.
-TEST(ShiftSearch, ThirtyTwoPerPassChoosesThePlainLoopsShift) {
-  if (widest_shifts_per_pass() < 32) GTEST_SKIP() << "the processor lacks AVX-512";
+// Searches whose correlations tie or nearly tie: flat stretches where many
+// shifts see the same values, and a periodic mean whose peaks differ in the
+// last bits. The same sums to the bit and the same chosen shift as the plain
+// loop.
+TEST_P(ShiftSearch, ChoosesThePlainLoopsShift) {
   struct Table {
     const char* name;
     double (*mean)(int);
@@ -302,7 +303,7 @@ TEST(ShiftSearch, ThirtyTwoPerPassChoosesThePlainLoopsShift) {
     in.lo = -700;
     in.hi = 699;
     const auto plain = rating_test::plain_shift_sums(in);
-    const auto wide = shift_sums(in, 32);
+    const auto wide = shift_sums(in);
     ASSERT_EQ(wide.size(), plain.size());
     for (std::size_t i = 0; i < wide.size(); ++i) {
       ASSERT_EQ(wide[i].sa, plain[i].sa) << i;
@@ -319,6 +320,8 @@ TEST(ShiftSearch, ThirtyTwoPerPassChoosesThePlainLoopsShift) {
     EXPECT_EQ(chosen.pair_count, expected.pair_count);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Widths, ShiftSearch, testing::Values(1, 2, 4, 8), rating_test::lanes_name);
 
 // Whole ratings against numpy: every shift's sums as array products there.
 TEST(CrossCorrelation, MatchesTheNumpyReference) {

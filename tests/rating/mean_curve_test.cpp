@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "prep_state.h"
 #include "reference_tables.h"
 #include "run/messages.h"
+#include "tests/rating/plain_mean.h"
 
 namespace {
 
@@ -59,6 +62,39 @@ TEST(MeanExperimentCurve, MatchesReferenceMeanAndDeviation) {
       EXPECT_NEAR(signal.mean_curve->points[m].y, c.number(line, 1), 1e-13 * 20) << m;
       EXPECT_NEAR(signal.std_curve->points[m].y, c.number(line, 2), 1e-13 * 20) << m;
     }
+  }
+}
+
+std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+
+// Tests that start late, end early or miss grid times, on more grid times
+// than a block (512) holds and an odd number: the mean and deviation, two
+// grid times side by side, are those of the plain loop, to the bit.
+TEST(MeanExperimentCurve, EqualsThePlainLoopToTheBit) {
+  PrepState run;
+  const double dt = 1e-3;
+  std::vector<std::vector<CurvePoint>> files(5);
+  for (int i = 0; i < 1301; ++i) {
+    // Times off the grid by less than 0.1*dt, as resampled curves lie.
+    const double x = i * dt + ((i * 37) % 11 - 5) * 1e-6;
+    const double pulse = std::sin(i * 0.013) * 80.0 / 3.0;
+    files[0].push_back({x, pulse});
+    if (i >= 9) files[1].push_back({x, pulse * 1.1 + std::cos(i * 0.7) / 7.0});
+    if (i < 1297) files[2].push_back({x, -pulse / 9.0 + 1e-3 * i});
+    if (i % 97 != 5) files[3].push_back({x, pulse + (i % 13) * 0.1});
+    if (i >= 600 && i < 1100) files[4].push_back({x, 1e6 / (i + 1.0)});
+  }
+  const rating_test::PlainMean expected = rating_test::plain_mean(files, dt);
+  Loadcase loadcase = loadcase_of(files, dt);
+  mean_experiment_curve(loadcase, 0, 0);
+  const Signal& signal = loadcase.signals[0];
+  ASSERT_EQ(signal.mean_curve->points.size(), expected.mean.size());
+  ASSERT_EQ(signal.std_curve->points.size(), expected.deviation.size());
+  for (std::size_t m = 0; m < expected.mean.size(); ++m) {
+    ASSERT_EQ(bits(signal.mean_curve->points[m].x), bits(expected.mean[m].x)) << m;
+    ASSERT_EQ(bits(signal.mean_curve->points[m].y), bits(expected.mean[m].y)) << m;
+    ASSERT_EQ(bits(signal.std_curve->points[m].x), bits(expected.deviation[m].x)) << m;
+    ASSERT_EQ(bits(signal.std_curve->points[m].y), bits(expected.deviation[m].y)) << m;
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include "rating/resample.h"
 #include "run/messages.h"
+#include "tests/rating/lane_widths.h"
 #include "tests/rating/plain_spline.h"
 
 namespace {
@@ -88,7 +89,11 @@ Table make_table() {
   return table;
 }
 
-TEST(Spline, SolvedOnceEqualsThePlainSolveToTheBit) {
+// Solved side by side and evaluated a block at a time in the lanes of each
+// width: the numbers of the plain solve and walk, to the bit.
+class SplineLanes : public rating_test::AtEachWidth {};
+
+TEST_P(SplineLanes, SolvedOnceEqualsThePlainSolveToTheBit) {
   const Table table = make_table();
   std::vector<const Curve*> curves;
   for (const Curve& curve : table.curves) curves.push_back(&curve);
@@ -137,5 +142,8 @@ TEST(Spline, CurvesWithoutASplineGetNone) {
   EXPECT_TRUE(untouched.points.empty());
   EXPECT_FALSE(untouched.title);
 }
+
+// Two lanes in SSE2 registers, four in AVX2 ones.
+INSTANTIATE_TEST_SUITE_P(Widths, SplineLanes, testing::Values(2, 4), rating_test::lanes_name);
 
 }  // namespace
