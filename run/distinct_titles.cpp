@@ -8,9 +8,15 @@ namespace {
 // What tells two titles apart: their first `width` bytes, or all of them.
 std::string key_of(const std::string& title, std::size_t width) { return width == 0 ? title : title.substr(0, width); }
 
-std::string with_suffix(const std::string& title, const std::string& suffix, std::size_t width) {
-  if (width == 0 || title.size() + suffix.size() <= width) return title + suffix;
-  return title.substr(0, width > suffix.size() ? width - suffix.size() : 0) + suffix;
+// The title with "_<number>", shortened where needed so that it fits `width`.
+std::string with_number(const std::string& title, int number, std::size_t width) {
+  const std::string digits = std::to_string(number);
+  const std::size_t suffix = digits.size() + 1;
+  std::string name = title;
+  if (width != 0 && title.size() + suffix > width) name.resize(width > suffix ? width - suffix : 0);
+  name += '_';
+  name += digits;
+  return name;
 }
 
 }  // namespace
@@ -31,7 +37,7 @@ std::vector<std::string> distinct_titles(const std::vector<std::string>& titles,
     }
     int& number = next_number.try_emplace(title, 2).first->second;
     for (;; ++number) {
-      std::string name = with_suffix(title, "_" + std::to_string(number), width);
+      std::string name = with_number(title, number, width);
       const std::string key = key_of(name, width);
       if (given.count(key) == 0 && taken.insert(key).second) {
         names.push_back(std::move(name));
