@@ -389,24 +389,21 @@ TEST(PostprocessorRuns, HypergraphWithoutPostScriptEndsTheRunWithWarnings) {
       << log;
 }
 
-// The browsers keep running (the master script's and zelk's own); the run
-// does not wait for them: each is still alive when zelk has ended.
+// The browsers (the master script's and zelk's own) keep running, and the
+// run does not wait for them: by their own record, neither has ended when
+// zelk has. (Had zelk waited, it would have ended after them.)
 TEST(PostprocessorRuns, LingeringBrowserDoesNotHoldTheRun) {
   const Installation inst(kCurveColors + config_line(kLspost) + "BROWSER " + kBrowser + "\n");
   TempDir work;
   prepare_run(work.path(), "signals.ctl", "lspost");
-  const auto result = run(work.path(), inst, {"-b"}, {{"FAKE_BROWSER_LINGER", "1"}});
-  // Each browser notes its process id as it starts, then lingers for minutes.
+  const std::string linger = std::to_string(test_support::kHangLimit.count());
+  const auto result = run(work.path(), inst, {"-b"}, {{"FAKE_BROWSER_LINGER", linger}});
   wait_for_lines(work / "browser_pids.txt", 2);
+  EXPECT_FALSE(fs::exists(work / "browser_ends.txt")) << read_file(work / "browser_ends.txt");
   const std::vector<std::string> pids = lines_of(read_file(work / "browser_pids.txt"));
   EXPECT_EQ(pids.size(), 2u);
   for (const std::string& pid : pids) {
-    if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) {
-      ADD_FAILURE() << "not a process id: " << pid;
-      continue;
-    }
-    EXPECT_EQ(::kill(std::stoi(pid), 0), 0) << "browser " << pid << " no longer runs";
-    ::kill(std::stoi(pid), SIGTERM);
+    if (!pid.empty() && pid.find_first_not_of("0123456789") == std::string::npos) ::kill(std::stoi(pid), SIGTERM);
   }
   ASSERT_EQ(result.exit_code, 0) << result.err;
   expect_log(work.path(), kLspost, 1);
