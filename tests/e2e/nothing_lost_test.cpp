@@ -525,10 +525,9 @@ class WaitingRun {
     ::close(input_);
     input_ = -1;
   }
-  // The exit code, or -1 when the run has not ended within `seconds` (it is
-  // then killed).
-  int wait(int seconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  // The exit code, or -1 when the run seems hung (it is then killed).
+  int wait() {
+    const auto deadline = std::chrono::steady_clock::now() + test_support::kHangLimit;
     int status = 0;
     while (std::chrono::steady_clock::now() < deadline) {
       if (::waitpid(pid_, &status, WNOHANG) == pid_) {
@@ -547,9 +546,9 @@ class WaitingRun {
   int exit_code_ = -2;
 };
 
-// Waits (at most `seconds`) until the file holds `text`.
-bool wait_for_text(const fs::path& file, const std::string& text, int seconds) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+// Waits until the file holds `text`; false when the run seems hung.
+bool wait_for_text(const fs::path& file, const std::string& text) {
+  const auto deadline = std::chrono::steady_clock::now() + test_support::kHangLimit;
   while (std::chrono::steady_clock::now() < deadline) {
     if (fs::exists(file) && read_file(file).find(text) != std::string::npos) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -578,7 +577,7 @@ TEST_P(OneRunPerDirectory, SecondRunInTheSameDirectoryStopsAtOnce) {
 
   WaitingRun first(work_.path(), {"first.ctl", "-p"});
   ASSERT_TRUE(first.started());
-  ASSERT_TRUE(wait_for_text(work_ / "zelk.log", "Parsing control file\n", 20)) << first.err();
+  ASSERT_TRUE(wait_for_text(work_ / "zelk.log", "Parsing control file\n")) << first.err();
   const std::string log = read_file(work_ / "zelk.log");
   const std::string messages = read_file(work_ / "zelk.msg");
 
@@ -591,7 +590,7 @@ TEST_P(OneRunPerDirectory, SecondRunInTheSameDirectoryStopsAtOnce) {
   EXPECT_FALSE(fs::exists(work_ / "result_zelk.txt"));
 
   first.answer("0.8\n");
-  ASSERT_EQ(first.wait(30), 0) << first.err();
+  ASSERT_EQ(first.wait(), 0) << first.err();
   EXPECT_EQ(read_file(work_ / "result_zelk.txt"), read_file(elsewhere / "result_zelk.txt"));
 
   EXPECT_EQ(read_file(work_ / "data" / "test1.dat"), data);

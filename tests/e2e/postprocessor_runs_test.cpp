@@ -118,10 +118,12 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
-// Waits up to 10 s until `path` has `count` lines, as a program running in
-// the background writes them.
+// Waits until `path` has `count` lines, as a program running in the
+// background writes them; gives up only when the program must be hung.
 void wait_for_lines(const fs::path& path, std::size_t count) {
-  for (int k = 0; k < 100 && (!fs::exists(path) || lines_of(read_file(path)).size() < count); ++k) {
+  const auto give_up = std::chrono::steady_clock::now() + test_support::kHangLimit;
+  while ((!fs::exists(path) || lines_of(read_file(path)).size() < count) &&
+         std::chrono::steady_clock::now() < give_up) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
 }
@@ -425,15 +427,17 @@ TEST(PostprocessorRuns, ColoursWithoutPostprocessorTextsAreNamedByPosition) {
 }
 
 // A HyperGraph that prints nothing: the master script gives up waiting after
-// 120 s, and zelk names every image that is missing.
+// 60 rounds of 2 s (sleep is a stand-in that notes its calls and returns at
+// once), and zelk names every image that is missing.
 TEST(PostprocessorRuns, HypergraphWithoutPostScriptEndsTheRunWithWarnings) {
   const Installation inst(kCurveColors + config_line(kHypergraph, " -nops"));
   TempDir work;
   prepare_run(work.path(), "signals.ctl", "hypergraph");
-  const auto start = std::chrono::steady_clock::now();
-  const auto result = run(work.path(), inst);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(200));
+  const auto result = run(work.path(), inst, {}, {{"PATH", test_support::path_with_fakes()}});
   ASSERT_EQ(result.exit_code, 0) << result.err;
+  std::string rounds;
+  for (int k = 0; k < 60; ++k) rounds += "2\n";
+  EXPECT_EQ(read_file(work / "sleep_calls.txt"), rounds);
   std::string expected;
   for (const std::string& image : images_of({{"lc1_sig1", true}, {"lc1_sig2", true}})) {
     expected += "Warning: the post-processor made no image " + image + "\n";
@@ -447,21 +451,23 @@ TEST(PostprocessorRuns, HypergraphWithoutPostScriptEndsTheRunWithWarnings) {
       << log;
 }
 
-// The browser keeps running; the run does not wait for it.
+// The browsers (the master script's and zelk's own) keep running, and the
+// run does not wait for them: by their own record, neither has ended when
+// zelk has. (Had zelk waited, it would have ended after them.)
 TEST(PostprocessorRuns, LingeringBrowserDoesNotHoldTheRun) {
   const Installation inst(kCurveColors + config_line(kLspost) + "BROWSER " + kBrowser + "\n");
   TempDir work;
   prepare_run(work.path(), "signals.ctl", "lspost");
-  const auto start = std::chrono::steady_clock::now();
-  const auto result = run(work.path(), inst, {"-b"}, {{"FAKE_BROWSER_LINGER", "1"}});
-  const auto took = std::chrono::steady_clock::now() - start;
-  // Give the browsers a moment to note themselves, then end them.
+  const std::string linger = std::to_string(test_support::kHangLimit.count());
+  const auto result = run(work.path(), inst, {"-b"}, {{"FAKE_BROWSER_LINGER", linger}});
   wait_for_lines(work / "browser_pids.txt", 2);
-  for (const std::string& pid : lines_of(read_file(work / "browser_pids.txt"))) {
+  EXPECT_FALSE(fs::exists(work / "browser_ends.txt")) << read_file(work / "browser_ends.txt");
+  const std::vector<std::string> pids = lines_of(read_file(work / "browser_pids.txt"));
+  EXPECT_EQ(pids.size(), 2u);
+  for (const std::string& pid : pids) {
     if (!pid.empty() && pid.find_first_not_of("0123456789") == std::string::npos) ::kill(std::stoi(pid), SIGTERM);
   }
   ASSERT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_LT(took, std::chrono::seconds(60));
   expect_log(work.path(), kLspost, 1);
 }
 

@@ -3,8 +3,10 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "tests/support/banner.h"
 #include "tests/support/files.h"
@@ -98,18 +100,24 @@ TEST_F(RunFrame, LogIsEmptiedAtStartAndAppendedTo) {
   EXPECT_EQ(read_file(work_ / "zelk.log"), "Parsing command line arguments\n");
 }
 
-// A fake browser that records its arguments, one per line.
+// A fake browser that records its arguments, one per line. The record is
+// written aside and renamed, so that it appears whole.
 fs::path make_recording_browser(const fs::path& dir) {
   const fs::path browser = dir / "fake browser";
   write_file(browser,
-             "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/browser.args\"\n");
+             "#!/bin/sh\nrecord=\"$(dirname \"$0\")/browser.args\"\n"
+             "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$record.part\"\n"
+             "mv \"$record.part\" \"$record\"\n");
   fs::permissions(browser, fs::perms::owner_all);
   return browser;
 }
 
+// The browser's record: it runs on after zelk has ended.
 std::string wait_for_file(const fs::path& path) {
-  for (int i = 0; i < 200 && !fs::exists(path); ++i) usleep(20000);
-  usleep(20000);
+  const auto give_up = std::chrono::steady_clock::now() + test_support::kHangLimit;
+  while (!fs::exists(path) && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   return read_file(path);
 }
 

@@ -17,15 +17,16 @@
 #include <vector>
 
 #include "tests/support/files.h"
+#include "tests/support/process.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 // Reads from the terminal's master side until `until` appears, the program
-// closes its side, or the time runs out.
+// closes its side, or the program seems hung.
 std::string read_screen(int master, std::string screen, const std::string& until) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const auto deadline = std::chrono::steady_clock::now() + test_support::kHangLimit;
   while (std::chrono::steady_clock::now() < deadline) {
     if (!until.empty() && screen.find(until) != std::string::npos) break;
     pollfd p{master, POLLIN, 0};

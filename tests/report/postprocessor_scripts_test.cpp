@@ -197,35 +197,47 @@ TEST(PostprocessorScripts, WithoutBrowserTheNoticeComesOnceAndNoScriptStartsOne)
 }
 
 // The HyperGraph master script under each csh: with the PostScript there it
-// waits no round and converts every page in order.
+// waits no round and converts every page in order; without it, it waits 60
+// rounds of 2 s, converts nothing and says so in zelk.log.
 TEST(PostprocessorScripts, HypergraphMasterScriptRunsUnderEitherCsh) {
   PostprocessorState pp(kCurveFormatHypergraph);
   pp.state().hypergraph_program = "echo printed";
   pp.add(default_record(1));
   write_hypergraph_scripts();
-  test_support::write_file("images/curves.ps", "%!PS\n");
-  // gs and convert note their calls instead.
+  // gs and convert note their calls instead; so does sleep, which returns at once.
   for (const char* tool : {"gs", "convert"}) {
     test_support::write_file(fs::path("bin") / tool, std::string("#!/bin/sh\necho ") + tool + " \"$*\" >> calls.txt\n");
     fs::permissions(fs::path("bin") / tool, fs::perms::owner_all);
   }
-  const std::map<std::string, std::string> env{{"PATH", (pp.dir() / "bin").string() + ":/usr/bin:/bin"}};
+  const std::map<std::string, std::string> env{
+      {"PATH", (pp.dir() / "bin").string() + ":" + test_support::path_with_fakes()}};
+  const std::string printed = "printed -p hypergraph/master.mvw images/curves.ps\n";
+  std::string rounds;
+  for (int k = 0; k < 60; ++k) rounds += "2\n";
   for (const char* shell : {"/bin/csh", "/usr/bin/tcsh", "/usr/bin/bsd-csh"}) {
     if (!fs::exists(shell)) continue;
-    SCOPED_TRACE(shell);
-    fs::remove("calls.txt");
-    fs::remove("zelk.log");
-    const auto start = std::chrono::steady_clock::now();
-    const auto result = test_support::run_process(shell, {"-f", "hypergraph/master.sh"}, {pp.dir(), env, ""});
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-    EXPECT_EQ(result.exit_code, 0) << result.err;
-    EXPECT_EQ(pp.read("zelk.log"), "printed -p hypergraph/master.mvw images/curves.ps\n");
-    EXPECT_EQ(pp.read("calls.txt"),
-              "gs -dNOPAUSE -sDEVICE=png256 -sOutputFile=images/curve_%000d.png -q -dBATCH -r100 images/curves.ps\n"
-              "convert -rotate 90 -resize 400x300 images/curve_1.png images/lc1_sig1_exp.png\n"
-              "convert -rotate 90 images/curve_2.png images/big_lc1_sig1_exp.png\n"
-              "convert -rotate 90 -resize 400x300 images/curve_3.png images/lc1_sig1_res.png\n"
-              "convert -rotate 90 images/curve_4.png images/big_lc1_sig1_res.png\n");
+    for (const bool printed_postscript : {true, false}) {
+      SCOPED_TRACE(std::string(shell) + (printed_postscript ? " with PostScript" : " without PostScript"));
+      for (const char* file : {"calls.txt", "sleep_calls.txt", "zelk.log", "images/curves.ps"}) fs::remove(file);
+      if (printed_postscript) test_support::write_file("images/curves.ps", "%!PS\n");
+      const auto result = test_support::run_process(shell, {"-f", "hypergraph/master.sh"}, {pp.dir(), env, ""});
+      EXPECT_EQ(result.exit_code, 0) << result.err;
+      if (printed_postscript) {
+        EXPECT_FALSE(fs::exists("sleep_calls.txt"));
+        EXPECT_EQ(pp.read("zelk.log"), printed);
+        EXPECT_EQ(pp.read("calls.txt"),
+                  "gs -dNOPAUSE -sDEVICE=png256 -sOutputFile=images/curve_%000d.png -q -dBATCH -r100 images/curves.ps\n"
+                  "convert -rotate 90 -resize 400x300 images/curve_1.png images/lc1_sig1_exp.png\n"
+                  "convert -rotate 90 images/curve_2.png images/big_lc1_sig1_exp.png\n"
+                  "convert -rotate 90 -resize 400x300 images/curve_3.png images/lc1_sig1_res.png\n"
+                  "convert -rotate 90 images/curve_4.png images/big_lc1_sig1_res.png\n");
+      } else {
+        EXPECT_EQ(pp.read("sleep_calls.txt"), rounds);
+        EXPECT_EQ(pp.read("zelk.log"),
+                  printed + "Error: HyperGraph wrote no images/curves.ps within 120 s, no images converted\n");
+        EXPECT_FALSE(fs::exists("calls.txt"));
+      }
+    }
   }
 }
 

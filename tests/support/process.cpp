@@ -49,6 +49,12 @@ bool needs_fork(const ProcessLimits& limits) {
 
 }  // namespace
 
+std::string path_with_fakes() {
+  const char* path = std::getenv("PATH");
+  return (source_dir() / "tests" / "support" / "fakes" / "bin").string() + ":" +
+         (path != nullptr ? path : "/usr/bin:/bin");
+}
+
 bool running_as_root() { return ::geteuid() == 0; }
 
 void give_to_unprivileged_user(const std::filesystem::path& path) {

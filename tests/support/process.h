@@ -3,8 +3,9 @@
 #pragma once
 
 #include <sys/resource.h>
-#include <filesystem>
 
+#include <chrono>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -46,6 +47,18 @@ bool running_as_root();
 // Makes `path` and everything below it owned by that user (nothing to do
 // when the tests do not run as root).
 void give_to_unprivileged_user(const std::filesystem::path& path);
+
+// How long a test waits for something that must come (a program in the
+// background writing a file, a run ending): so long that only a program that
+// hangs reaches it, however busy the machine, yet within ctest's limit of a
+// test (300 s), so that the test fails with its own message. It measures no
+// speed: a test never asserts how fast anything runs.
+inline constexpr std::chrono::seconds kHangLimit{120};
+
+// A PATH that finds the stand-ins of tests/support/fakes/bin (sleep, which
+// notes its calls in sleep_calls.txt of the working directory and returns at
+// once) before the programs of the tests' own PATH.
+std::string path_with_fakes();
 
 ProcessResult run_process(const std::string& program, const std::vector<std::string>& args,
                           const ProcessOptions& options);

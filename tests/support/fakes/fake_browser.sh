@@ -1,10 +1,14 @@
 #!/bin/sh
 # Stands in for a web browser: notes each address it is given in
-# browser_calls.txt of the working directory. With FAKE_BROWSER_LINGER set it
-# then keeps running for minutes, as a browser does, after writing its
-# process id to browser_pids.txt.
+# browser_calls.txt of the working directory. With FAKE_BROWSER_LINGER set to
+# a number of seconds it then keeps running that long, as a browser does,
+# and notes its process id in browser_pids.txt as it starts and in
+# browser_ends.txt once that time is over; SIGTERM ends it at once.
 printf '%s\n' "$*" >> browser_calls.txt
 if [ -n "$FAKE_BROWSER_LINGER" ]; then
+  sleep "$FAKE_BROWSER_LINGER" &
+  trap 'kill $! 2>/dev/null; exit 0' TERM
   echo $$ >> browser_pids.txt
-  exec sleep 600
+  wait
+  echo $$ >> browser_ends.txt
 fi
