@@ -311,7 +311,12 @@ TEST(UserGuide, CommandsDoWhatTheGuideSays) {
   fs::create_directories(home / "zelk");
   test_support::copy_tree(test_support::installation_dir(), home / "zelk" / "inst");
   const fs::path browser = scratch.path() / "browser";
-  write_file(browser, "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$(dirname \"$0\")/browser_calls.txt\"\n");
+  // The call is noted in a side file and renamed into place, so the test
+  // never reads it half-written.
+  write_file(browser,
+             "#!/bin/sh\nd=$(dirname \"$0\")\n"
+             "{ cat \"$d/browser_calls.txt\" 2>/dev/null; printf '%s\\n' \"$@\"; } > \"$d/browser_calls.part\"\n"
+             "mv \"$d/browser_calls.part\" \"$d/browser_calls.txt\"\n");
   fs::permissions(browser, fs::perms::owner_all);
   TempDir work;
   const fs::path dir = fs::canonical(work.path());
@@ -363,7 +368,10 @@ TEST(UserGuide, CommandsDoWhatTheGuideSays) {
     if (options.contains('b')) {
       // The browser runs in the background: wait for its call.
       const fs::path calls = scratch.path() / "browser_calls.txt";
-      for (int k = 0; k < 100 && !fs::exists(calls); ++k) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      const auto give_up = std::chrono::steady_clock::now() + test_support::kHangLimit;
+      while (!fs::exists(calls) && std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
       EXPECT_EQ(fs::exists(calls) ? read_file(calls) : "", (dir / "html" / page).string() + "\n");
     }
   }
