@@ -117,8 +117,8 @@ int template_fill_input(const std::uint8_t* data, std::size_t size) {
   fill_template(page_template, main_page_keywords(state));
   fill_template(page_template, record_page_keywords(state, state.loadcases[0], {1, 0}));
   fill_template(page_template, record_page_keywords(state, record, {1, 1}));
-  for (int k = 1; k <= 2; ++k) fill_template(page_template, signal_page_keywords(state, record, {1, 1, k}));
-  fill_template(page_template, signal_page_keywords(state, state.loadcases[0].subloadcases[1], {1, 2, 1}));
+  for (int k = 1; k <= 2; ++k) fill_template(page_template, signal_page_keywords(state, record, {{1, 1}, k}));
+  fill_template(page_template, signal_page_keywords(state, state.loadcases[0].subloadcases[1], {{1, 2}, 1}));
   return 0;
 }
 
