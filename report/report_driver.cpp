@@ -9,6 +9,7 @@
 #include "report/curve_files.h"
 #include "report/html/page_files.h"
 #include "report/html/pages.h"
+#include "report/html/summary_pages.h"
 #include "report/output_directories.h"
 #include "report/output_file.h"
 #include "report/postprocessors/postprocessor.h"
@@ -46,19 +47,12 @@ bool any_loadcase_without_signals() {
   return false;
 }
 
-bool any_subloadcase() {
-  for (const Loadcase& loadcase : global_state->loadcases) {
-    if (!loadcase.subloadcases.empty()) return true;
-  }
-  return false;
-}
-
 // The templates in the order the pages read them; the subcase template only
 // when subcase pages will be written.
 void check_templates() {
   read_template("mainTPL.html", TemplateFailure::kCantBeOpenedColon);
   read_template("loadcaseTPL.html", TemplateFailure::kFileCantBeOpened);
-  if (any_loadcase_without_signals() && any_subloadcase()) {
+  if (any_loadcase_without_signals() && any_subloadcase(*global_state)) {
     read_template("subcaseTPL.html", TemplateFailure::kFileCantBeOpened);
   }
   read_template("signalTPL.html", TemplateFailure::kFileCantBeOpened);
@@ -80,7 +74,7 @@ void write_report_outputs() {
   create_output_directory("images");
   copy_sort_script();
   // The post-processor's directory (and Pamview's settings) come before the curve files.
-  const bool pv_custom_created = global_state->postprocessor_configured != 0 && create_postprocessor_directory();
+  const bool pv_custom_created = create_postprocessor_directory();
 
   log_progress("Writing curve files\n");
   for_each_rated_record(*global_state, write_signal_curve_files);

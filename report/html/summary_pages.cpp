@@ -168,13 +168,18 @@ void write_loadcase_pages() {
   });
 }
 
+bool any_subloadcase(const GlobalState& state) {
+  for (const Loadcase& loadcase : state.loadcases) {
+    if (!loadcase.subloadcases.empty()) return true;
+  }
+  return false;
+}
+
 // Every subloadcase gets its page, also one of a loadcase that holds signals
 // and so is rated without it.
 void write_subcase_pages() {
   const GlobalState& state = *global_state;
-  bool any_subloadcase = false;
-  for (const Loadcase& loadcase : state.loadcases) any_subloadcase = any_subloadcase || !loadcase.subloadcases.empty();
-  if (!any_subloadcase) return;
+  if (!any_subloadcase(state)) return;
   const std::string page_template = read_template("subcaseTPL.html", TemplateFailure::kFileCantBeOpened);
   for_each_loadcase(state, [&](const Loadcase& loadcase, int loadcase_number) {
     int number = 0;

@@ -9,8 +9,9 @@
 const char* postprocessor_directory();
 
 // Creates the directory of the post-processor that OUTPUT_FORMAT chooses
-// ("hypergraph", "lspost" or "pamview"); for Pamview also "PV.custom" when
-// the working directory has none. True when this run created "PV.custom".
+// ("hypergraph", "lspost" or "pamview"; nothing when the run has none); for
+// Pamview also "PV.custom" when the working directory has none. True when
+// this run created "PV.custom".
 bool create_postprocessor_directory();
 
 // Writes the chosen post-processor's scripts and command files, runs its
