@@ -1,6 +1,7 @@
 // The chart that every image is drawn from: frame, axes with tick labels and
 // titles, curves and legend, in normalised image coordinates (0..1 both ways,
-// origin at the bottom left).
+// origin at the bottom left); its construction and its list of curves. The
+// axes' ranges, tick labels and titles are set in plot/chart_axes.h.
 #pragma once
 
 #include <array>
@@ -95,3 +96,14 @@ inline float frame_top(const Chart& chart) { return chart.frame[5]; }
 
 // The box from (x0, y0) to (x1, y1) as corners.
 inline Corners box_corners(float x0, float y0, float x1, float y1) { return {x0, y0, x0, y1, x1, y1, x1, y0}; }
+
+// Appends a curve that the chart does not own, labelled `label`.
+void add_chart_curve(Chart& chart, const Curve& curve, int color, const std::string& label, double x_shift = 0.0);
+
+// Appends the two vertical lines "t min" and "t max" at the signal's
+// evaluation interval, spanning the plot y range stored in the signal, in
+// the interval colour; the chart owns them.
+void add_interval_lines(Chart& chart, const ColorConfig& colors, const Signal& signal);
+
+// Drops every curve of the chart (and the curves it owns).
+void clear_chart_curves(Chart& chart);

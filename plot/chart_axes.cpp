@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <utility>
 
 #include "plot/axis_ranges.h"
 #include "rating/curve_value.h"
@@ -15,13 +14,6 @@ namespace {
 // Axis titles: "name [unit]".
 std::string name_with_unit(const std::string& name, const std::string& unit) {
   return strprintf("%s [%s]", name.c_str(), unit.c_str());
-}
-
-std::unique_ptr<Curve> vertical_line(const char* title, double x, double y_min, double y_max) {
-  auto line = std::make_unique<Curve>();
-  line->title = title;
-  line->points = {{x, y_min}, {x, y_max}};
-  return line;
 }
 
 // Rounds the range outward, keeps the ends at float precision and makes the
@@ -75,29 +67,6 @@ std::vector<double> tick_values(double min, double max, int n) {
 }
 
 }  // namespace
-
-void add_chart_curve(Chart& chart, const Curve& curve, int color, const std::string& label, double x_shift) {
-  ChartCurve entry;
-  entry.color = color;
-  entry.x_shift = x_shift;
-  entry.curve = &curve;
-  entry.label = label;
-  chart.curves.push_back(std::move(entry));
-}
-
-void add_interval_lines(Chart& chart, const ColorConfig& colors, const Signal& signal) {
-  const std::pair<const char*, double> lines[] = {{"t min", signal.t_min}, {"t max", signal.t_max}};
-  for (const auto& [title, x] : lines) {
-    ChartCurve entry;
-    entry.color = colors.interval;
-    entry.owned_curve = vertical_line(title, x, signal.plot_y_min, signal.plot_y_max);
-    entry.curve = entry.owned_curve.get();
-    entry.label = title;
-    chart.curves.push_back(std::move(entry));
-  }
-}
-
-void clear_chart_curves(Chart& chart) { chart.curves.clear(); }
 
 void set_axis_titles(Chart& chart, const Curve& curve) {
   if (curve.x_name) {

@@ -1,5 +1,4 @@
-// What a signal puts into the chart: its curves, the interval lines, the axis
-// ranges with their tick labels, and the axis titles.
+// The axes of a chart: their ranges with the tick labels, and their titles.
 #pragma once
 
 #include <optional>
@@ -8,17 +7,6 @@
 
 #include "plot/chart.h"
 #include "run/model.h"
-
-// Appends a curve that the chart does not own, labelled `label`.
-void add_chart_curve(Chart& chart, const Curve& curve, int color, const std::string& label, double x_shift = 0.0);
-
-// Appends the two vertical lines "t min" and "t max" at the signal's
-// evaluation interval, spanning the plot y range stored in the signal, in
-// the interval colour; the chart owns them.
-void add_interval_lines(Chart& chart, const ColorConfig& colors, const Signal& signal);
-
-// Drops every curve of the chart (and the curves it owns).
-void clear_chart_curves(Chart& chart);
 
 // Axis titles from the curve's quantity names and units; a missing name
 // leaves that title as it is.

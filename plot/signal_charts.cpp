@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "plot/chart_axes.h"
+#include "run/curve_names.h"
 #include "run/distinct_titles.h"
 
 namespace {
@@ -40,19 +41,22 @@ void add_corridor(Chart& chart, const ColorConfig& colors, const Signal& signal)
   add_limits(chart, colors, signal.corridor_file_curves.empty() ? signal.corridor : signal.corridor_file_curves);
 }
 
-// The legend names the curves as the curve files do: a label that an
-// earlier curve already has gets "_2", "_3", ... The labels are taken in
-// the files' order, in which the result view's simulation comes before the
-// reference.
+// The legend names the curves as the signal page does, from the titles as
+// the curve files print them: a label that reads as an earlier one gets
+// "_2", "_3", ... The labels are taken in the files' order, in which the
+// result view's simulation comes before the reference.
 void make_labels_distinct(Chart& chart, std::optional<std::size_t> reference, std::optional<std::size_t> simulation) {
   std::vector<std::size_t> order(chart.curves.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
   if (reference && simulation) std::swap(order[*reference], order[*simulation]);
   std::vector<std::string> labels;
   labels.reserve(order.size());
-  for (const std::size_t k : order) labels.push_back(chart.curves[k].label);
-  const std::vector<std::string> names = distinct_titles(labels);
-  for (std::size_t n = 0; n < order.size(); ++n) chart.curves[order[n]].label = names[n];
+  for (const std::size_t k : order) labels.push_back(safe_curve_title(chart.curves[k].label));
+  const std::vector<std::string> names = distinct_titles(labels, kCurveFormatNone);
+  for (std::size_t n = 0; n < order.size(); ++n) {
+    std::string& label = chart.curves[order[n]].label;
+    label = shown_curve_title(label, names[n]);
+  }
 }
 
 }  // namespace

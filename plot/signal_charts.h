@@ -24,8 +24,8 @@ inline TextStyle text_style(const ImageKind& kind) { return {kind.width, kind.he
 
 // Fills the chart with the curves of signal `signal_index` of `record` for
 // the view, in the order and colours of the report (tests, mean, reference,
-// simulation, corridor, interval lines), labelled with their titles made
-// distinct as in the curve files (a repeated title gets "_2", "_3", ...),
+// simulation, corridor, interval lines), labelled as the signal page's
+// legend names them (a title that reads as an earlier one gets "_2", ...),
 // and sets the axis ranges (which store the plot y range in the signal)
 // and, for the tests view, the axis titles. The chart's curves are cleared
 // first.

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <utility>
 
-#include "report/curve_names.h"
 #include "report/scientific_number.h"
+#include "run/curve_names.h"
 #include "run/distinct_titles.h"
 #include "run/messages.h"
 #include "run/output_names.h"
@@ -156,14 +156,13 @@ const Curve* data_file_curve(const Loadcase& record, std::size_t file, std::size
   return n < curves.size() ? &curves[n] : nullptr;
 }
 
-// A post-processor finds a curve by its title: a title that an earlier
-// record of the file already has is made distinct, within the twelve
-// columns of the Pamview first line.
+// A post-processor finds a curve by its name: a title that reads back as
+// the name of an earlier record of the file is made distinct.
 void make_titles_distinct(std::vector<CurveRecord>& records, CurveFormat format) {
   std::vector<std::string> titles;
   titles.reserve(records.size());
   for (const CurveRecord& record : records) titles.push_back(record.title);
-  titles = distinct_titles(titles, format == kCurveFormatPamview ? kPamviewTitleWidth : 0);
+  titles = distinct_titles(titles, format);
   for (std::size_t k = 0; k < records.size(); ++k) records[k].title = std::move(titles[k]);
 }
 

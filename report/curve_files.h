@@ -39,9 +39,9 @@ SignalView curve_file_view(const Loadcase& record, SignalView view);
 
 // The records of the curve file of `view` (after curve_file_view) for the
 // signal at `signal_index` of `record`, in file order. Curves a record lacks
-// (a rating step that did not run) have no record. Titles are distinct
-// within the file: a title that an earlier record has gets "_2", "_3", ...
-// (run/distinct_titles.h), in `format`'s title width.
+// (a rating step that did not run) have no record. Titles are distinct as
+// the file of `format` reads them back: a title that reads as the name of an
+// earlier record gets "_2", "_3", ... (run/distinct_titles.h).
 std::vector<CurveRecord> curve_file_records(const Loadcase& record, std::size_t signal_index, SignalView view,
                                             CurveFormat format);
 

@@ -1,50 +1,86 @@
 #include "run/distinct_titles.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
+#include <string_view>
+#include <utility>
+
+#include "run/text.h"
 
 namespace {
 
-// What tells two titles apart: their first `width` bytes, or all of them.
-std::string key_of(const std::string& title, std::size_t width) { return width == 0 ? title : title.substr(0, width); }
+constexpr std::size_t kPamviewColumns = 12;
+constexpr std::string_view kCountMark = "#pts=";
 
-// The title with "_<number>", shortened where needed so that it fits `width`.
-std::string with_number(const std::string& title, int number, std::size_t width) {
-  const std::string digits = std::to_string(number);
-  const std::size_t suffix = digits.size() + 1;
+// A name a reader takes from a title, with the place it reads it from: a
+// Pamview curve has two, which must both be distinct.
+using NameRead = std::pair<int, std::string>;
+
+std::vector<NameRead> names_read(std::string_view title, CurveFormat format) {
+  switch (format) {
+    case kCurveFormatLspost:
+      return {{0, trimmed(title.substr(0, title.find(kCountMark)))}};
+    case kCurveFormatPamview:
+      return {{0, trimmed(title.substr(0, kPamviewColumns))}, {1, trimmed(title)}};
+    default:
+      return {{0, trimmed(title)}};
+  }
+}
+
+// The title with "_<number>" behind the text the reader takes: before a
+// Curveplot count mark, within the Pamview columns (the base cut where
+// needed), else at the end.
+std::string with_number(const std::string& title, int number, CurveFormat format) {
+  std::string suffix(1, '_');
+  suffix += std::to_string(number);
   std::string name = title;
-  if (width != 0 && title.size() + suffix > width) name.resize(width > suffix ? width - suffix : 0);
-  name += '_';
-  name += digits;
+  std::size_t at = name.size();
+  if (format == kCurveFormatLspost) {
+    at = std::min(name.find(kCountMark), name.size());
+  } else if (format == kCurveFormatPamview && name.size() + suffix.size() > kPamviewColumns) {
+    name.resize(kPamviewColumns > suffix.size() ? kPamviewColumns - suffix.size() : 0);
+    at = name.size();
+  }
+  name.insert(at, suffix);
   return name;
+}
+
+bool none_in(const std::vector<NameRead>& names, const std::set<NameRead>& set) {
+  return std::none_of(names.begin(), names.end(), [&](const NameRead& name) { return set.count(name) != 0; });
 }
 
 }  // namespace
 
-std::vector<std::string> distinct_titles(const std::vector<std::string>& titles, std::size_t width) {
-  // A new name must not take the title of a later record either.
-  std::set<std::string> given;
-  for (const std::string& title : titles) given.insert(key_of(title, width));
-
-  std::set<std::string> taken;
-  std::map<std::string, int> next_number;  // per title, where the search goes on
-  std::vector<std::string> names;
-  names.reserve(titles.size());
+std::vector<std::string> distinct_titles(const std::vector<std::string>& titles, CurveFormat format) {
+  // A new name must not take the name of a later record either.
+  std::set<NameRead> given;
   for (const std::string& title : titles) {
-    if (taken.insert(key_of(title, width)).second) {
-      names.push_back(title);
+    for (NameRead& name : names_read(title, format)) given.insert(std::move(name));
+  }
+
+  std::set<NameRead> taken;
+  std::map<std::string, int> next_number;  // per title, where the search goes on
+  std::vector<std::string> result;
+  result.reserve(titles.size());
+  for (const std::string& title : titles) {
+    const std::vector<NameRead> names = names_read(title, format);
+    if (none_in(names, taken)) {
+      taken.insert(names.begin(), names.end());
+      result.push_back(title);
       continue;
     }
     int& number = next_number.try_emplace(title, 2).first->second;
     for (;; ++number) {
-      std::string name = with_number(title, number, width);
-      const std::string key = key_of(name, width);
-      if (given.count(key) == 0 && taken.insert(key).second) {
-        names.push_back(std::move(name));
+      std::string renamed = with_number(title, number, format);
+      const std::vector<NameRead> renamed_names = names_read(renamed, format);
+      if (none_in(renamed_names, given) && none_in(renamed_names, taken)) {
+        taken.insert(renamed_names.begin(), renamed_names.end());
+        result.push_back(std::move(renamed));
         break;
       }
     }
     ++number;
   }
-  return names;
+  return result;
 }

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "report/curve_files.h"
-#include "report/curve_names.h"
 #include "report/html/html_escape.h"
 #include "report/html/page_files.h"
 #include "report/html/pages.h"
 #include "report/short_number.h"
+#include "run/curve_names.h"
 #include "run/messages.h"
 #include "run/output_names.h"
 #include "run/rated_records.h"
@@ -62,7 +62,7 @@ const Curve* data_file_curve(const Loadcase& record, std::size_t file, int signa
 std::string legend_title(const Curve* curve, const std::vector<CurveRecord>& records) {
   if (curve == nullptr) return "";
   for (const CurveRecord& record : records) {
-    if (record.curve == curve && record.title != safe_curve_title(curve->title)) return html_escape(record.title);
+    if (record.curve == curve) return html_escape(shown_curve_title(curve->title, record.title));
   }
   return html_text(curve->title);
 }

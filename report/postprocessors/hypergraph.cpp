@@ -4,8 +4,8 @@
 
 #include "plot/axis_ranges.h"
 #include "report/curve_files.h"
-#include "report/curve_names.h"
 #include "report/postprocessors/postprocessor_colors.h"
+#include "run/curve_names.h"
 #include "run/messages.h"
 #include "run/rated_records.h"
 

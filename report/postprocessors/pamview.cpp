@@ -4,9 +4,9 @@
 
 #include "plot/axis_ranges.h"
 #include "report/curve_files.h"
-#include "report/curve_names.h"
 #include "report/postprocessors/postprocessor_colors.h"
 #include "report/postprocessors/scripts.h"
+#include "run/curve_names.h"
 #include "run/messages.h"
 #include "run/output_names.h"
 #include "run/rated_records.h"

@@ -22,8 +22,9 @@ std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
 struct WideningCase {
   const char* name;
   std::vector<std::vector<CurvePoint>> tests;
-  double band;  // half width of the corridor around 0
+  double band;  // half width of the corridor around slope * x
   PlotExtremes plot;
+  double slope = 0.0;
 };
 
 // Grids that meet the tests' sample times and step between them, start
@@ -31,8 +32,9 @@ struct WideningCase {
 // vector; tests that start late and end early, share their times (also
 // where a time is -0 in one and +0 in the other) or all but one, or whose
 // times do not ascend; and extremes reached as +0 and -0 by different tests
-// at different points: the widening gives the limits and the plot extremes
-// of the walk point by point, to the bit, at each width.
+// at different points; and a band that slopes, so that no two neighbouring
+// points share their limits: the widening gives the limits and the plot
+// extremes of the walk point by point, to the bit, at each width.
 class CorridorWidening : public rating_test::AtEachWidth {};
 
 TEST_P(CorridorWidening, GivesWhatTheWalkPointByPointGives) {
@@ -60,6 +62,22 @@ TEST_P(CorridorWidening, GivesWhatTheWalkPointByPointGives) {
   std::swap(jumbled[100].x, jumbled[101].x);
   std::vector<CurvePoint> jumbled_other = jumbled;
   for (CurvePoint& p : jumbled_other) p.y = p.y * 1.5 + 0.02;
+  // Along a band that rises 0.02 a sample of `wavy` (half width 0.2), well
+  // inside it, but for single samples a little beyond one limit: above the
+  // upper and below the lower limit at each place in a group of four points
+  // (on the grid of the samples). A
+  // vector lane that took the limits of a neighbouring point would miss one
+  // of them, while no other point of its group moves a limit.
+  constexpr double kRise = 0.4;
+  std::vector<CurvePoint> along_slope = wavy;
+  for (std::size_t i = 0; i < along_slope.size(); ++i) {
+    along_slope[i].y = kRise * along_slope[i].x + std::sin(i * 0.7) * 0.1;
+  }
+  const auto leave_band = [&](std::size_t i, double by) { along_slope[i].y = kRise * along_slope[i].x + by; };
+  for (std::size_t lane = 0; lane < 4; ++lane) {
+    leave_band(4 * (2 + 2 * lane) + lane, 0.21);    // groups 2, 4, 6, 8: above
+    leave_band(4 * (20 + 2 * lane) + lane, -0.21);  // groups 20, 22, 24, 26: below
+  }
   const std::vector<WideningCase> cases = {
       {"three tests", {wavy, late, coarse}, 0.2, {-0.25, 0.25}},
       {"one test beyond the plot range", {coarse}, 0.1, {0.0, 0.0}},
@@ -72,6 +90,7 @@ TEST_P(CorridorWidening, GivesWhatTheWalkPointByPointGives) {
       {"tests on one time base, one with -0 for +0", {wavy, wavy_other, wavy_minus_zero}, 0.05, {-0.1, 0.1}},
       {"a test with one time of its own", {wavy, wavy_other, wavy_moved}, 0.05, {-0.1, 0.1}},
       {"tests whose times do not ascend", {jumbled, wavy, jumbled_other}, 0.05, {-0.1, 0.1}},
+      {"a sloped band, left by single samples", {along_slope}, 0.2, {-0.1, 0.1}, kRise},
   };
   std::vector<std::vector<double>> grids;
   std::vector<double> on_samples;
@@ -102,8 +121,8 @@ TEST_P(CorridorWidening, GivesWhatTheWalkPointByPointGives) {
       std::vector<CurvePoint> upper;
       for (const double x : grids[g]) {
         grid.push_back({x, 0.0});
-        lower.push_back({x, -c.band});
-        upper.push_back({x, c.band});
+        lower.push_back({x, c.slope * x - c.band});
+        upper.push_back({x, c.slope * x + c.band});
       }
       std::vector<CurvePoint> expected_lower = lower;
       std::vector<CurvePoint> expected_upper = upper;

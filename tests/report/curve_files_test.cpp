@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "curve_input/curve_file.h"
+#include "run/text.h"
 #include "tests/rating/rating_records.h"
 #include "tests/support/files.h"
 
@@ -403,6 +404,94 @@ TEST(SignalCurveFiles, RepeatedTitlesAreMadeDistinct) {
       }
       ASSERT_GE(columns.size(), exp.size());
       for (std::size_t k = 0; k < exp.size(); ++k) EXPECT_EQ(columns[k], (exp[k] + "            ").substr(0, 12));
+    }
+  }
+}
+
+// The names of the first line of each Pamview record: its 12 columns, trimmed.
+std::vector<std::string> pamview_column_names(const std::string& path) {
+  std::vector<std::string> names;
+  std::istringstream text(read_file(path));
+  for (std::string line; std::getline(text, line);) {
+    if (line.size() == 22 && line.ends_with("    6")) names.push_back(trimmed(line.substr(5, 12)));
+  }
+  return names;
+}
+
+testing::AssertionResult all_distinct(std::vector<std::string> names) {
+  std::sort(names.begin(), names.end());
+  const auto twice = std::adjacent_find(names.begin(), names.end());
+  if (twice == names.end()) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "\"" << *twice << "\" is read twice";
+}
+
+// The readers trim the names they read, the Curveplot reader stops at the
+// count mark, and the Pamview reader reads the 12 columns of the first line
+// and the "Title" line: titles that differ in what the reader drops are
+// written under names that read back apart, in both files of a signal.
+TEST(SignalCurveFiles, TitlesThatReadAsOneNameAreWrittenApart) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> tests;  // titles of the tests' curves
+    std::string simulation;
+    // The names of the tests and the mean read back from the "_exp" file:
+    // XYDATA, Curveplot, Pamview.
+    std::vector<std::string> exp[3];
+  };
+  const Case cases[] = {
+      {"a trailing blank", {"t", "t "}, "sim", {{"t", "t _2", "mean"}, {"t", "t _2", "mean"}, {"t", "t _2", "mean"}}},
+      {"a leading blank", {"t", " t"}, "sim", {{"t", "t_2", "mean"}, {"t", "t_2", "mean"}, {"t", "t_2", "mean"}}},
+      {"an empty title beside blank ones",
+       {"", " ", "  "},
+       "sim",
+       {{"", "_2", "_3", "mean"}, {"", "_2", "_3", "mean"}, {"", "_2", "_3", "mean"}}},
+      {"a new name read as a later title",
+       {"t", "t", "t_2 "},
+       "sim",
+       {{"t", "t_3", "t_2", "mean"}, {"t", "t_3", "t_2", "mean"}, {"t", "t_3", "t_2", "mean"}}},
+      {"blank Pamview columns before the name",
+       {"x", "            x"},
+       "sim",
+       {{"x", "x_2", "mean"}, {"x", "x_2", "mean"}, {"x", "_2", "mean"}}},
+      {"equal before the Curveplot count mark",
+       {"a #pts=1", "a #pts=2"},
+       "sim",
+       {{"a #pts=1", "a #pts=2", "mean"}, {"a", "a _2", "mean"}, {"a #pts=1", "a #pts=2", "mean"}}},
+      {"a simulation named like the mean with a blank",
+       {"t1", "t2"},
+       "mean ",
+       {{"t1", "t2", "mean"}, {"t1", "t2", "mean"}, {"t1", "t2", "mean"}}},
+  };
+  const struct {
+    CurveFormat format;
+    const char* extension;
+  } formats[] = {{kCurveFormatHypergraph, ".dat"}, {kCurveFormatLspost, ".cur"}, {kCurveFormatPamview, ".pv"}};
+  for (std::size_t f = 0; f < std::size(formats); ++f) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + formats[f].extension);
+      RatingState rs;
+      rs.parameters().curve_format = formats[f].format;
+      rs.parameters().curve_extension = formats[f].extension;
+      TempDir dir;
+      ScopedWorkingDirectory in(dir.path());
+      fs::create_directory("curves");
+      Loadcase record = record_of(kMethodZelk, c.tests.size() + 1, false);
+      for (std::size_t t = 0; t < c.tests.size(); ++t) record.data_files[t].curves[0].title = c.tests[t];
+      record.data_files.back().resampled[0].title = c.simulation;
+      write_signal_curve_files(record, {1, 0});
+
+      for (const char* view : {"exp", "res"}) {
+        const std::string path = std::string("curves/lc1_sig1_") + view + formats[f].extension;
+        const std::vector<std::string> names = names_in(path);
+        EXPECT_TRUE(all_distinct(names)) << path;
+        if (formats[f].format == kCurveFormatPamview) {
+          EXPECT_TRUE(all_distinct(pamview_column_names(path))) << path;
+        }
+        if (std::string(view) == "exp") {
+          ASSERT_GE(names.size(), c.exp[f].size());
+          EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + c.exp[f].size()), c.exp[f]);
+        }
+      }
     }
   }
 }

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "plot/signal_charts.h"
+#include "report/html/html_escape.h"
 #include "report/short_number.h"
 #include "tests/report/report_run.h"
 
@@ -276,6 +280,41 @@ TEST(Legend, WithoutColoursOrCurvesStaysWellFormed) {
                                 text_cell("45%", "Average of experiments") + "        </tr>\n";
   EXPECT_EQ(legend.substr(0, first_row.size()), first_row);
   EXPECT_NE(legend.find(colour_right("black") + text_cell("45%", "") + "        </tr>"), std::string::npos);
+}
+
+// With the built-in charts the page names each curve as the chart's legend
+// does, also where titles become one only as the curve files print them
+// ('"' and '\' as '_'): the later one is renamed in both, the other keeps
+// its own title in both.
+TEST(Legend, NamesTheCurvesAsTheBuiltInChartDoes) {
+  ReportRun run;
+  Loadcase& record = run.state().loadcases[0];
+  const int index = 1;
+  Signal& signal = record.signals[index];
+  record.data_files[0].curves[index].title = "a\"";
+  record.data_files[1].curves[index].title = "a_";
+  record.data_files[2].curves[index].title = "b\\";  // the simulation
+  signal.mean_curve = std::make_unique<Curve>();
+  signal.mean_curve->title = "b_";
+  const std::string legend = legend_rows(run.state(), record, index);
+
+  Chart chart = create_chart({0.2f, 0.2f}, {0.7f, 0.7f});
+  fill_signal_chart(chart, run.colors(), record, signal, index, SignalView::kExperiment);
+  ASSERT_GE(chart.curves.size(), 2u);
+  EXPECT_EQ(chart.curves[0].label, "a\"");
+  EXPECT_EQ(chart.curves[1].label, "a__2");
+  for (int test = 0; test < 2; ++test) {
+    const std::string cell = text_cell("45%", html_escape(chart.curves[test].label));
+    EXPECT_NE(legend.find(cell), std::string::npos) << chart.curves[test].label << " in\n" << legend;
+  }
+
+  fill_signal_chart(chart, run.colors(), record, signal, index, SignalView::kResult);
+  const auto simulation = std::find_if(chart.curves.begin(), chart.curves.end(),
+                                       [&](const ChartCurve& c) { return c.curve == signal.simulation_curve; });
+  ASSERT_NE(simulation, chart.curves.end());
+  EXPECT_EQ(simulation->label, "b__2");
+  EXPECT_NE(legend.find(colour_right("#ff7f00") + text_cell("45%", html_escape(simulation->label))), std::string::npos)
+      << legend;
 }
 
 TEST(Legend, ReplacesItsTemplateLineAfterEarlierKeywords) {

@@ -1,4 +1,4 @@
-#include "report/curve_names.h"
+#include "run/curve_names.h"
 
 std::string safe_curve_title(const Text& title) {
   std::string safe = title.value_or("");
@@ -7,4 +7,8 @@ std::string safe_curve_title(const Text& title) {
     if (byte < 32 || byte == 127 || c == '"' || c == '\\') c = '_';
   }
   return safe;
+}
+
+std::string shown_curve_title(const Text& title, const std::string& name) {
+  return name == safe_curve_title(title) ? title.value_or("") : name;
 }
