@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds zelk and rates the bundled example; prints where the results are.
+# Builds zelk and zelk_encrypt and rates the bundled example; prints where the
+# programs and the results are.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -9,7 +10,7 @@ bash tools/setup.sh
 # carry over into the test builds of tools/test.sh.
 build=$root/build-demo
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELK_TESTS=OFF -DZELK_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target zelk >/dev/null
+cmake --build "$build" -j "$(nproc)" --target zelk zelk_encrypt >/dev/null
 
 out=$root/demo-output
 rm -rf "$out"
@@ -22,3 +23,5 @@ grep "Total Result" result_zelk.txt
 echo "Results: $out/result_zelk.txt"
 if [ -f "$out/html/result_zelk.html" ]; then echo "Report:  $out/html/result_zelk.html"; fi
 echo "Log:     $out/zelk.log"
+echo "Programs: $build/apps/zelk and $build/apps/zelk_encrypt"
+echo "  (export PATH=$build/apps:\$PATH and INST_PATH=$root/inst to call them by name)"

@@ -2,8 +2,8 @@
 // fenced block of the guide says what it is in its info string ("text run
 // file=run.ctl", "sh command", "text error=curve-file", ...): the files of the
 // first run, what that run writes, each curve layout with its DATAFILES line,
-// the name mapping, zelk.cfg, the commands and the error messages. A broken
-// example fails here.
+// the name mapping, the chart range factors, the ISO9790 load case, zelk.cfg,
+// the commands and the error messages. A broken example fails here.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -31,6 +31,7 @@ namespace fs = std::filesystem;
 using test_support::list_files;
 using test_support::read_file;
 using test_support::run_zelk;
+using test_support::run_zelk_encrypt;
 using test_support::TempDir;
 using test_support::without_progress_dots;
 using test_support::write_file;
@@ -160,8 +161,34 @@ std::string control_with_first_datafile(const std::string& line) {
   return control.replace(start, control.find('\n', start) + 1 - start, line);
 }
 
+void edit(const fs::path& file, const std::string& from, const std::string& to) {
+  const std::string text = read_file(file);
+  ASSERT_NE(text.find(from), std::string::npos) << from << " in " << file;
+  write_file(file, replace_all(text, from, to));
+}
+
 // A working directory with the files of the first run.
 void write_first_run(const fs::path& dir) { write_files(dir, examples_of("run")); }
+
+// The first run with the guide's ISO9790 load case appended to run.ctl and
+// its limit file beside it.
+void write_first_run_with_iso_loadcase(const fs::path& dir) {
+  write_first_run(dir);
+  const std::vector<Example> loadcase = examples_of("iso", "loadcase");
+  ASSERT_EQ(loadcase.size(), 1u);
+  write_file(dir / "run.ctl", run_file_text("run.ctl") + "\n" + loadcase.front().text);
+  write_files(dir, examples_of("iso", "limit"));
+}
+
+// Every line of `block` stands in the results file (trailing blanks aside).
+void expect_lines_in_results(const fs::path& results, const std::string& block) {
+  std::vector<std::string> written;
+  for (const std::string& line : lines_of(read_file(results))) written.push_back(right_trimmed(line));
+  for (const std::string& line : lines_of(block)) {
+    EXPECT_NE(std::find(written.begin(), written.end(), right_trimmed(line)), written.end())
+        << "not in " << results.filename() << ": " << line;
+  }
+}
 
 std::string results_of_first_run() {
   TempDir work;
@@ -172,7 +199,8 @@ std::string results_of_first_run() {
 }
 
 TEST(UserGuide, EveryExampleSaysWhatItIs) {
-  const std::set<std::string> roles = {"run", "outputs", "results", "layout", "mapping", "config", "command", "error"};
+  const std::set<std::string> roles = {"run",    "outputs", "results", "layout", "mapping",
+                                       "config", "command", "error",   "iso",    "plot-range"};
   ASSERT_FALSE(guide().empty());
   for (const Example& example : guide()) {
     SCOPED_TRACE("USER_GUIDE.md line " + std::to_string(example.line));
@@ -180,7 +208,8 @@ TEST(UserGuide, EveryExampleSaysWhatItIs) {
     EXPECT_FALSE(example.text.empty());
     EXPECT_TRUE(example.unknown_words.empty()) << "unknown info string word " << example.unknown_words.front();
     const bool needs_file = example.role == "run" || example.role == "mapping" || example.role == "config" ||
-                            (example.role == "layout" && !example.datafiles);
+                            (example.role == "layout" && !example.datafiles) ||
+                            (example.role == "iso" && example.value == "limit");
     if (needs_file) {
       EXPECT_FALSE(example.file.empty());
     }
@@ -202,12 +231,52 @@ TEST(UserGuide, FirstRunWritesWhatTheGuideShows) {
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(list_files(work.path()), expected);
 
-  std::vector<std::string> written;
-  for (const std::string& line : lines_of(read_file(work / "result_zelk.txt"))) written.push_back(right_trimmed(line));
-  for (const std::string& line : lines_of(only_example("results").text)) {
-    EXPECT_NE(std::find(written.begin(), written.end(), right_trimmed(line)), written.end())
-        << "not in result_zelk.txt: " << line;
+  expect_lines_in_results(work / "result_zelk.txt", only_example("results").text);
+}
+
+// The range factors redraw the axis as the guide says: a factor multiplies
+// the data's extreme and the axis is rounded outward, so MaxOrd_LC 1.5 and
+// 1.6 (137 g and 146 g) give the same axis up to 150 g, which differs from
+// the automatic one. Nothing else in the run changes.
+TEST(UserGuide, PlotRangeFactorsScaleTheChartAxis) {
+  const Example& lines = only_example("plot-range");
+  ASSERT_NE(lines.text.find("MaxOrd_LC 1.5"), std::string::npos);
+  const std::vector<std::string> images = {"big_lc1_sig1_exp.png", "big_lc1_sig1_res.png", "lc1_sig1_exp.png",
+                                           "lc1_sig1_res.png"};
+  auto run_with = [&](const std::string& inserted) {
+    TempDir work;
+    write_first_run(work.path());
+    edit(work / "run.ctl", "\nMETHOD ZELK\n", "\nMETHOD ZELK\n" + inserted);
+    const auto result = run_zelk(work.path(), {"run.ctl"});
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(read_file(work / "zelk.msg"), "");
+    std::map<std::string, std::string> written;
+    written["result_zelk.txt"] = read_file(work / "result_zelk.txt");
+    for (const std::string& image : images) written[image] = read_file(work / "images" / image);
+    return written;
+  };
+  const auto automatic = run_with("");
+  const auto guide_factors = run_with(lines.text);
+  const auto wider_factor = run_with(replace_all(lines.text, "MaxOrd_LC 1.5", "MaxOrd_LC 1.6"));
+  EXPECT_EQ(guide_factors.at("result_zelk.txt"), automatic.at("result_zelk.txt"));
+  for (const std::string& image : images) {
+    SCOPED_TRACE(image);
+    EXPECT_NE(guide_factors.at(image), automatic.at(image)) << "the factors change the axis";
+    EXPECT_EQ(guide_factors.at(image), wider_factor.at(image)) << "both round up to the same axis";
   }
+}
+
+// The ISO9790 load case, appended to the first run, rates as the guide shows,
+// and its total mixes the two scales.
+TEST(UserGuide, Iso9790LoadCaseRatesWhatTheGuideShows) {
+  TempDir work;
+  write_first_run_with_iso_loadcase(work.path());
+  const auto result = run_zelk(work.path(), {"run.ctl", "-p"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(read_file(work / "zelk.msg"), "Sum of the loadcase weights = 2.000000\n");
+  const std::vector<Example> results = examples_of("iso", "results");
+  ASSERT_EQ(results.size(), 1u);
+  expect_lines_in_results(work / "result_zelk.txt", results.front().text);
 }
 
 // Every layout, named by its DATAFILES line in place of test1.tab, gives the
@@ -385,15 +454,47 @@ struct Invocation {
   int locked_fd = -1;  // a descriptor that holds the lock of zelk.log
 };
 
-void edit(const fs::path& file, const std::string& from, const std::string& to) {
-  const std::string text = read_file(file);
-  ASSERT_NE(text.find(from), std::string::npos) << from << " in " << file;
-  write_file(file, replace_all(text, from, to));
-}
-
 // Every curve name and signal name `from` of the first run becomes `to`.
 void rename_signal(const fs::path& dir, const std::string& from, const std::string& to) {
   for (const Example& file : examples_of("run")) edit(dir / file.file, from, to);
+}
+
+// The SIGNALS line of run.ctl loses its fields from the 17th on.
+void drop_signal_fields(const fs::path& dir) {
+  std::string control = read_file(dir / "run.ctl");
+  const std::size_t start = control.find("\n11HEAD0000H3ACXA ") + 1;
+  const std::size_t end = control.find('\n', start);
+  std::vector<std::string> fields = words_of(control.substr(start, end - start));
+  ASSERT_GE(fields.size(), 17u);
+  fields.resize(16);
+  std::string line;
+  for (const std::string& field : fields) line += field + " ";
+  write_file(dir / "run.ctl", control.replace(start, end - start, line));
+}
+
+// The global parameters of run.ctl move into the encrypted "params.enc",
+// which the block names instead.
+void move_parameters_to_param_file(const fs::path& dir) {
+  std::string control = read_file(dir / "run.ctl");
+  const std::string begin = "BEGIN GLOBAL_PARAMETERS\n";
+  const std::size_t from = control.find(begin) + begin.size();
+  const std::size_t to = control.find("END GLOBAL_PARAMETERS\n");
+  ASSERT_NE(to, std::string::npos);
+  write_file(dir / "params.txt", control.substr(from, to - from));
+  const auto encrypted = run_zelk_encrypt(dir, {"-e", "params.txt", "params.enc", "secret"});
+  ASSERT_EQ(encrypted.exit_code, 0) << encrypted.err;
+  write_file(dir / "run.ctl", control.replace(from, to - from, "PARAM_FILE params.enc\n"));
+}
+
+// An installation of the run's own whose zelk.cfg holds `line` as well, and
+// the control file choosing `output_format`.
+void postprocessor_run(const fs::path& dir, Invocation& run, const std::string& line,
+                       const std::string& output_format) {
+  const fs::path inst = dir / "my_inst";
+  test_support::copy_tree(test_support::installation_dir(), inst);
+  write_file(inst / "config" / "zelk.cfg", read_file(inst / "config" / "zelk.cfg") + line + "\n");
+  run.env["INST_PATH"] = inst.string();
+  edit(dir / "run.ctl", "\nOUTPUT_FORMAT E\n", "\nOUTPUT_FORMAT " + output_format + "\n");
 }
 
 struct ErrorCase {
@@ -412,17 +513,11 @@ const ErrorCase kErrorCases[] = {
      }},
     {"unknown-keyword", [](const fs::path& dir, Invocation&) { edit(dir / "run.ctl", "\nD_MIN ", "\nDMIN "); }},
     {"no-answer", [](const fs::path& dir, Invocation&) { edit(dir / "run.ctl", "\nINT_MIN 0.8\n", "\n"); }},
-    {"signal-fields",
+    {"signal-fields", [](const fs::path& dir, Invocation&) { drop_signal_fields(dir); }},
+    {"param-file-lines",
      [](const fs::path& dir, Invocation&) {
-       std::string control = read_file(dir / "run.ctl");
-       const std::size_t start = control.find("\n11HEAD0000H3ACXA ") + 1;
-       const std::size_t end = control.find('\n', start);
-       std::vector<std::string> fields = words_of(control.substr(start, end - start));
-       ASSERT_GE(fields.size(), 17u);
-       fields.resize(16);
-       std::string line;
-       for (const std::string& field : fields) line += field + " ";
-       write_file(dir / "run.ctl", control.replace(start, end - start, line));
+       move_parameters_to_param_file(dir);
+       drop_signal_fields(dir);
      }},
     {"curve-file", [](const fs::path& dir, Invocation&) { fs::remove(dir / "test1.tab"); }},
     {"unit-system", [](const fs::path& dir,
@@ -441,10 +536,34 @@ const ErrorCase kErrorCases[] = {
     {"signal-type",
      [](const fs::path& dir, Invocation&) { rename_signal(dir, "11HEAD0000H3ACXA", "11HEAD0000H3QQXA"); }, 0},
     {"not-a-directory", [](const fs::path& dir, Invocation&) { write_file(dir / "html", "my notes\n"); }},
+    {"corridor-curves",
+     [](const fs::path& dir, Invocation&) {
+       write_first_run_with_iso_loadcase(dir);
+       edit(dir / "run.ctl", " peak_high ", " peak      ");
+     }},
+    {"postprocessor-not-defined",
+     [](const fs::path& dir, Invocation& run) { postprocessor_run(dir, run, "LSPOST lspost", "H"); }},
+    {"pamview-not-set",
+     [](const fs::path& dir, Invocation& run) {
+       postprocessor_run(dir, run, "HYPERGRAPH hgraph", "P");
+       run.env["PAMVIEW"] = "/bin/true";
+     }},
+    {"windows-line-ends", [](const fs::path& dir, Invocation&) { edit(dir / "run.ctl", "\n", "\r\n"); }},
+    {"byte-order-mark", [](const fs::path& dir,
+                           Invocation&) { write_file(dir / "run.ctl", "\xEF\xBB\xBF" + read_file(dir / "run.ctl")); }},
 };
 
+// A text as a terminal shows it: no byte-order mark, and nothing visible of
+// the blanks and carriage returns at the end of a line.
+std::string as_terminal_shows(const std::string& text) {
+  std::string shown;
+  for (const std::string& line : lines_of(replace_all(text, "\xEF\xBB\xBF", ""))) shown += right_trimmed(line) + "\n";
+  return shown;
+}
+
 // Each error message of the guide is what zelk prints for its case, word for
-// word; "<working directory>" stands for the directory of the run.
+// word as the terminal shows it; "<working directory>" stands for the
+// directory of the run.
 TEST(UserGuide, ErrorMessagesAreWhatZelkPrints) {
   std::map<std::string, std::string> messages;
   std::map<std::string, std::vector<Example>> inputs;
@@ -470,10 +589,9 @@ TEST(UserGuide, ErrorMessagesAreWhatZelkPrints) {
     const auto result = run_zelk(dir, run.args, run.env);
     if (run.locked_fd >= 0) ::close(run.locked_fd);
     EXPECT_EQ(result.exit_code, error.exit_code) << result.err;
-    const std::string message = replace_all(messages[error.id], "<working directory>", dir.string());
-    EXPECT_NE(without_progress_dots(result.err).find(message), std::string::npos) << "quoted:\n"
-                                                                                  << message << "printed:\n"
-                                                                                  << result.err;
+    const std::string message = as_terminal_shows(replace_all(messages[error.id], "<working directory>", dir.string()));
+    const std::string shown = as_terminal_shows(without_progress_dots(result.err));
+    EXPECT_NE(shown.find(message), std::string::npos) << "quoted:\n" << message << "printed:\n" << result.err;
   }
   for (const auto& [id, message] : messages) EXPECT_TRUE(cases.contains(id)) << "no case runs error=" << id;
 }
