@@ -442,6 +442,7 @@ TEST(PostprocessorRuns, HypergraphWithoutPostScriptEndsTheRunWithWarnings) {
   for (const std::string& image : images_of({{"lc1_sig1", true}, {"lc1_sig2", true}})) {
     expected += "Warning: the post-processor made no image " + image + "\n";
   }
+  expected += "Warning: 8 of 8 images were not written\n";
   EXPECT_EQ(read_file(work / "zelk.msg"), expected);
   const std::string log = read_file(work / "zelk.log");
   EXPECT_TRUE(
@@ -449,6 +450,25 @@ TEST(PostprocessorRuns, HypergraphWithoutPostScriptEndsTheRunWithWarnings) {
                     "Error: HyperGraph wrote no images/curves.ps within 120 s, no images converted\n"
                     "Zelk successful terminated\n"))
       << log;
+}
+
+// An image that Pamview left empty (a full disk) or filled with text is not
+// made: it is named and counted as a missing one is, and the run ends
+// normally.
+TEST(PostprocessorRuns, EmptyOrNonPngImagesAreNamedAndCounted) {
+  const Installation inst(kCurveColors +
+                          config_line(kPamview, " -empty images/big_lc1_sig1_exp.png -text images/lc1_sig2_res.png"));
+  TempDir work;
+  prepare_run(work.path(), "signals.ctl", "pamview");
+  const auto result = run(work.path(), inst);
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  expect_log(work.path(), kPamview, 4);
+  const std::string warnings =
+      "Warning: the post-processor made no image images/big_lc1_sig1_exp.png\n"
+      "Warning: the post-processor made no image images/lc1_sig2_res.png\n"
+      "Warning: 2 of 8 images were not written\n";
+  EXPECT_EQ(read_file(work / "zelk.msg"), warnings);
+  EXPECT_NE(test_support::without_progress_dots(result.err).find(warnings), std::string::npos) << result.err;
 }
 
 // The browsers (the master script's and zelk's own) keep running, and the
