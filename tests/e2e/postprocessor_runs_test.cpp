@@ -471,6 +471,44 @@ TEST(PostprocessorRuns, EmptyOrNonPngImagesAreNamedAndCounted) {
   EXPECT_NE(test_support::without_progress_dots(result.err).find(warnings), std::string::npos) << result.err;
 }
 
+// Pamview's settings file: one that the user saves while Pamview runs stays
+// in the working directory, is not moved into pamview/ (which the next run
+// removes), and the next run leaves it where it is and uses it.
+TEST(PostprocessorRuns, SettingsFileTheUserSavesDuringTheRunStaysTheirs) {
+  const std::string own_settings = "SSW2D:\n640 512\nEND\n";
+  TempDir work;
+  prepare_run(work.path(), "signals.ctl", "pamview");
+  for (const char* fake_options : {" -own-settings", ""}) {
+    SCOPED_TRACE(fake_options);
+    const Installation inst(kCurveColors + config_line(kPamview, fake_options));
+    const auto result = run(work.path(), inst);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(read_file(work / "PV.custom"), own_settings);
+    EXPECT_FALSE(fs::exists(work / "pamview" / "PV.custom"));
+    EXPECT_EQ(png_size(work / "images/big_lc1_sig1_exp.png"), std::make_pair(640, 512));
+  }
+}
+
+// A run that ends with an error after it made PV.custom removes it: left
+// behind, every later run would take it for the user's and keep it. Here the
+// curve files do not fit under a file-size limit that the results file and
+// the table-sorting script fit under.
+TEST(PostprocessorRuns, FailedRunLeavesNoSettingsFile) {
+  const Installation inst(kCurveColors + config_line(kPamview));
+  TempDir work;
+  prepare_run(work.path(), "signals.ctl", "pamview");
+  test_support::ProcessLimits limits;
+  limits.file_size = 5000;
+  limits.ignore_file_size_signal = true;
+  const auto result = test_support::run_zelk_limited(work.path(), {"run.ctl"}, limits, {{"INST_PATH", inst.path()}});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_TRUE(
+      test_support::without_progress_dots(result.err).ends_with("Error: Can't create file curves/lc1_sig1_exp.pv\n"))
+      << result.err;
+  EXPECT_TRUE(fs::exists(work / "html" / "sorttable.js"));
+  EXPECT_FALSE(fs::exists(work / "PV.custom"));
+}
+
 // The browsers (the master script's and zelk's own) keep running, and the
 // run does not wait for them: by their own record, neither has ended when
 // zelk has. (Had zelk waited, it would have ended after them.)
