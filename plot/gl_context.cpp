@@ -3,11 +3,30 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
+#include "plot/address_space.h"
+#include "run/messages.h"
+
 namespace {
+
+// The address space that the image phase takes beyond what the run holds
+// before it. Measured as the growth of VmSize (/proc/self/status) from just
+// before the context is made to after the images of a signal, with
+// LP_NUM_THREADS=0 and MESA_SHADER_CACHE_DISABLE=true as set below (Mesa
+// 22.3, llvmpipe, x86-64): 2.5 MiB for the context, 29 MiB more for the
+// first large image, 41 MiB in all once the small image has its own context;
+// later images add nothing. Mesa does not check every allocation: with less
+// room it crashes (SIGSEGV under ulimit -v 220000) or ends the run for want
+// of memory. 64 MiB leaves a margin for other processors and Mesa builds.
+// (A shader cache that the user turns on takes some 140 MiB more while the
+// context is made.)
+constexpr std::uint64_t kRendererAddressSpace = std::uint64_t{64} << 20;
+constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
 
 // Why no image can be drawn, for the warnings of the images not written.
 constexpr const char* kNoContext = "no off-screen GL context (OSMesaCreateContextExt failed)";
@@ -43,6 +62,15 @@ GlContext::GlContext() {
   // of its own, and fail under a memory limit; the program is single-threaded
   // and so is its drawing, unless the user chose otherwise.
   setenv("LP_NUM_THREADS", "0", 0);
+  // Mesa would keep a shader cache in the user's home: a run writes only
+  // into its working directory.
+  setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+  if (const std::optional<std::uint64_t> left = address_space_left(); left && *left < kRendererAddressSpace) {
+    failure_ = strprintf("too little address space for the renderer (%llu MiB left under the limit, %llu MiB needed)",
+                         static_cast<unsigned long long>(*left / kMiB),
+                         static_cast<unsigned long long>(kRendererAddressSpace / kMiB));
+    return;
+  }
   spare_ = OSMesaCreateContextExt(OSMESA_RGBA, 16, 0, 0, nullptr);
   if (spare_ == nullptr) {
     std::fputs("OSMesaCreateContextExt failed!\n", stderr);

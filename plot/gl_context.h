@@ -4,13 +4,17 @@
 
 #include <GL/osmesa.h>
 
+#include <string>
 #include <vector>
 
 class GlContext {
  public:
   // Creates the context (RGBA, 16 depth bits), which draws on the calling
-  // thread: LP_NUM_THREADS is set to 0 for the process unless the user set
-  // it. On failure prints "OSMesaCreateContextExt failed!\n" and stays invalid.
+  // thread: LP_NUM_THREADS is set to 0 for the process, and
+  // MESA_SHADER_CACHE_DISABLE to true, unless the user set them. Stays
+  // invalid where the address-space limit leaves the renderer too little
+  // room, and when the context cannot be made (printing
+  // "OSMesaCreateContextExt failed!\n").
   GlContext();
   ~GlContext();
   GlContext(const GlContext&) = delete;
@@ -24,7 +28,7 @@ class GlContext {
   // read back for this size.
   bool set_image_size(int width, int height);
   // Why the context could not be made or the last size not be bound.
-  const char* failure() const { return failure_; }
+  const std::string& failure() const { return failure_; }
   int width() const { return width_; }
   int height() const { return height_; }
 
@@ -44,7 +48,7 @@ class GlContext {
   };
 
   bool valid_ = false;
-  const char* failure_ = "";
+  std::string failure_;
   OSMesaContext spare_ = nullptr;  // made at start-up, taken by the first size
   std::vector<Surface> surfaces_;
   int width_ = 0;

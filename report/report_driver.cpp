@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -74,7 +75,7 @@ void write_report_outputs() {
   create_output_directory("images");
   copy_sort_script();
   // The post-processor's directory (and Pamview's settings) come before the curve files.
-  const bool pv_custom_created = create_postprocessor_directory();
+  const std::optional<CreatedPvCustom> pv_custom = create_postprocessor_directory();
 
   log_progress("Writing curve files\n");
   for_each_rated_record(*global_state, write_signal_curve_files);
@@ -102,5 +103,5 @@ void write_report_outputs() {
     return;
   }
   log_progress("Writing session files and starting postprocessor\n");
-  write_and_run_postprocessor(pv_custom_created);
+  write_and_run_postprocessor(pv_custom);
 }

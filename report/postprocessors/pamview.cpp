@@ -1,5 +1,8 @@
 #include "report/postprocessors/pamview.h"
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <filesystem>
 
 #include "plot/axis_ranges.h"
@@ -8,6 +11,7 @@
 #include "report/postprocessors/scripts.h"
 #include "run/curve_names.h"
 #include "run/messages.h"
+#include "run/output_files.h"
 #include "run/output_names.h"
 #include "run/rated_records.h"
 
@@ -135,22 +139,34 @@ void write_loadcase_script(const std::string& program, const Loadcase& loadcase,
 
 }  // namespace
 
-bool create_pv_custom() {
+std::optional<CreatedPvCustom> create_pv_custom() {
   std::error_code error;
-  if (fs::exists(fs::symlink_status(kPvCustom, error))) return false;
-  OutputFile file(kPvCustom, CreateFailure::kFileCantBeCreated);
-  file.write(
+  if (fs::exists(fs::symlink_status(kPvCustom, error))) return std::nullopt;
+  // Not closed here: written whole and flushed for Pamview, it stays listed
+  // as open until it is moved (see CreatedPvCustom).
+  const OpenOutput output = open_output_file(kPvCustom);
+  if (output.file == nullptr) report_create_failure(CreateFailure::kFileCantBeCreated, kPvCustom);
+  struct stat status {};
+  std::fputs(
       "SSW2D:\n"
       "820 648\n"
       "END\n"
-      "CRVTITLEFONT: -adobe-courier-bold-r-normal--14-140-75-75-m-90-iso8859-1\n");
-  file.close();
-  return true;
+      "CRVTITLEFONT: -adobe-courier-bold-r-normal--14-140-75-75-m-90-iso8859-1\n",
+      output.file);
+  if (std::fflush(output.file) != 0 || std::ferror(output.file) != 0 || ::fstat(fileno(output.file), &status) != 0) {
+    discard_output_file(output.id);
+    report_create_failure(CreateFailure::kFileCantBeCreated, kPvCustom);
+  }
+  return CreatedPvCustom{output.id, status.st_dev, status.st_ino};
 }
 
-void move_pv_custom() {
+void move_pv_custom(const CreatedPvCustom& created) {
+  // A close that fails has removed the file.
+  if (!close_output_file(created.output_id)) return;
+  struct stat status {};
+  if (::lstat(kPvCustom, &status) != 0 || status.st_dev != created.device || status.st_ino != created.inode) return;
   std::error_code ignored;
-  fs::rename(kPvCustom, fs::path("pamview") / kPvCustom, ignored);
+  fs::rename(kPvCustom, fs::path(kDirectory) / kPvCustom, ignored);
 }
 
 std::string pamview_unit_line(const SignalTypeTable& types) {

@@ -2,17 +2,32 @@
 // "PV.custom".
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "report/output_file.h"
 #include "run/model.h"
 
+// "PV.custom" as this run created it. It stays among the open outputs
+// (run/output_files.h) until Pamview has run, so that a run that ends with
+// an error removes it as it removes every unfinished output; its device and
+// inode tell it from a file that the user saves under the name meanwhile.
+struct CreatedPvCustom {
+  std::uint64_t output_id = 0;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
 // Writes "PV.custom" (the window size of the large images) into the working
-// directory unless a file of that name is there; true when it wrote one.
-bool create_pv_custom();
-// Moves a "PV.custom" that this run created into "pamview".
-void move_pv_custom();
+// directory unless a file of that name is there; the file when it wrote one.
+std::optional<CreatedPvCustom> create_pv_custom();
+// Closes the "PV.custom" that this run created and moves it into "pamview",
+// while the name still leads to it: a file the user put in its place stays.
+void move_pv_custom(const CreatedPvCustom& created);
 
 // "UNITNAME: ... system": the unit-system letters of the output units.
 std::string pamview_unit_line(const SignalTypeTable& types);

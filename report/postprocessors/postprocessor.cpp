@@ -28,14 +28,15 @@ const char* postprocessor_directory() {
   return nullptr;
 }
 
-bool create_postprocessor_directory() {
+std::optional<CreatedPvCustom> create_postprocessor_directory() {
   const char* directory = postprocessor_directory();
-  if (directory == nullptr) return false;
+  if (directory == nullptr) return std::nullopt;
   create_output_directory(directory);
-  return global_state->parameters->curve_format == kCurveFormatPamview && create_pv_custom();
+  if (global_state->parameters->curve_format != kCurveFormatPamview) return std::nullopt;
+  return create_pv_custom();
 }
 
-void write_and_run_postprocessor(bool pv_custom_created) {
+void write_and_run_postprocessor(const std::optional<CreatedPvCustom>& pv_custom) {
   std::vector<std::string> images;
   switch (global_state->parameters->curve_format) {
     case kCurveFormatHypergraph:
@@ -56,7 +57,7 @@ void write_and_run_postprocessor(bool pv_custom_created) {
       warn_about_positional_colors(*global_state->colors);
       write_pamview_files();
       run_master_script(master_file_path("pamview", ".sh"));
-      if (pv_custom_created) move_pv_custom();
+      if (pv_custom) move_pv_custom(*pv_custom);
       images = pamview_images();
       break;
     case kCurveFormatUnset:

@@ -3,6 +3,10 @@
 // the images it was to make.
 #pragma once
 
+#include <optional>
+
+#include "report/postprocessors/pamview.h"
+
 // The directory of the post-processor that OUTPUT_FORMAT chooses when
 // "zelk.cfg" configures post-processors ("hypergraph", "lspost" or
 // "pamview"); null when the run has none.
@@ -10,11 +14,11 @@ const char* postprocessor_directory();
 
 // Creates the directory of the post-processor that OUTPUT_FORMAT chooses
 // ("hypergraph", "lspost" or "pamview"; nothing when the run has none); for
-// Pamview also "PV.custom" when the working directory has none. True when
-// this run created "PV.custom".
-bool create_postprocessor_directory();
+// Pamview also "PV.custom" when the working directory has none: the file
+// when this run created it.
+std::optional<CreatedPvCustom> create_postprocessor_directory();
 
 // Writes the chosen post-processor's scripts and command files, runs its
 // master script and waits for it, moves a "PV.custom" that this run created
 // into "pamview", and warns about every promised image that is missing.
-void write_and_run_postprocessor(bool pv_custom_created);
+void write_and_run_postprocessor(const std::optional<CreatedPvCustom>& pv_custom);

@@ -2,10 +2,13 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "run/messages.h"
@@ -24,6 +27,23 @@ constexpr const char* kPostScript = "images/curves.ps";
 constexpr int kPostScriptWaitRounds = 60;
 // Splits the PostScript into numbered PNG pages.
 constexpr const char* kGhostscript = "gs -dNOPAUSE -sDEVICE=png256 -sOutputFile='images/curve_%000d.png' -q -dBATCH";
+
+// Whether `path` is a regular file that begins with the PNG signature: a
+// post-processor that ran out of disk space leaves empty files, and one that
+// failed may leave text where a picture should be. A FIFO at the name is
+// opened without waiting and is no image.
+bool is_png_file(const std::string& path) {
+  static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat status {};
+  unsigned char head[sizeof kSignature] = {};
+  const bool png = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+                   ::read(fd, head, sizeof head) == static_cast<ssize_t>(sizeof head) &&
+                   std::memcmp(head, kSignature, sizeof head) == 0;
+  ::close(fd);
+  return png;
+}
 
 bool is_unreserved(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
@@ -227,9 +247,13 @@ void run_master_script(const std::string& script) {
 }
 
 void warn_about_missing_images(const std::vector<std::string>& images) {
+  int missing = 0;
   for (const std::string& image : images) {
-    std::error_code ignored;
-    if (fs::is_regular_file(image, ignored)) continue;
+    if (is_png_file(image)) continue;
     print_message(strprintf("Warning: the post-processor made no image %s\n", image.c_str()));
+    ++missing;
+  }
+  if (missing > 0) {
+    print_message(strprintf("Warning: %d of %zu images were not written\n", missing, images.size()));
   }
 }

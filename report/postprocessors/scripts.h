@@ -43,5 +43,6 @@ std::vector<std::string> lspost_images();
 void run_master_script(const std::string& script);
 
 // A warning in zelk.msg (and on standard error) for every image of `images`
-// that does not exist.
+// that is missing, empty or no PNG file, and then, as the built-in images
+// close, "Warning: N of M images were not written".
 void warn_about_missing_images(const std::vector<std::string>& images);

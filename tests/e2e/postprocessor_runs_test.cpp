@@ -442,6 +442,7 @@ TEST(PostprocessorRuns, HypergraphWithoutPostScriptEndsTheRunWithWarnings) {
   for (const std::string& image : images_of({{"lc1_sig1", true}, {"lc1_sig2", true}})) {
     expected += "Warning: the post-processor made no image " + image + "\n";
   }
+  expected += "Warning: 8 of 8 images were not written\n";
   EXPECT_EQ(read_file(work / "zelk.msg"), expected);
   const std::string log = read_file(work / "zelk.log");
   EXPECT_TRUE(
@@ -449,6 +450,63 @@ TEST(PostprocessorRuns, HypergraphWithoutPostScriptEndsTheRunWithWarnings) {
                     "Error: HyperGraph wrote no images/curves.ps within 120 s, no images converted\n"
                     "Zelk successful terminated\n"))
       << log;
+}
+
+// An image that Pamview left empty (a full disk) or filled with text is not
+// made: it is named and counted as a missing one is, and the run ends
+// normally.
+TEST(PostprocessorRuns, EmptyOrNonPngImagesAreNamedAndCounted) {
+  const Installation inst(kCurveColors +
+                          config_line(kPamview, " -empty images/big_lc1_sig1_exp.png -text images/lc1_sig2_res.png"));
+  TempDir work;
+  prepare_run(work.path(), "signals.ctl", "pamview");
+  const auto result = run(work.path(), inst);
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  expect_log(work.path(), kPamview, 4);
+  const std::string warnings =
+      "Warning: the post-processor made no image images/big_lc1_sig1_exp.png\n"
+      "Warning: the post-processor made no image images/lc1_sig2_res.png\n"
+      "Warning: 2 of 8 images were not written\n";
+  EXPECT_EQ(read_file(work / "zelk.msg"), warnings);
+  EXPECT_NE(test_support::without_progress_dots(result.err).find(warnings), std::string::npos) << result.err;
+}
+
+// Pamview's settings file: one that the user saves while Pamview runs stays
+// in the working directory, is not moved into pamview/ (which the next run
+// removes), and the next run leaves it where it is and uses it.
+TEST(PostprocessorRuns, SettingsFileTheUserSavesDuringTheRunStaysTheirs) {
+  const std::string own_settings = "SSW2D:\n640 512\nEND\n";
+  TempDir work;
+  prepare_run(work.path(), "signals.ctl", "pamview");
+  for (const char* fake_options : {" -own-settings", ""}) {
+    SCOPED_TRACE(fake_options);
+    const Installation inst(kCurveColors + config_line(kPamview, fake_options));
+    const auto result = run(work.path(), inst);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(read_file(work / "PV.custom"), own_settings);
+    EXPECT_FALSE(fs::exists(work / "pamview" / "PV.custom"));
+    EXPECT_EQ(png_size(work / "images/big_lc1_sig1_exp.png"), std::make_pair(640, 512));
+  }
+}
+
+// A run that ends with an error after it made PV.custom removes it: left
+// behind, every later run would take it for the user's and keep it. Here the
+// curve files do not fit under a file-size limit that the results file and
+// the table-sorting script fit under.
+TEST(PostprocessorRuns, FailedRunLeavesNoSettingsFile) {
+  const Installation inst(kCurveColors + config_line(kPamview));
+  TempDir work;
+  prepare_run(work.path(), "signals.ctl", "pamview");
+  test_support::ProcessLimits limits;
+  limits.file_size = 5000;
+  limits.ignore_file_size_signal = true;
+  const auto result = test_support::run_zelk_limited(work.path(), {"run.ctl"}, limits, {{"INST_PATH", inst.path()}});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_TRUE(
+      test_support::without_progress_dots(result.err).ends_with("Error: Can't create file curves/lc1_sig1_exp.pv\n"))
+      << result.err;
+  EXPECT_TRUE(fs::exists(work / "html" / "sorttable.js"));
+  EXPECT_FALSE(fs::exists(work / "PV.custom"));
 }
 
 // The browsers (the master script's and zelk's own) keep running, and the

@@ -402,6 +402,54 @@ TEST(Images, AOneGigabyteAddressSpaceLimitStillGivesEveryImage) {
   }
 }
 
+TEST(Images, AnAddressSpaceTooSmallForTheRendererGivesNoImagesAndNoCrash) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the address sanitizer reserves far more than the limit";
+#endif
+  // zelk maps some 190 MB (libLLVM and the like) before its images; the
+  // renderer needs some 40 MB more and checks none of its allocations: under
+  // these limits it crashed or ended the run for want of memory, or drew
+  // only by chance. It is not started.
+  for (const rlim_t limit : {220000000, 250000000}) {
+    SCOPED_TRACE(limit);
+    ImageRun run;
+    test_support::ProcessOptions o = run.options();
+    o.limits.address_space = limit;
+    const auto result = test_support::run_process(ZELK_BINARY, {"signals.ctl"}, o);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_TRUE(run.images().empty());
+    EXPECT_NE(read_file(run.work / "zelk.log").find("Zelk successful terminated\n"), std::string::npos);
+    // Every image named with the reason, and the count.
+    const std::string messages = read_file(run.work / "zelk.msg");
+    std::size_t at = 0;
+    for (const std::string& name : images_in_order({"lc1_sig1", "lc1_sig2"})) {
+      const std::string warning =
+          "Warning: Image images/" + name + " was not written: too little address space for the renderer (";
+      ASSERT_EQ(messages.compare(at, warning.size(), warning), 0) << messages;
+      at = messages.find(" MiB needed)\n", at);
+      ASSERT_NE(at, std::string::npos) << messages;
+      at += 13;
+    }
+    EXPECT_EQ(messages.substr(at), "Warning: 8 of 8 images were not written\n");
+    EXPECT_TRUE(test_support::without_progress_dots(result.err).ends_with("Warning: 8 of 8 images were not written\n"))
+        << result.err;
+  }
+}
+
+TEST(Images, TheRendererWritesNothingIntoTheHomeDirectory) {
+  // Mesa's shader cache goes to $XDG_CACHE_HOME, else to the .cache of the
+  // home that the password database names, whatever $HOME says.
+  ImageRun run;
+  TempDir home;
+  test_support::ProcessOptions o = run.options();
+  o.env["HOME"] = home.path().string();
+  o.env["XDG_CACHE_HOME"] = home.path().string();
+  const auto result = test_support::run_process(ZELK_BINARY, {"signals.ctl"}, o);
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  ASSERT_EQ(run.images(), image_names({"lc1_sig1", "lc1_sig2"}, true));
+  EXPECT_TRUE(fs::is_empty(home.path()));
+}
+
 TEST(Images, TheProgramLinksNoLibGl) {
   // With libGL beside libOSMesa the GL calls reach a library without a
   // context: every image would be black.

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "tests/report/postprocessor_state.h"
@@ -236,9 +237,10 @@ TEST(PamviewFilesDeathTest, MissingProgramEndsTheRun) {
 TEST(PamviewFiles, SettingsFileIsMadeOnlyWhenAbsentAndMovedOnlyWhenMade) {
   {
     PostprocessorState pp(kCurveFormatPamview);
-    EXPECT_TRUE(create_pv_custom());
+    const std::optional<CreatedPvCustom> created = create_pv_custom();
+    ASSERT_TRUE(created);
     EXPECT_EQ(pp.read("PV.custom"), kPvCustom);
-    move_pv_custom();
+    move_pv_custom(*created);
     EXPECT_FALSE(fs::exists(pp.dir() / "PV.custom"));
     EXPECT_EQ(pp.read("pamview/PV.custom"), kPvCustom);
   }
@@ -254,6 +256,43 @@ TEST(PamviewFiles, SettingsFileIsMadeOnlyWhenAbsentAndMovedOnlyWhenMade) {
     fs::create_symlink(pp.dir() / "elsewhere", "PV.custom");
     EXPECT_FALSE(create_pv_custom());
     EXPECT_FALSE(fs::exists(pp.dir() / "elsewhere"));
+  }
+}
+
+// The user saves a settings file of their own while Pamview runs, as an
+// editor does: a new file renamed over the name.
+void save_own_settings() {
+  test_support::write_file("PV.custom.new", "mine\n");
+  fs::rename("PV.custom.new", "PV.custom");
+}
+
+TEST(PamviewFiles, SettingsFileThatTheUserReplacedStaysWhereItIs) {
+  PostprocessorState pp(kCurveFormatPamview);
+  const std::optional<CreatedPvCustom> created = create_pv_custom();
+  ASSERT_TRUE(created);
+  save_own_settings();
+  move_pv_custom(*created);
+  EXPECT_EQ(pp.read("PV.custom"), "mine\n");
+  EXPECT_FALSE(fs::exists(pp.dir() / "pamview" / "PV.custom"));
+}
+
+// A run that ends with an error before Pamview has run removes the settings
+// file it made (a later run would take it for the user's), but not one
+// that the user saved in its place.
+TEST(PamviewFilesDeathTest, FailedRunRemovesOnlyTheSettingsFileItMade) {
+  for (const bool user_saved : {false, true}) {
+    SCOPED_TRACE(user_saved ? "the user's file in its place" : "the run's file");
+    PostprocessorState pp(kCurveFormatPamview);
+    const auto fail_after_creating = [user_saved] {
+      ASSERT_TRUE(create_pv_custom());
+      if (user_saved) save_own_settings();
+      fatal_error("Error: the run ends");
+    };
+    EXPECT_EXIT(fail_after_creating(), testing::ExitedWithCode(1), "^Error: the run ends\n$");
+    EXPECT_EQ(fs::exists(pp.dir() / "PV.custom"), user_saved);
+    if (user_saved) {
+      EXPECT_EQ(pp.read("PV.custom"), "mine\n");
+    }
   }
 }
 

@@ -251,19 +251,35 @@ TEST(PostprocessorScripts, MasterScriptRunsUnderCshAndIsWaitedFor) {
   EXPECT_EQ(pp.read("out.txt"), "empty-input\n");
 }
 
-TEST(PostprocessorScripts, EveryMissingImageIsNamedInTheMessageFile) {
+// An image counts as made when it is a file that begins with the PNG
+// signature: an empty one (a full disk), text in its place, a directory or
+// a FIFO of its name (read without waiting) is named and counted as a
+// missing one is.
+TEST(PostprocessorScripts, EveryImageNotMadeIsNamedInTheMessageFileAndCounted) {
   PostprocessorState pp(kCurveFormatLspost);
-  test_support::write_file("images/lc1_sig1_exp.png", "png");
+  test_support::write_file("images/lc1_sig1_exp.png", std::string("\x89PNG\r\n\x1a\n", 8));
+  test_support::write_file("images/big_lc1_sig1_res.png", "");
+  test_support::write_file("images/lc1_sig1_res.png", "\x89PNG\r\n");  // cut short
+  test_support::write_file("images/big_lc1_sig2_exp.png", "gs: no device png256\n");
+  fs::create_directory("images/lc1_sig2_exp.png");
+  ASSERT_EQ(::mkfifo("images/big_lc1_sig2_res.png", 0600), 0);
   std::FILE* messages = std::fopen("zelk.msg", "w");
   pp.state().message_file = messages;
   testing::internal::CaptureStderr();
-  warn_about_missing_images({"images/lc1_sig1_exp.png", "images/big_lc1_sig1_exp.png", "images/lc1_sig1_res.png"});
+  warn_about_missing_images({"images/lc1_sig1_exp.png", "images/big_lc1_sig1_exp.png", "images/big_lc1_sig1_res.png",
+                             "images/lc1_sig1_res.png", "images/big_lc1_sig2_exp.png", "images/lc1_sig2_exp.png",
+                             "images/big_lc1_sig2_res.png"});
   const std::string err = testing::internal::GetCapturedStderr();
   pp.state().message_file = nullptr;
   std::fclose(messages);
   const std::string expected =
       "Warning: the post-processor made no image images/big_lc1_sig1_exp.png\n"
-      "Warning: the post-processor made no image images/lc1_sig1_res.png\n";
+      "Warning: the post-processor made no image images/big_lc1_sig1_res.png\n"
+      "Warning: the post-processor made no image images/lc1_sig1_res.png\n"
+      "Warning: the post-processor made no image images/big_lc1_sig2_exp.png\n"
+      "Warning: the post-processor made no image images/lc1_sig2_exp.png\n"
+      "Warning: the post-processor made no image images/big_lc1_sig2_res.png\n"
+      "Warning: 6 of 7 images were not written\n";
   EXPECT_EQ(pp.read("zelk.msg"), expected);
   EXPECT_EQ(err, expected);
 }

@@ -10,7 +10,12 @@
 //
 //   fake_postprocessor hypergraph [-nops] -p <file.mvw> <out.ps>
 //   fake_postprocessor lspost c=<file.cfile>
-//   fake_postprocessor pamview -cmdf <file.cmdf>
+//   fake_postprocessor pamview [-empty <image>] [-text <image>] [-own-settings] -cmdf <file.cmdf>
+//
+// Pamview's options play what goes wrong around it: -empty leaves that
+// image with 0 bytes (a full disk), -text writes a line of text in its
+// place, and -own-settings saves the user's own "PV.custom" over the one
+// the run made, as an editor does (a new file renamed over the name).
 #include <zlib.h>
 
 #include <cstdint>
@@ -248,7 +253,31 @@ void read_window(const std::string& line, int& width, int& height) {
   if (std::sscanf(line.c_str(), "%d %d", &width, &height) != 2) error("bad window size \"" + line + "\"");
 }
 
-int pamview(const fs::path& command_file) {
+// What the Pamview stand-in is to do wrong.
+struct PamviewMishaps {
+  std::string empty_image;
+  std::string text_image;
+  bool own_settings = false;
+};
+
+// The user's own settings: a window of another size.
+constexpr const char* kOwnSettings = "SSW2D:\n640 512\nEND\n";
+
+void write_picture(const fs::path& image, int width, int height, const PamviewMishaps& mishaps) {
+  if (image == mishaps.empty_image) {
+    std::ofstream(image, std::ios::binary);
+  } else if (image == mishaps.text_image) {
+    std::ofstream(image, std::ios::binary) << "Pamview: no licence for PNG output\n";
+  } else {
+    write_png(image, width, height);
+  }
+}
+
+int pamview(const fs::path& command_file, const PamviewMishaps& mishaps) {
+  if (mishaps.own_settings) {
+    std::ofstream("PV.custom.new", std::ios::binary) << kOwnSettings;
+    fs::rename("PV.custom.new", "PV.custom");
+  }
   int width = 640;
   int height = 480;
   const std::vector<std::string> custom = read_lines_if_present("PV.custom");
@@ -275,7 +304,7 @@ int pamview(const fs::path& command_file) {
     } else if (starts_with(line, "PSFILE: ")) {
       image = line.substr(8);
     } else if (line == "PSOK:") {
-      write_png(image, width, height);
+      write_picture(image, width, height, mishaps);
       ++images;
     } else if (line == "QUIT:") {
       break;
@@ -294,7 +323,22 @@ int main(int argc, char** argv) {
     return hypergraph(args[3], args[4], false);
   }
   if (args.size() == 2 && args[0] == "lspost" && starts_with(args[1], "c=")) return lspost(args[1].substr(2));
-  if (args.size() == 3 && args[0] == "pamview" && args[1] == "-cmdf") return pamview(args[2]);
+  if (!args.empty() && args[0] == "pamview") {
+    PamviewMishaps mishaps;
+    std::size_t k = 1;
+    for (; k + 1 < args.size() && args[k] != "-cmdf"; ++k) {
+      if (args[k] == "-empty") {
+        mishaps.empty_image = args[++k];
+      } else if (args[k] == "-text") {
+        mishaps.text_image = args[++k];
+      } else if (args[k] == "-own-settings") {
+        mishaps.own_settings = true;
+      } else {
+        break;
+      }
+    }
+    if (k + 2 == args.size() && args[k] == "-cmdf") return pamview(args[k + 1], mishaps);
+  }
   std::printf("ERROR fake_postprocessor: unexpected arguments\n");
   return 2;
 }
