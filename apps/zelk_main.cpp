@@ -257,6 +257,7 @@ int zelk_main(int argc, char** argv) {
   }
   read_options(argc, argv, state);
   check_html_page_name(state.html_main_page);
+  check_results_file_place(state.results_file);
 
   read_run_inputs();
   // What would stop the report is found before the rating, and before the
