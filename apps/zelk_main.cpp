@@ -170,6 +170,14 @@ void refuse_control_file_as_run_file(const char* control_file) {
   }
 }
 
+// Without its log the run could not keep the directory to itself, and
+// without either file it could not keep its records.
+void require_run_file(const RunFileOpening& opening, const char* name) {
+  if (opening.file != nullptr) return;
+  fatal_error(strprintf("Error: Can't open %s (%s); remove it or run in another directory", name,
+                        std::strerror(opening.error)));
+}
+
 }  // namespace
 
 void read_run_inputs() {
@@ -218,15 +226,18 @@ int zelk_main(int argc, char** argv) {
   if (argc >= 2) refuse_control_file_as_run_file(argv[1]);
   // One run per working directory: a second one stops before it touches
   // any file of the first.
-  const LogFileOpening log = open_log_file("zelk.log");
+  const RunFileOpening log = open_log_file("zelk.log");
   if (log.in_use) {
     std::error_code error;
     const std::string directory = std::filesystem::current_path(error).string();
     fatal_error(strprintf("Error: Another zelk run is working in the directory %s (its zelk.log is locked)",
                           directory.c_str()));
   }
+  require_run_file(log, "zelk.log");
   state.log_file = log.file;
-  state.message_file = open_message_file("zelk.msg");
+  const RunFileOpening messages = open_message_file("zelk.msg");
+  require_run_file(messages, "zelk.msg");
+  state.message_file = messages.file;
 
   const char* install_path = std::getenv("INST_PATH");
   if (install_path == nullptr) fatal_error("Environement variable  'INST_PATH' not defined !");
@@ -236,19 +247,17 @@ int zelk_main(int argc, char** argv) {
   log_progress("Parsing command line arguments\n");
   if (argc < 2) {
     print_usage();
-    return 1;
+    return close_run_files(1);
   }
   state.control_file = argv[1];
   if (!is_readable(state.control_file)) {
-    if (state.message_file != nullptr) {
-      std::fprintf(state.message_file, "Error: File %s", state.control_file.c_str());
-      std::fflush(state.message_file);
-    }
+    write_message_file("Error: File " + state.control_file);
     std::fprintf(stderr, "Error: File %s doesn't exist !\n", state.control_file.c_str());
-    return 1;
+    return close_run_files(1);
   }
   read_options(argc, argv, state);
   check_html_page_name(state.html_main_page);
+  check_results_file_place(state.results_file);
 
   read_run_inputs();
   // What would stop the report is found before the rating, and before the
@@ -262,9 +271,5 @@ int zelk_main(int argc, char** argv) {
 
   log_progress("Zelk successful terminated\n");
   if (state.start_browser && state.browser) start_browser(*state.browser, state.html_main_page);
-  if (state.message_file != nullptr) std::fclose(state.message_file);
-  if (state.log_file != nullptr) std::fclose(state.log_file);
-  state.message_file = nullptr;
-  state.log_file = nullptr;
-  return 0;
+  return close_run_files(0);
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 // The zelk program: start-up, control file, the fixed phase sequence and the
-// end of the run. Returns the exit code of a normal end (0); fatal errors end
-// the process where they happen.
+// end of the run. Returns the exit code of a normal end (0, or 1 when
+// zelk.log or zelk.msg missed a write); fatal errors end the process where
+// they happen.
 int zelk_main(int argc, char** argv);
 
 // Reads the configuration, output-unit, name-mapping and control files of the

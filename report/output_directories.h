@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // Removes the output directories of an earlier run ("images", "html",
 // "curves", "hypergraph", "lspost", "pamview") that exist as directories and
 // are writable; a link of such a name is removed as a link, and any other
@@ -11,8 +13,18 @@ void remove_output_directories();
 // Ends the run, before anything is removed or written, when anything but a
 // directory or a link stands at the name of an output directory that the
 // report will create: "Error: <name> exists and is not a directory; move it
-// away". The file stays as it is.
+// away". The file stays as it is. A directory or link of an earlier run
+// there must be removable whole by this user (decided without removing
+// anything), else "Error: <name> is left from before and can't be removed;
+// remove it or run in another directory".
 void check_output_directory_name(const char* name);
+
+// Ends the run, before anything is removed or written, when the results file
+// named with -o is an output directory or lies inside one (which the run
+// removes, with -p too): its path is followed link by link from the working
+// directory, so "./html/../html/x" and a link to the working directory are
+// caught.
+void check_results_file_place(const std::string& results_file);
 
 // Creates the output directory `name` (mode 0750) for the report. It must be
 // new, made by this run after the removal: a directory or link that could

@@ -3,7 +3,6 @@
 #include <cstdarg>
 
 #include "run/messages.h"
-#include "run/model.h"
 
 void report_create_failure(CreateFailure failure, const std::string& path) {
   if (failure == CreateFailure::kFileCantBeCreated) {
@@ -15,10 +14,7 @@ void report_create_failure(CreateFailure failure, const std::string& path) {
 }
 
 void fatal_file_error(const char* what, const std::string& path) {
-  if (global_state != nullptr && global_state->message_file != nullptr) {
-    std::fputs(what, global_state->message_file);
-    std::fflush(global_state->message_file);
-  }
+  write_message_file(what);
   fatal_error(what + path);
 }
 

@@ -66,6 +66,7 @@ void check_report_can_be_written() {
   for (const char* directory : {"curves", "html", "images"}) check_output_directory_name(directory);
   if (const char* directory = postprocessor_directory()) check_output_directory_name(directory);
   check_templates();
+  check_postprocessor_program();
 }
 
 void write_report_outputs() {

@@ -15,12 +15,19 @@ constexpr int kOpeningTries = 8;
 bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // Opens `name` as a file of this run's own, not yet emptied; -1 when it
-// cannot be had (`in_use` tells when another run holds it). With `lock`, the
-// file is locked before anything about it is decided. A symbolic link at the
-// name, or a file that has other names too, belongs to someone else: the
-// name is dropped and a new file made in its place, so the file behind it
-// keeps its content.
+// cannot be had, with `in_use` set when another run holds it and errno
+// telling why otherwise. With `lock`, the file is locked before anything
+// about it is decided. A symbolic link at the name, or a file that has other
+// names too, belongs to someone else: the name is dropped and a new file made
+// in its place, so the file behind it keeps its content.
 int open_own_file(const char* name, bool lock, bool& in_use) {
+  // Gives up on an opened file, keeping the errno of what failed.
+  const auto give_up = [](int fd) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return -1;
+  };
   for (int attempt = 0; attempt < kOpeningTries; ++attempt) {
     // Not truncated on opening: the file may be another run's live log. The
     // descriptor is not inherited, so a browser started at the end does not
@@ -32,17 +39,14 @@ int open_own_file(const char* name, bool lock, bool& in_use) {
       if (::unlink(name) != 0 && errno != ENOENT) return -1;
       continue;
     }
-    if (lock && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-      ::close(fd);
-      in_use = true;
-      return -1;
+    if (lock && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      // Without the lock the directory is not ours, whatever the reason.
+      in_use = errno == EWOULDBLOCK;
+      return give_up(fd);
     }
     struct stat opened {};
     struct stat named {};
-    if (::fstat(fd, &opened) != 0) {
-      ::close(fd);
-      return -1;
-    }
+    if (::fstat(fd, &opened) != 0) return give_up(fd);
     // Another run may have put its own file under the name meanwhile: try
     // again with what the name holds now.
     if (::lstat(name, &named) != 0 || !same_file(opened, named)) {
@@ -52,34 +56,44 @@ int open_own_file(const char* name, bool lock, bool& in_use) {
     if (S_ISREG(opened.st_mode) && opened.st_nlink > 1) {
       // The name goes while the file is still locked, so that no other run
       // takes it for its own in between.
-      const bool dropped = ::unlink(name) == 0 || errno == ENOENT;
+      if (::unlink(name) != 0 && errno != ENOENT) return give_up(fd);
       ::close(fd);
-      if (!dropped) return -1;
       continue;
     }
     return fd;
   }
+  // The name changed under every try.
+  errno = EAGAIN;
   return -1;
 }
 
-std::FILE* emptied(int fd) {
-  if (fd < 0) return nullptr;
+RunFileOpening emptied(int fd, bool in_use) {
+  RunFileOpening opening;
+  opening.in_use = in_use;
+  if (fd < 0) {
+    if (!in_use) opening.error = errno;
+    return opening;
+  }
   // A device cannot be emptied and needs not be.
   static_cast<void>(::ftruncate(fd, 0));
-  std::FILE* file = ::fdopen(fd, "a");
-  if (file == nullptr) ::close(fd);
-  return file;
+  opening.file = ::fdopen(fd, "a");
+  if (opening.file == nullptr) {
+    opening.error = errno;
+    ::close(fd);
+  }
+  return opening;
 }
 
 }  // namespace
 
-LogFileOpening open_log_file(const char* name) {
-  LogFileOpening opening;
-  opening.file = emptied(open_own_file(name, true, opening.in_use));
-  return opening;
+RunFileOpening open_log_file(const char* name) {
+  bool in_use = false;
+  const int fd = open_own_file(name, true, in_use);
+  return emptied(fd, in_use);
 }
 
-std::FILE* open_message_file(const char* name) {
+RunFileOpening open_message_file(const char* name) {
   bool in_use = false;
-  return emptied(open_own_file(name, false, in_use));
+  const int fd = open_own_file(name, false, in_use);
+  return emptied(fd, in_use);
 }

@@ -4,9 +4,10 @@
 
 #include <cstdio>
 
-struct LogFileOpening {
+struct RunFileOpening {
   std::FILE* file = nullptr;  // null when the file cannot be opened
   bool in_use = false;        // another run holds it: nothing was changed
+  int error = 0;              // errno of the failure when it is not in use
 };
 
 // Opens the log emptied; every later write appends, so that lines which the
@@ -18,8 +19,8 @@ struct LogFileOpening {
 // Neither file is ever written through another name: a symbolic link at the
 // name, or a file with other hard links, is replaced by a new file of the
 // run's own, and the file it led to keeps its content.
-LogFileOpening open_log_file(const char* name);
+RunFileOpening open_log_file(const char* name);
 
-// Opens the message file emptied, under the same rule for links; null when
-// it cannot be opened.
-std::FILE* open_message_file(const char* name);
+// Opens the message file emptied, under the same rule for links (it is not
+// locked: the log guards the directory).
+RunFileOpening open_message_file(const char* name);

@@ -4,7 +4,8 @@
 #include <string>
 
 // Message and newline on standard error, then "In file %s" while an input
-// file is current; removes every output file still open
+// file is current (and the lines of close_run_files for a run file that
+// missed a write); removes every output file still open
 // (run/output_files.h) and ends the process with exit code 1.
 [[noreturn]] void fatal_error(const std::string& message);
 // The text alone on standard error (no line end, no "In file"); ends the
@@ -21,6 +22,16 @@ void set_fatal_exit_handler(FatalExitHandler handler);
 void print_message(const std::string& text);
 // One '.' on standard error; the text to "zelk.log" (when open), flushed.
 void log_progress(const std::string& text);
+// Text unchanged to "zelk.msg" alone (when open), flushed.
+void write_message_file(const std::string& text);
+
+// The end of a run: closes "zelk.msg" and "zelk.log" (those open) and, for
+// each of them that missed a write, says so on standard error: "Error:
+// Warnings of this run could not be written to zelk.msg (<reason>)" or
+// "Error: Progress of this run could not be written to zelk.log (<reason>)".
+// Returns `exit_code`, or 1 when one of them missed a write. A fatal error
+// says the same after its message.
+int close_run_files(int exit_code);
 
 // printf into a std::string (C locale; the formats are the system's own).
 std::string strprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -338,6 +338,10 @@ struct GlobalState {
   std::vector<NameMapping> name_mappings;
   std::FILE* log_file = nullptr;
   std::FILE* message_file = nullptr;
+  // The errno of the first write to each of them that failed (0: none did):
+  // the run then ends saying so, with exit code 1.
+  int log_file_error = 0;
+  int message_file_error = 0;
   Text parameter_text;      // decrypted parameter lines, joined with their line ends
   Text parameter_password;  // password stored in the encrypted parameter file
   // Open while an encrypted GLOBAL_PARAMETERS block is read.

@@ -15,13 +15,13 @@ SignalType type_of_signal_name(const std::string& name) {
   return name.size() > 12 ? signal_type_code(name.substr(12)) : kTypeUnknown;
 }
 
-// "[A]bort, [N]ormalise or [K]eep ?": A ends the run with exit code 0; the
-// answer says whether to normalise.
+// "[A]bort, [N]ormalise or [K]eep ?": A ends the run with exit code 0 (1 when
+// a run file missed a write); the answer says whether to normalise.
 bool user_wants_normalising() {
   const std::string answer = ask_for_word("[A]bort, [N]ormalise or [K]eep ? ", 12);
   if (answer.empty()) return false;
   const char first = answer[0];
-  if (first == 'a' || first == 'A') std::exit(0);
+  if (first == 'a' || first == 'A') std::exit(close_run_files(0));
   return first == 'n' || first == 'N';
 }
 

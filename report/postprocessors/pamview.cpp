@@ -245,8 +245,12 @@ void write_pamview_curve(OutputFile& file, const std::string& name, int number, 
       "CRVOK:\n");
 }
 
-void write_pamview_files() {
+void require_pamview_program() {
   if (!global_state->pamview_program) fatal_error("Error: Environement variable PAMVIEW not set!");
+}
+
+void write_pamview_files() {
+  require_pamview_program();
   const std::string& program = *global_state->pamview_program;
   write_master_script();
   for_each_loadcase(*global_state, [&program](const Loadcase& loadcase, int number) {

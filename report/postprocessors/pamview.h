@@ -37,6 +37,10 @@ void write_pamview_plot_header(OutputFile& file, const Loadcase& record, const S
                                const std::string& ordinate_label, double xmin, double xmax);
 void write_pamview_curve(OutputFile& file, const std::string& name, int number, const std::string& color);
 
+// Ends the run with "Error: Environement variable PAMVIEW not set!" when
+// zelk.cfg names no Pamview program.
+void require_pamview_program();
+
 // "pamview/master.sh", "pamview/loadcase_%d.sh" for every loadcase and two
 // command files for every rated signal (a loadcase's own, or its
 // subloadcases').

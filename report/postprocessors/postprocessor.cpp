@@ -28,6 +28,24 @@ const char* postprocessor_directory() {
   return nullptr;
 }
 
+void check_postprocessor_program() {
+  if (postprocessor_directory() == nullptr) return;
+  switch (global_state->parameters->curve_format) {
+    case kCurveFormatHypergraph:
+      require_postprocessor_program(global_state->hypergraph_program);
+      break;
+    case kCurveFormatLspost:
+      require_postprocessor_program(global_state->lspost_program);
+      break;
+    case kCurveFormatPamview:
+      require_pamview_program();
+      break;
+    case kCurveFormatUnset:
+    case kCurveFormatNone:
+      break;
+  }
+}
+
 std::optional<CreatedPvCustom> create_postprocessor_directory() {
   const char* directory = postprocessor_directory();
   if (directory == nullptr) return std::nullopt;

@@ -12,6 +12,10 @@
 // "pamview"); null when the run has none.
 const char* postprocessor_directory();
 
+// Ends the run, with the message its scripts would give, when the chosen
+// post-processor has no program in "zelk.cfg".
+void check_postprocessor_program();
+
 // Creates the directory of the post-processor that OUTPUT_FORMAT chooses
 // ("hypergraph", "lspost" or "pamview"; nothing when the run has none); for
 // Pamview also "PV.custom" when the working directory has none: the file

@@ -191,9 +191,13 @@ void finish_script(OutputFile& script) {
                   fs::perm_options::add, ignored);
 }
 
+void require_postprocessor_program(const Text& program) {
+  if (!program) fatal_error("Error: Postprocessor not defined !");
+}
+
 void write_postprocessor_scripts(const Text& program, const std::string& directory, const std::string& extension,
                                  const std::string& path_prefix, const char* extra_argument) {
-  if (!program) fatal_error("Error: Postprocessor not defined !");
+  require_postprocessor_program(program);
   write_one_script(*program, directory, extension, path_prefix, extra_argument, 0);
   for_each_loadcase(*global_state, [&](const Loadcase&, int number) {
     write_one_script(*program, directory, extension, path_prefix, extra_argument, number);

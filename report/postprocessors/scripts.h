@@ -24,6 +24,10 @@ void write_browser_lines(OutputFile& script);
 // Closes the script and makes it executable (as chmod +x does).
 void finish_script(OutputFile& script);
 
+// Ends the run with "Error: Postprocessor not defined !" when the chosen
+// post-processor's program is absent (its key missing from zelk.cfg).
+void require_postprocessor_program(const Text& program);
+
 // HyperGraph or LSPOST: writes "<directory>/master.sh" and one
 // "<directory>/loadcase_%d.sh" per loadcase. `program` is the command line of
 // zelk.cfg, `path_prefix` stands before each command file's path, and

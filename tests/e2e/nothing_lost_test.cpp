@@ -392,8 +392,8 @@ TEST(OldReportThatCannotBeRemoved, NothingIsWrittenThroughIt) {
 }
 
 // A working directory the user cannot write (the results file is there to
-// be written): links at the directories' names cannot be removed, and no
-// directory can be made; the report goes nowhere.
+// be written): links at the directories' names cannot be removed (found
+// before the rating), and no directory can be made; the report goes nowhere.
 TEST(UnwritableWorkingDirectory, TheReportGoesNowhere) {
   for (const bool links : {true, false}) {
     SCOPED_TRACE(links ? "links" : "no directories");
@@ -421,9 +421,12 @@ TEST(UnwritableWorkingDirectory, TheReportGoesNowhere) {
     EXPECT_TRUE(ends_with(result.err, expected)) << result.err;
     if (links) {
       for (const char* target : {"x", "y", "z"}) EXPECT_TRUE(fs::is_empty(top / target)) << target;
+      // Found before the rating: the old results stay.
+      EXPECT_EQ(read_file(work / "result_zelk.txt"), "");
+    } else {
+      // The results are whole: they were written before the report.
+      EXPECT_NE(read_file(work / "result_zelk.txt").find("Total Result:"), std::string::npos);
     }
-    // The results are whole: they were written before the report.
-    EXPECT_NE(read_file(work / "result_zelk.txt").find("Total Result:"), std::string::npos);
   }
 }
 

@@ -511,6 +511,11 @@ const ErrorCase kErrorCases[] = {
        run.locked_fd = ::open((dir / "zelk.log").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
        ASSERT_EQ(::flock(run.locked_fd, LOCK_EX), 0);
      }},
+    {"run-file", [](const fs::path& dir, Invocation&) { fs::create_directory(dir / "zelk.log"); }},
+    {"results-place",
+     [](const fs::path&, Invocation& run) {
+       run.args = {"run.ctl", "-o", "html/results.txt"};
+     }},
     {"unknown-keyword", [](const fs::path& dir, Invocation&) { edit(dir / "run.ctl", "\nD_MIN ", "\nDMIN "); }},
     {"no-answer", [](const fs::path& dir, Invocation&) { edit(dir / "run.ctl", "\nINT_MIN 0.8\n", "\n"); }},
     {"signal-fields", [](const fs::path& dir, Invocation&) { drop_signal_fields(dir); }},

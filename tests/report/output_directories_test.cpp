@@ -176,3 +176,65 @@ TEST_F(OutputDirectories, OnlyDirectoriesAndLinksMayStandAtTheirNames) {
 }
 
 }  // namespace
+
+namespace {
+
+struct ResultsPlaceCase {
+  const char* results;  // the -o value
+  const char* ends;     // "is the output directory x" / "lies inside the output directory x"
+};
+
+void PrintTo(const ResultsPlaceCase& c, std::ostream* os) { *os << c.results; }
+
+class ResultsFileInAnOutputDirectory : public OutputDirectories, public testing::WithParamInterface<ResultsPlaceCase> {
+ protected:
+  void SetUp() override {
+    write_file("html/old.html", "old");
+    write_file("elsewhere/notes.txt", "notes");
+    fs::create_directory_symlink(".", "here");
+    fs::create_symlink("hypergraph/results.txt", "link.txt");
+  }
+};
+
+// Every spelling that reaches an output directory, whether it exists or
+// not, is refused: the directory goes before the results are written.
+TEST_P(ResultsFileInAnOutputDirectory, IsRefused) {
+  const ResultsPlaceCase& c = GetParam();
+  EXPECT_EXIT(
+      check_results_file_place(c.results), testing::ExitedWithCode(1),
+      std::string("^Error: Results file ") + c.results + " given with -o " + c.ends + "; choose another name\n$");
+}
+
+const ResultsPlaceCase kRefusedPlaces[] = {
+    {"images", "is the output directory images"},
+    {"html/", "is the output directory html"},
+    {"./pamview/.", "is the output directory pamview"},
+    {"html/results.txt", "lies inside the output directory html"},
+    {"./html/../html/x", "lies inside the output directory html"},
+    {"lspost/not/yet/made.txt", "lies inside the output directory lspost"},
+    // The path leads through "html", which is gone when the results are written.
+    {"html/../results.txt", "lies inside the output directory html"},
+    {"here/curves/results.txt", "lies inside the output directory curves"},
+    {"here/here/./images", "is the output directory images"},
+    // The results file follows a link at its own name.
+    {"link.txt", "lies inside the output directory hypergraph"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Spellings, ResultsFileInAnOutputDirectory, testing::ValuesIn(kRefusedPlaces));
+
+TEST_F(OutputDirectories, ResultsFileElsewhereIsAccepted) {
+  write_file("sub/html/old.html", "old");
+  fs::create_directory("elsewhere");
+  fs::create_directory_symlink("elsewhere", "curves");  // removed as a link
+  for (const std::string& results : std::vector<std::string>{
+           "result_zelk.txt", "html2/results.txt", "imagesx", "sub/html/results.txt", "sub/../results.txt",
+           "elsewhere/results.txt", "../html/results.txt", (work_.path().parent_path() / "images").string()}) {
+    SCOPED_TRACE(results);
+    check_results_file_place(results);
+  }
+  const fs::path absolute = work_.path() / "html" / "results.txt";
+  EXPECT_EXIT(check_results_file_place(absolute.string()), testing::ExitedWithCode(1),
+              "lies inside the output directory html");
+}
+
+}  // namespace

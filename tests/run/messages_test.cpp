@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -70,6 +71,50 @@ TEST_F(MessagesTest, LogProgressWritesADotEvenWithoutLog) {
   state_.log_file = nullptr;
 }
 
+// A write that fails (here to a device that is always full) is kept, and
+// named when the run files are closed: the run then ends with exit code 1.
+TEST_F(MessagesTest, AFailedWriteIsNamedAtTheEnd) {
+  test_support::TempDir dir;
+  state_.log_file = std::fopen((dir / "zelk.log").c_str(), "w");
+  state_.message_file = std::fopen((dir / "zelk.msg").c_str(), "w");
+  testing::internal::CaptureStderr();
+  print_message("warn 1\n");
+  log_progress("Reading\n");
+  EXPECT_EQ(close_run_files(0), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "warn 1\n.");
+  EXPECT_EQ(state_.message_file, nullptr);
+  EXPECT_EQ(state_.log_file, nullptr);
+
+  state_.message_file = std::fopen("/dev/full", "w");
+  state_.log_file = std::fopen("/dev/full", "w");
+  ASSERT_NE(state_.message_file, nullptr);
+  testing::internal::CaptureStderr();
+  print_message("warn 2\n");
+  log_progress("Reading\n");
+  print_message("warn 3\n");
+  EXPECT_EQ(close_run_files(0), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "warn 2\n.warn 3\n"
+            "Error: Warnings of this run could not be written to zelk.msg (No space left on device)\n"
+            "Error: Progress of this run could not be written to zelk.log (No space left on device)\n");
+}
+
+TEST_F(MessagesTest, FatalErrorNamesAFailedWrite) {
+  state_.message_file = std::fopen("/dev/full", "w");
+  ASSERT_NE(state_.message_file, nullptr);
+  testing::internal::CaptureStderr();
+  write_message_file("Error: Can't create file ");
+  testing::internal::GetCapturedStderr();
+  EXPECT_EXIT(fatal_error("Error: Can't create file x"), testing::ExitedWithCode(1),
+              "^Error: Can't create file x\n"
+              "Error: Warnings of this run could not be written to zelk.msg \\(No space left on device\\)\n$");
+  EXPECT_EXIT(fatal_error_bare("Error: File x can't be created"), testing::ExitedWithCode(1),
+              "^Error: File x can't be created\n"
+              "Error: Warnings of this run could not be written to zelk.msg \\(No space left on device\\)\n$");
+  std::fclose(state_.message_file);
+  state_.message_file = nullptr;
+}
+
 TEST(Strprintf, FormatsLikePrintf) {
   EXPECT_EQ(strprintf("%d-%s-%f", 3, "x", 0.5), "3-x-0.500000");
   EXPECT_EQ(strprintf("%s", ""), "");
@@ -96,7 +141,7 @@ TEST(LogFile, IsEmptiedThenAppendedTo) {
   std::fputs("Zelk successful terminated\n", log);
   std::fclose(log);
   EXPECT_EQ(test_support::read_file(path), "Parsing\nscript output\nZelk successful terminated\n");
-  const LogFileOpening missing = open_log_file((dir / "missing" / "zelk.log").c_str());
+  const RunFileOpening missing = open_log_file((dir / "missing" / "zelk.log").c_str());
   EXPECT_EQ(missing.file, nullptr);
   EXPECT_FALSE(missing.in_use);
 }
@@ -106,16 +151,16 @@ TEST(LogFile, IsEmptiedThenAppendedTo) {
 TEST(LogFile, IsLockedWhileOpen) {
   test_support::TempDir dir;
   const std::string path = (dir / "zelk.log").string();
-  const LogFileOpening first = open_log_file(path.c_str());
+  const RunFileOpening first = open_log_file(path.c_str());
   ASSERT_NE(first.file, nullptr);
   std::fputs("first run\n", first.file);
   std::fflush(first.file);
-  const LogFileOpening second = open_log_file(path.c_str());
+  const RunFileOpening second = open_log_file(path.c_str());
   EXPECT_EQ(second.file, nullptr);
   EXPECT_TRUE(second.in_use);
   EXPECT_EQ(test_support::read_file(path), "first run\n");
   std::fclose(first.file);
-  const LogFileOpening third = open_log_file(path.c_str());
+  const RunFileOpening third = open_log_file(path.c_str());
   ASSERT_NE(third.file, nullptr);
   EXPECT_FALSE(third.in_use);
   EXPECT_EQ(test_support::read_file(path), "");
@@ -140,7 +185,7 @@ TEST(RunFiles, LinksAtTheirNamesAreReplaced) {
       } else {
         std::filesystem::create_symlink("test1.tab", path);
       }
-      std::FILE* file = log ? open_log_file(path.c_str()).file : open_message_file(path.c_str());
+      std::FILE* file = log ? open_log_file(path.c_str()).file : open_message_file(path.c_str()).file;
       ASSERT_NE(file, nullptr);
       std::fputs("Parsing\n", file);
       std::fclose(file);
@@ -158,24 +203,40 @@ TEST(RunFiles, AReplacedLogIsLocked) {
   const std::string path = (dir / "zelk.log").string();
   test_support::write_file(dir / "test1.tab", "data\n");
   std::filesystem::create_hard_link(dir / "test1.tab", path);
-  const LogFileOpening first = open_log_file(path.c_str());
+  const RunFileOpening first = open_log_file(path.c_str());
   ASSERT_NE(first.file, nullptr);
-  const LogFileOpening second = open_log_file(path.c_str());
+  const RunFileOpening second = open_log_file(path.c_str());
   EXPECT_EQ(second.file, nullptr);
   EXPECT_TRUE(second.in_use);
   std::fclose(first.file);
   EXPECT_EQ(test_support::read_file(dir / "test1.tab"), "data\n");
 }
 
+// The reason a run file cannot be had goes with the failure; a run file
+// that another run holds has none.
+TEST(RunFiles, AFileThatCannotBeOpenedGivesTheReason) {
+  test_support::TempDir dir;
+  std::filesystem::create_directory(dir / "zelk.log");
+  std::filesystem::create_directory(dir / "zelk.msg");
+  const RunFileOpening log = open_log_file((dir / "zelk.log").c_str());
+  EXPECT_EQ(log.file, nullptr);
+  EXPECT_FALSE(log.in_use);
+  EXPECT_EQ(log.error, EISDIR);
+  const RunFileOpening messages = open_message_file((dir / "zelk.msg").c_str());
+  EXPECT_EQ(messages.file, nullptr);
+  EXPECT_EQ(messages.error, EISDIR);
+  EXPECT_EQ(open_message_file((dir / "missing" / "zelk.msg").c_str()).error, ENOENT);
+}
+
 TEST(RunFiles, MessageFileIsEmptied) {
   test_support::TempDir dir;
   const std::string path = (dir / "zelk.msg").string();
   test_support::write_file(path, "old warnings\n");
-  std::FILE* file = open_message_file(path.c_str());
+  std::FILE* file = open_message_file(path.c_str()).file;
   ASSERT_NE(file, nullptr);
   std::fclose(file);
   EXPECT_EQ(test_support::read_file(path), "");
-  EXPECT_EQ(open_message_file((dir / "missing" / "zelk.msg").c_str()), nullptr);
+  EXPECT_EQ(open_message_file((dir / "missing" / "zelk.msg").c_str()).file, nullptr);
 }
 
 }  // namespace

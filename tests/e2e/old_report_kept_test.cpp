@@ -1,0 +1,212 @@
+// What would stop a run's report or results is found before the rating, while
+// the earlier report and results are still there: an old output directory
+// that cannot be removed whole, a chosen post-processor without a program,
+// and a results file (-o) that is or lies inside an output directory. The
+// refused run leaves every old file as it was.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/support/files.h"
+#include "tests/support/process.h"
+#include "tests/support/text_changes.h"
+
+namespace fs = std::filesystem;
+using test_support::read_file;
+using test_support::TempDir;
+using test_support::write_file;
+
+namespace {
+
+const fs::path kControl = test_support::test_data_dir() / "control";
+
+bool ends_with(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Every file below `root` but the run's own log and messages, with its text.
+std::map<std::string, std::string> files_below(const fs::path& root) {
+  std::map<std::string, std::string> files;
+  for (const std::string& file : test_support::list_files(root)) {
+    if (file != "zelk.log" && file != "zelk.msg") files[file] = read_file(root / file);
+  }
+  return files;
+}
+
+constexpr fs::perms kReadOnlyDirectory = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                         fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+
+struct OldReportCase {
+  const char* name;
+  bool needs_root;  // makes files of another user
+  // Changes the working directory after it was given to the user who runs.
+  std::function<void(const fs::path& work)> arrange;
+  const char* config_line;  // added to the installation's zelk.cfg
+  const char* output_format;
+  std::vector<std::string> options;
+  std::string expected_end;  // of standard error
+};
+
+void PrintTo(const OldReportCase& c, std::ostream* os) { *os << c.name; }
+
+class OldReportKept : public testing::TestWithParam<OldReportCase> {};
+
+TEST_P(OldReportKept, WhenTheRunIsRefusedBeforeTheRating) {
+  const OldReportCase& c = GetParam();
+  if (c.needs_root && !test_support::running_as_root()) GTEST_SKIP() << "making another user's files needs root";
+  TempDir top;
+  const fs::path work = top / "work";
+  const fs::path inst = top / "inst";
+  test_support::copy_tree(kControl, work);
+  test_support::copy_tree(test_support::installation_dir(), inst);
+  std::ofstream(inst / "config" / "zelk.cfg", std::ios::app) << c.config_line;
+  write_file(work / "base.ctl", test_support::with_changes(
+                                    read_file(work / "base.ctl"),
+                                    {{"OUTPUT_FORMAT hypergraph", std::string("OUTPUT_FORMAT ") + c.output_format}}));
+  // The earlier run's results and report.
+  write_file(work / "result_zelk.txt", "earlier results\n");
+  write_file(work / "html" / "result_zelk.html", "earlier page\n");
+  write_file(work / "images" / "lc1_sig1_exp.png", "earlier image\n");
+  write_file(work / "curves" / "lc1_sig1_exp.dat", "earlier curves\n");
+  test_support::give_to_unprivileged_user(top.path());
+  c.arrange(work);
+  const std::map<std::string, std::string> before = files_below(work);
+
+  test_support::ProcessLimits user;
+  user.unprivileged = true;
+  std::vector<std::string> args{"base.ctl"};
+  args.insert(args.end(), c.options.begin(), c.options.end());
+  const auto result = test_support::run_zelk_limited(work, args, user, {{"INST_PATH", inst.string()}});
+  for (const auto& entry : fs::recursive_directory_iterator(top.path())) {
+    if (entry.is_directory() && !entry.is_symlink())
+      fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
+  }
+
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_TRUE(ends_with(result.err, c.expected_end)) << result.err;
+  EXPECT_EQ(read_file(work / "zelk.log").find("Reading curve files"), std::string::npos);
+  EXPECT_EQ(files_below(work), before);
+}
+
+std::string left_from_before(const std::string& name) {
+  return "Error: " + name + " is left from before and can't be removed; remove it or run in another directory\n";
+}
+
+void give_to_root(const fs::path& path) {
+  if (::lchown(path.c_str(), 0, 0) != 0) ADD_FAILURE() << "cannot give " << path << " to root";
+}
+
+const OldReportCase kOldReportCases[] = {
+    {"ImagesOfAnEarlierRunAsRoot",
+     true,
+     [](const fs::path& work) {
+       give_to_root(work / "images");
+       give_to_root(work / "images" / "lc1_sig1_exp.png");
+     },
+     "",
+     "hypergraph",
+     {},
+     left_from_before("images")},
+    {"ReadOnlyHtml",
+     false,
+     [](const fs::path& work) { fs::permissions(work / "html", kReadOnlyDirectory); },
+     "",
+     "hypergraph",
+     {},
+     left_from_before("html")},
+    {"ReadOnlyDirectoryDeepInside",
+     false,
+     [](const fs::path& work) {
+       write_file(work / "curves" / "lc1" / "sub" / "old.dat", "earlier\n");
+       fs::permissions(work / "curves" / "lc1" / "sub", kReadOnlyDirectory);
+     },
+     "",
+     "hypergraph",
+     {},
+     left_from_before("curves")},
+    // Under the sticky bit only the owner of an entry (or of the directory)
+    // removes it, though the directory is writable.
+    {"StickyWorkingDirectory",
+     true,
+     [](const fs::path& work) {
+       give_to_root(work);
+       fs::permissions(work, fs::perms::all | fs::perms::sticky_bit);
+       give_to_root(work / "html");
+       fs::permissions(work / "html", fs::perms::all);
+     },
+     "",
+     "hypergraph",
+     {},
+     left_from_before("html")},
+    {"ChosenPostprocessorWithoutProgram",
+     false,
+     [](const fs::path&) {},
+     "LSPOST /bin/true\n",
+     "hypergraph",
+     {},
+     "Error: Postprocessor not defined !\n"},
+    {"PamviewWithoutProgram",
+     false,
+     [](const fs::path&) {},
+     "HYPERGRAPH /bin/true\n",
+     "pamview",
+     {},
+     "Error: Environement variable PAMVIEW not set!\n"},
+    {"ResultsInsideHtml",
+     false,
+     [](const fs::path&) {},
+     "",
+     "hypergraph",
+     {"-o", "html/result_zelk.html"},
+     "Error: Results file html/result_zelk.html given with -o lies inside the output directory html; "
+     "choose another name\n"},
+    {"ResultsAsImages",
+     false,
+     [](const fs::path&) {},
+     "",
+     "hypergraph",
+     {"-o", "images"},
+     "Error: Results file images given with -o is the output directory images; choose another name\n"},
+    // With -p too: the old directories are removed all the same.
+    {"ResultsThroughALinkToTheWorkingDirectory",
+     false,
+     [](const fs::path& work) { fs::create_directory_symlink(".", work / "here"); },
+     "",
+     "hypergraph",
+     {"-p", "-o", "./here/curves/../curves/results.txt"},
+     "Error: Results file ./here/curves/../curves/results.txt given with -o lies inside the output directory "
+     "curves; choose another name\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Obstacles, OldReportKept, testing::ValuesIn(kOldReportCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Removability is decided without following links: a link in the old report
+// to a directory that this user cannot change goes as a link, and the run
+// replaces the report.
+TEST(OldReportRemoved, ThoughItLinksToADirectoryThatCannotBeChanged) {
+  TempDir top;
+  const fs::path work = top / "work";
+  test_support::copy_tree(kControl, work);
+  write_file(work / "html" / "result_zelk.html", "earlier page\n");
+  write_file(top / "kept" / "notes.txt", "notes\n");
+  fs::create_directory_symlink("../../kept", work / "html" / "kept");
+  test_support::give_to_unprivileged_user(top.path());
+  fs::permissions(top / "kept", kReadOnlyDirectory);
+  test_support::ProcessLimits user;
+  user.unprivileged = true;
+  const auto result = test_support::run_zelk_limited(work, {"base.ctl"}, user);
+  fs::permissions(top / "kept", fs::perms::owner_all, fs::perm_options::add);
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_FALSE(fs::exists(fs::symlink_status(work / "html" / "kept")));
+  EXPECT_NE(read_file(work / "html" / "result_zelk.html"), "earlier page\n");
+  EXPECT_EQ(read_file(top / "kept" / "notes.txt"), "notes\n");
+}
+
+}  // namespace
