@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <optional>
@@ -29,11 +28,9 @@ struct ListedOutput {
 };
 
 // Read by the signal handler: changed only while the ending signals are
-// blocked (run/ending_signals.h).
-std::vector<ListedOutput>& open_outputs() {
-  static std::vector<ListedOutput> outputs;
-  return outputs;
-}
+// blocked (run/ending_signals.h), and set up before the program starts, so
+// that the handler never meets it half made.
+constinit std::vector<ListedOutput> listed_outputs;
 
 std::uint64_t last_id = 0;
 
@@ -66,13 +63,11 @@ void close_discarded(const ListedOutput& output) {
 
 void unlist(std::uint64_t id) {
   const EndingSignalsBlocked blocked;
-  std::vector<ListedOutput>& outputs = open_outputs();
-  outputs.erase(std::remove_if(outputs.begin(), outputs.end(), [id](const ListedOutput& o) { return o.id == id; }),
-                outputs.end());
+  std::erase_if(listed_outputs, [id](const ListedOutput& o) { return o.id == id; });
 }
 
 std::optional<ListedOutput> find_listed(std::uint64_t id) {
-  for (const ListedOutput& output : open_outputs()) {
+  for (const ListedOutput& output : listed_outputs) {
     if (output.id == id) return output;
   }
   return std::nullopt;
@@ -167,7 +162,7 @@ OpenOutput open_output_file(const std::string& path, FinalLink link) {
     return {};
   }
   output.id = ++last_id;
-  open_outputs().push_back(output);
+  listed_outputs.push_back(output);
   return {output.file, output.id};
 }
 
@@ -200,14 +195,13 @@ void discard_output_file(std::uint64_t id) {
 
 void discard_open_output_files() {
   const EndingSignalsBlocked blocked;
-  std::vector<ListedOutput>& outputs = open_outputs();
-  for (const ListedOutput& output : outputs) {
+  for (const ListedOutput& output : listed_outputs) {
     undo_written(output);
     close_discarded(output);
   }
-  outputs.clear();
+  listed_outputs.clear();
 }
 
 void remove_open_output_files_at_signal() {
-  for (const ListedOutput& output : open_outputs()) undo_written(output);
+  for (const ListedOutput& output : listed_outputs) undo_written(output);
 }
