@@ -31,8 +31,8 @@ class EndingSignalsBlocked {
 };
 
 // Spawn attributes for a program the run starts (the master script, the
-// browser): SIGXFSZ is back at its default there, as the user's shell left
-// it, whatever the run itself does with it.
+// browser): SIGXFSZ is back at its default there, whatever the run itself
+// does with it. Handled signals are at their default there anyway.
 class ChildSignalDefaults {
  public:
   ChildSignalDefaults();
