@@ -22,6 +22,7 @@
 #include "report/run_inputs.h"
 #include "run/config.h"
 #include "run/control_file.h"
+#include "run/ending_signals.h"
 #include "run/log_file.h"
 #include "run/memory.h"
 #include "run/messages.h"
@@ -82,6 +83,7 @@ void read_options(int argc, char** argv, GlobalState& state) {
   }
   state.html_main_page = html_page.value_or("result_zelk.html");
   state.results_file = results_file.value_or("result_zelk.txt");
+  state.results_file_default = !results_file;
 }
 
 // The main page lives in "html/" beside the pages the report names itself:
@@ -140,7 +142,8 @@ void start_browser(const std::string& browser, const std::string& page) {
   std::string page_path = cwd.string() + "/html/" + page;
   std::vector<char*> argv{const_cast<char*>(browser.c_str()), page_path.data(), nullptr};
   pid_t pid = 0;
-  posix_spawnp(&pid, browser.c_str(), nullptr, nullptr, argv.data(), environ);
+  const ChildSignalDefaults signal_defaults;
+  posix_spawnp(&pid, browser.c_str(), nullptr, signal_defaults.get(), argv.data(), environ);
 }
 
 // The directory entry that `path` names: links in its directories
@@ -221,6 +224,7 @@ int zelk_main(int argc, char** argv) {
   static GlobalState state;
   global_state = &state;
   install_out_of_memory_handler();
+  install_ending_signal_handlers();
   // The log and the message file are emptied at start-up: a control file
   // under one of their names would be lost before it is read.
   if (argc >= 2) refuse_control_file_as_run_file(argv[1]);

@@ -1,13 +1,11 @@
 #include "report/encrypted_results.h"
 
-#include <cstdio>
-#include <filesystem>
-
 #include "crypt/encrypted_file.h"
 #include "crypt/file_keys.h"
 #include "report/output_file.h"
 #include "run/messages.h"
 #include "run/model.h"
+#include "run/output_files.h"
 
 namespace {
 
@@ -21,18 +19,16 @@ void write_encrypted_results(const std::string& text) {
   if (!key)
     fatal_error(strprintf("Error: Environment variable %s must hold exactly 8 characters", kResultsFileKeyVariable));
 
-  std::FILE* file = std::fopen(kEncryptedResultsName, "wb");
-  if (file == nullptr) fatal_file_error("Error: Can't write the encrypted results file ", kEncryptedResultsName);
-  bool written = write_encrypted_header(file, *key);
-  written = write_password_block(file, *key, global_state->parameter_password.value_or("")) && written;
-  written = write_encrypted_text(file, *key, text) && written;
-  if (std::fclose(file) != 0) written = false;
-  if (!written) {
-    // No half-written file stays behind.
-    std::error_code ignored;
-    if (std::filesystem::is_regular_file(kEncryptedResultsName, ignored)) {
-      std::filesystem::remove(kEncryptedResultsName, ignored);
-    }
+  // The run's own file: a link at the name is replaced, and a failed write
+  // leaves nothing.
+  const OpenOutput output = open_output_file(kEncryptedResultsName, FinalLink::kReplace);
+  if (output.file == nullptr) fatal_file_error("Error: Can't write the encrypted results file ", kEncryptedResultsName);
+  bool written = write_encrypted_header(output.file, *key);
+  written = write_password_block(output.file, *key, global_state->parameter_password.value_or("")) && written;
+  written = write_encrypted_text(output.file, *key, text) && written;
+  // A file still open goes with the end of the run; a failed close has
+  // removed it.
+  if (!written || !close_output_file(output.id)) {
     fatal_file_error("Error: Can't write the encrypted results file ", kEncryptedResultsName);
   }
 }

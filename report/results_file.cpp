@@ -149,8 +149,10 @@ void emit_results(ResultsText& out) {
 
 void write_results_file() {
   log_progress("Writing the results file\n");
-  // The user names the results file: a link there is the user's own.
-  OutputFile file(global_state->results_file, CreateFailure::kCantWriteResultsFile, FinalLink::kFollow);
+  // A link at a name the user gives is the user's own; at the run's own
+  // "result_zelk.txt" it is replaced.
+  const FinalLink link = global_state->results_file_default ? FinalLink::kReplace : FinalLink::kFollow;
+  OutputFile file(global_state->results_file, CreateFailure::kCantWriteResultsFile, link);
   ResultsText out;
   out.file = &file;
   emit_results(out);

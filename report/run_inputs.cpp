@@ -51,8 +51,19 @@ std::optional<FileIdentity> identity_of(const std::string& path) {
   return FileIdentity{status.st_dev, status.st_ino};
 }
 
-void check_output(const std::string& output, const char* what, const std::vector<std::string>& inputs) {
-  const std::optional<FileIdentity> written = identity_of(output);
+// The file that the run's own fixed name holds itself: a link there, or a
+// file with other hard links, is replaced by a new file (run/own_file.h), so
+// only a file whose one name this is would be written over.
+std::optional<FileIdentity> own_file_identity(const std::string& path) {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0 || S_ISLNK(status.st_mode)) return std::nullopt;
+  if (S_ISREG(status.st_mode) && status.st_nlink > 1) return std::nullopt;
+  return FileIdentity{status.st_dev, status.st_ino};
+}
+
+void check_output(const std::string& output, const char* what, const std::vector<std::string>& inputs,
+                  bool own_file = false) {
+  const std::optional<FileIdentity> written = own_file ? own_file_identity(output) : identity_of(output);
   if (!written) return;
   for (const std::string& input : inputs) {
     if (identity_of(input) == written) {
@@ -80,7 +91,7 @@ std::vector<std::string> run_input_files() {
 
 void check_outputs_spare_inputs() {
   const std::vector<std::string> inputs = run_input_files();
-  check_output(global_state->results_file, "Results file", inputs);
-  if (global_state->parameters_encrypted) check_output("result_zelk.enc", "Encrypted results file", inputs);
+  check_output(global_state->results_file, "Results file", inputs, global_state->results_file_default);
+  if (global_state->parameters_encrypted) check_output("result_zelk.enc", "Encrypted results file", inputs, true);
   if (!global_state->no_report) check_output("html/" + global_state->html_main_page, "HTML main page", inputs);
 }

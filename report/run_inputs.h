@@ -16,5 +16,7 @@ std::vector<std::string> run_input_files();
 // the encrypted results file (when one will be written) or the HTML main
 // page is one of the run's input files: the same file by device and inode
 // after every link is resolved, so "./run.ctl", a symbolic link and a hard
-// link are all caught.
+// link are all caught. At the run's own fixed names ("result_zelk.txt"
+// without -o, "result_zelk.enc") a link is replaced rather than followed:
+// only an input whose one name that is counts.
 void check_outputs_spare_inputs();

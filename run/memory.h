@@ -31,5 +31,6 @@ void FreeMemo(T*& block) {
 }
 
 // Ends the run with a message when the C++ allocator runs out of memory, so
-// that std::vector and std::string growth fails the way GetMemo does.
+// that std::vector and std::string growth fails the way GetMemo does: the
+// output files still open are removed (run/output_files.h).
 void install_out_of_memory_handler();

@@ -328,6 +328,9 @@ struct GlobalState {
   Text pamview_program;
   bool postprocessor_configured = false;
   std::string results_file;
+  // No -o: the results file is the run's own "result_zelk.txt", where a link
+  // is replaced, not followed.
+  bool results_file_default = false;
   std::string date_text;
   bool no_report = false;
   bool start_browser = false;

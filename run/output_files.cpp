@@ -1,103 +1,207 @@
 #include "run/output_files.h"
 
 #include <fcntl.h>
+#include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <filesystem>
+#include <charconv>
+#include <optional>
+#include <string_view>
 #include <vector>
+
+#include "run/ending_signals.h"
+#include "run/own_file.h"
 
 namespace {
 
 struct ListedOutput {
   std::uint64_t id = 0;
   std::FILE* file = nullptr;
-  std::string path;  // the name to remove: the file itself, also behind a followed link
+  int fd = -1;       // the file's descriptor, for the signal handler
+  std::string path;  // the name the run opened
   dev_t device = 0;
   ino_t inode = 0;
+  // A regular file that this run emptied: what it holds is the run's own.
+  bool emptied = false;
 };
 
-std::vector<ListedOutput>& open_outputs() {
-  static std::vector<ListedOutput> outputs;
-  return outputs;
-}
+// Read by the signal handler: changed only while the ending signals are
+// blocked (run/ending_signals.h), and set up before the program starts, so
+// that the handler never meets it half made.
+constinit std::vector<ListedOutput> listed_outputs;
 
 std::uint64_t last_id = 0;
 
-// Removes the file only while its name still leads to what this run
-// opened, and only a regular file: a device such as /dev/full stays.
-void remove_written(const ListedOutput& output) {
-  struct stat status {};
-  if (::lstat(output.path.c_str(), &status) != 0) return;
-  if (!S_ISREG(status.st_mode) || status.st_dev != output.device || status.st_ino != output.inode) return;
+// Removes the file under the name the run opened, only while that name is
+// still the regular file the run opened. Async-signal-safe.
+void remove_by_name(const ListedOutput& output) {
+  if (!output.emptied) return;
+  struct stat named {};
+  if (::lstat(output.path.c_str(), &named) != 0) return;
+  if (!S_ISREG(named.st_mode) || named.st_dev != output.device || named.st_ino != output.inode) return;
   ::unlink(output.path.c_str());
 }
 
-std::vector<ListedOutput>::iterator find_listed(std::uint64_t id) {
-  std::vector<ListedOutput>& outputs = open_outputs();
-  return std::find_if(outputs.begin(), outputs.end(), [id](const ListedOutput& o) { return o.id == id; });
+// Removes what the run wrote while its descriptor is still open: under the
+// name, and emptied when the file stays reachable another way (through the
+// link the user gave, or another hard link). Async-signal-safe.
+void undo_written(const ListedOutput& output) {
+  if (!output.emptied) return;
+  remove_by_name(output);
+  struct stat opened {};
+  if (::fstat(output.fd, &opened) == 0 && opened.st_nlink > 0) static_cast<void>(::ftruncate(output.fd, 0));
+}
+
+// Drops what is still buffered (it would be written after the file was
+// emptied) and closes the file.
+void close_discarded(const ListedOutput& output) {
+  __fpurge(output.file);
+  std::fclose(output.file);
+}
+
+void unlist(std::uint64_t id) {
+  const EndingSignalsBlocked blocked;
+  std::erase_if(listed_outputs, [id](const ListedOutput& o) { return o.id == id; });
+}
+
+std::optional<ListedOutput> find_listed(std::uint64_t id) {
+  for (const ListedOutput& output : listed_outputs) {
+    if (output.id == id) return output;
+  }
+  return std::nullopt;
+}
+
+// The descriptor that a name of one the shell opened stands for.
+std::optional<int> shell_descriptor(std::string_view path) {
+  if (path == "/dev/stdin") return 0;
+  if (path == "/dev/stdout") return 1;
+  if (path == "/dev/stderr") return 2;
+  for (const std::string_view directory : {std::string_view("/dev/fd/"), std::string_view("/proc/self/fd/")}) {
+    if (!path.starts_with(directory)) continue;
+    const std::string_view number = path.substr(directory.size());
+    int fd = -1;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), fd);
+    if (number.empty() || error != std::errc() || end != number.data() + number.size()) return std::nullopt;
+    return fd;
+  }
+  return std::nullopt;
+}
+
+// Opens the name as `link` says, not emptied; -1 with errno when it fails.
+int open_named(const std::string& path, FinalLink link, int extra_flags) {
+  switch (link) {
+    case FinalLink::kRefuse:
+      return ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | extra_flags, 0666);
+    case FinalLink::kReplace: {
+      bool in_use = false;
+      return open_own_file(path.c_str(), false, in_use, extra_flags);
+    }
+    case FinalLink::kFollow:
+      break;
+  }
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | extra_flags, 0666);
+}
+
+// The file under `path`, opened and emptied when it is a regular file;
+// -1 with errno when it fails. Called with the ending signals blocked, so
+// that a file the run creates is listed before a signal can end the run;
+// `blocked` lets them in while the opening waits for a pipe's reader.
+int open_emptied(const std::string& path, FinalLink link, EndingSignalsBlocked& blocked, bool& emptied) {
+  // Not waiting with the signals blocked: a pipe without a reader fails at
+  // once (ENXIO) and is opened again with them let in. It is never removed,
+  // so nothing needs them blocked then.
+  int fd = open_named(path, link, O_NONBLOCK);
+  if (fd < 0 && (errno == ENXIO || errno == EWOULDBLOCK)) {
+    blocked.unblock();
+    fd = open_named(path, link, 0);
+    blocked.block();
+  }
+  if (fd < 0) return -1;
+  const int flags = ::fcntl(fd, F_GETFL);
+  struct stat status {};
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 || ::fstat(fd, &status) != 0) {
+    const int reason = errno;
+    ::close(fd);
+    errno = reason;
+    return -1;
+  }
+  // A device, pipe or terminal is written as it is.
+  emptied = S_ISREG(status.st_mode);
+  if (emptied && ::ftruncate(fd, 0) != 0) {
+    const int reason = errno;
+    ::close(fd);
+    errno = reason;
+    return -1;
+  }
+  return fd;
 }
 
 }  // namespace
 
 OpenOutput open_output_file(const std::string& path, FinalLink link) {
-  int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
-  if (link == FinalLink::kRefuse) flags |= O_NOFOLLOW;
-  const int fd = ::open(path.c_str(), flags, 0666);
-  if (fd < 0) return {};
+  EndingSignalsBlocked blocked;
   ListedOutput output;
+  output.path = path;
+  const std::optional<int> shell_fd = link == FinalLink::kFollow ? shell_descriptor(path) : std::nullopt;
+  // The shell's descriptor itself: its append mode and offset are shared.
+  output.fd = shell_fd ? ::fcntl(*shell_fd, F_DUPFD_CLOEXEC, 0) : open_emptied(path, link, blocked, output.emptied);
+  if (output.fd < 0) return {};
   struct stat status {};
-  if (::fstat(fd, &status) == 0) {
+  if (::fstat(output.fd, &status) == 0) {
     output.device = status.st_dev;
     output.inode = status.st_ino;
   }
-  output.path = path;
-  if (link == FinalLink::kFollow) {
-    std::error_code error;
-    const std::filesystem::path target = std::filesystem::canonical(path, error);
-    if (!error) output.path = target.string();
-  }
-  output.file = ::fdopen(fd, "w");
+  output.file = ::fdopen(output.fd, "w");
   if (output.file == nullptr) {
     const int reason = errno;
-    ::close(fd);
-    remove_written(output);
+    undo_written(output);
+    ::close(output.fd);
     errno = reason;
     return {};
   }
   output.id = ++last_id;
-  open_outputs().push_back(output);
+  listed_outputs.push_back(output);
   return {output.file, output.id};
 }
 
 bool close_output_file(std::uint64_t id) {
-  const auto listed = find_listed(id);
-  if (listed == open_outputs().end()) return false;
-  const ListedOutput output = *listed;
-  open_outputs().erase(listed);
-  const bool write_failed = std::ferror(output.file) != 0;
-  const bool close_failed = std::fclose(output.file) != 0;
-  if (!write_failed && !close_failed) return true;
-  remove_written(output);
+  const std::optional<ListedOutput> output = find_listed(id);
+  if (!output) return false;
+  if (std::fflush(output->file) != 0 || std::ferror(output->file) != 0) {
+    const int reason = errno;
+    undo_written(*output);
+    unlist(id);
+    close_discarded(*output);
+    errno = reason;
+    return false;
+  }
+  unlist(id);
+  if (std::fclose(output->file) == 0) return true;
+  const int reason = errno;
+  remove_by_name(*output);
+  errno = reason;
   return false;
 }
 
 void discard_output_file(std::uint64_t id) {
-  const auto listed = find_listed(id);
-  if (listed == open_outputs().end()) return;
-  const ListedOutput output = *listed;
-  open_outputs().erase(listed);
-  std::fclose(output.file);
-  remove_written(output);
+  const std::optional<ListedOutput> output = find_listed(id);
+  if (!output) return;
+  undo_written(*output);
+  unlist(id);
+  close_discarded(*output);
 }
 
 void discard_open_output_files() {
-  std::vector<ListedOutput>& outputs = open_outputs();
-  for (const ListedOutput& output : outputs) {
-    std::fclose(output.file);
-    remove_written(output);
+  const EndingSignalsBlocked blocked;
+  for (const ListedOutput& output : listed_outputs) {
+    undo_written(output);
+    close_discarded(output);
   }
-  outputs.clear();
+  listed_outputs.clear();
+}
+
+void remove_open_output_files_at_signal() {
+  for (const ListedOutput& output : listed_outputs) undo_written(output);
 }

@@ -1,37 +1,63 @@
 // The files a run writes (results, pages, curve files, command files,
-// scripts, images): opened without following a link at their own name, and
-// kept in one list while they are open, so that a run that ends with an
-// error removes every one it had not finished. What a failed run leaves is
-// whole or absent.
+// scripts, images): kept in one list while they are open, so that a run
+// that ends with an error, runs out of memory or is ended by a signal
+// removes every one it had not finished. What a failed run leaves is whole
+// or absent.
+//
+// Removal never reaches past the name the run opened: only a regular file
+// is emptied on opening, and only such a file is removed when the run fails,
+// under the name the run opened and only while that name is still the file
+// the run opened. A file that stays reachable another way (a link given
+// with -o led to it, or it has other hard links) is emptied through the
+// run's own descriptor instead. Nothing else is ever emptied or removed:
+// not what a link leads to, nor a device, pipe or terminal, nor a file the
+// shell opened.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
-// Whether a symbolic link at the file's own name is followed. Files inside
-// the output directories never follow one; the results file, whose name the
-// user gives, does.
-enum class FinalLink { kRefuse, kFollow };
+// What a link at the file's own name means.
+enum class FinalLink {
+  // Files inside the output directories: a symbolic link at the name is not
+  // followed; the opening fails with ELOOP.
+  kRefuse,
+  // The run's fixed names in the working directory ("result_zelk.txt" when
+  // -o names none, "result_zelk.enc"): a symbolic link, or a file with other
+  // hard links, is replaced by a new file of the run's own (run/own_file.h),
+  // and what it led to keeps its content.
+  kReplace,
+  // A name the user gives (-o): a link is followed. A name of a descriptor
+  // the shell opened ("/dev/stdout", "/dev/stderr", "/dev/stdin",
+  // "/dev/fd/N", "/proc/self/fd/N") is written through that very descriptor
+  // as it stands: with the shell's append mode and offset, never emptied.
+  kFollow,
+};
 
 struct OpenOutput {
   std::FILE* file = nullptr;  // null when the file cannot be opened; errno tells why
   std::uint64_t id = 0;       // the file's entry in the list of open outputs
 };
 
-// Opens `path` for writing, created (mode 0666 less the umask) or emptied,
-// and adds it to the list. A link at the name fails with ELOOP under
-// FinalLink::kRefuse.
+// Opens `path` for writing (a new file with mode 0666 less the umask; a
+// regular file is emptied) and adds it to the list.
 OpenOutput open_output_file(const std::string& path, FinalLink link = FinalLink::kRefuse);
 
 // Flushes and closes a listed file; when a write or the close failed, the
 // file is removed. True when the file was written whole.
 bool close_output_file(std::uint64_t id);
 
-// Closes a listed file and removes it. An id that is no longer listed
-// (closed, or discarded by the end of a failed run) is left alone.
+// Closes a listed file and removes it, dropping what is still buffered. An
+// id that is no longer listed (closed, or discarded by the end of a failed
+// run) is left alone.
 void discard_output_file(std::uint64_t id);
 
 // Closes and removes every listed file: the end of a failed run. Allocates
 // nothing, so it serves when memory has run out too.
 void discard_open_output_files();
+
+// Removes every listed file without closing it or changing the list, with
+// async-signal-safe calls only: for a signal handler that then ends the
+// process.
+void remove_open_output_files_at_signal();

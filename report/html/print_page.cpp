@@ -1,5 +1,6 @@
 #include "report/html/print_page.h"
 
+#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "report/html/pages.h"
 #include "run/messages.h"
 #include "run/model.h"
+#include "run/output_files.h"
 #include "run/output_names.h"
 #include "run/rated_records.h"
 #include "run/text.h"
@@ -100,13 +102,12 @@ void append_page_body(std::string_view page, bool last_page, std::string& print_
 
 void write_all_pages() {
   const std::string path = std::string("html/") + kAllPagesName;
-  {
-    // The print page's own message when it cannot be created at all.
-    const FilePtr probe = open_file(path, "w");
-    if (!probe) {
-      fatal_error_bare(strprintf("Error: File %s can't be opened", path.c_str()) + "Error: File " + kAllPagesName +
-                       " can't be created");
-    }
+  // Opened first, for the print page's own message when it cannot be
+  // created at all; as an open output it goes if the run fails meanwhile.
+  const OpenOutput output = open_output_file(path);
+  if (output.file == nullptr) {
+    fatal_error_bare(strprintf("Error: File %s can't be opened", path.c_str()) + "Error: File " + kAllPagesName +
+                     " can't be created");
   }
   const std::vector<ReportPage> pages = report_pages();
   std::string print_page = kHead;
@@ -117,5 +118,10 @@ void write_all_pages() {
     append_page_body(*page, last_page, print_page);
   }
   print_page += kTail;
-  write_page(kAllPagesName, print_page, CreateFailure::kFileCantBeCreated);
+  // A file still open goes with the end of the run; a failed close has
+  // removed it.
+  if (std::fwrite(print_page.data(), 1, print_page.size(), output.file) != print_page.size() ||
+      !close_output_file(output.id)) {
+    report_create_failure(CreateFailure::kFileCantBeCreated, path);
+  }
 }

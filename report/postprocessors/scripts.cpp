@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "run/ending_signals.h"
 #include "run/messages.h"
 #include "run/output_names.h"
 #include "run/rated_records.h"
@@ -242,7 +243,8 @@ void run_master_script(const std::string& script) {
   std::string path = script;
   char* argv[] = {shell.data(), option.data(), path.data(), nullptr};
   pid_t pid = 0;
-  const int spawn_error = posix_spawn(&pid, shell.c_str(), &actions, nullptr, argv, environ);
+  const ChildSignalDefaults signal_defaults;
+  const int spawn_error = posix_spawn(&pid, shell.c_str(), &actions, signal_defaults.get(), argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawn_error != 0) return;
   int status = 0;

@@ -77,6 +77,30 @@ TEST_F(EncryptedParameters, SameRatingsNoQuestionsAndAnEncryptedResultsFile) {
   EXPECT_NE(wrong.exit_code, 0);
 }
 
+// "result_zelk.enc" is the run's own: a link there is replaced by a new
+// file, and what it led to keeps its content.
+TEST_F(EncryptedParameters, ALinkAtTheEncryptedResultsNameIsReplaced) {
+  const auto unlinked = run_zelk(encrypted_.path(), {"base.ctl", "-p"});
+  ASSERT_EQ(unlinked.exit_code, 0) << unlinked.err;
+  const std::string expected = read_file(encrypted_ / "result_zelk.enc");
+  for (const bool hard : {false, true}) {
+    SCOPED_TRACE(hard ? "hard link" : "symbolic link");
+    write_file(encrypted_ / "notes.txt", "notes");
+    fs::remove(encrypted_ / "result_zelk.enc");
+    if (hard) {
+      fs::create_hard_link(encrypted_ / "notes.txt", encrypted_ / "result_zelk.enc");
+    } else {
+      fs::create_symlink("notes.txt", encrypted_ / "result_zelk.enc");
+    }
+    const auto result = run_zelk(encrypted_.path(), {"base.ctl", "-p"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(read_file(encrypted_ / "notes.txt"), "notes");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(encrypted_ / "result_zelk.enc")));
+    EXPECT_EQ(fs::hard_link_count(encrypted_ / "notes.txt"), 1u);
+    EXPECT_EQ(read_file(encrypted_ / "result_zelk.enc"), expected);
+  }
+}
+
 struct ParameterFileError {
   const char* name;
   const char* parameter_file;    // content written as params.enc; null keeps the made one

@@ -1,6 +1,7 @@
 // Runs that end with an error part way through the report (a full disk,
-// here a file-size limit as `ulimit -f` sets it, SIGXFSZ ignored): every file
-// they leave is whole, equal to the complete run's, or absent.
+// here a file-size limit as `ulimit -f` sets it, with SIGXFSZ ignored or at
+// its default as a shell leaves it): every file they leave is whole, equal to
+// the complete run's, or absent.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -85,28 +86,31 @@ TEST_P(FailedRuns, LeaveEveryFileWholeOrAbsent) {
   std::set<std::uintmax_t> limits;
   for (std::size_t k = 0; k < kLimits; ++k) limits.insert(sizes[k * (sizes.size() - 1) / (kLimits - 1)] - 1);
   for (const std::uintmax_t limit : limits) {
-    SCOPED_TRACE("limit " + std::to_string(limit));
-    TempDir work;
-    prepare(work.path());
-    test_support::ProcessLimits limited;
-    limited.file_size = limit;
-    limited.ignore_file_size_signal = true;
-    const auto result = run(work.path(), limited);
-    EXPECT_EQ(result.signal, 0);
-    if (limit < largest_fatal) {
-      EXPECT_EQ(result.exit_code, 1);
-      EXPECT_NE(result.err.find("Error: "), std::string::npos) << result.err;
-    } else {
-      EXPECT_EQ(result.exit_code, 0) << result.err;
-    }
-    for (const std::string& file : list_files(work.path())) {
-      if (is_run_file(file)) continue;
-      // The inputs too: they are where the complete run left them.
-      const fs::path reference = complete / file;
-      ASSERT_TRUE(fs::exists(reference)) << file << " is not written by a complete run";
-      const std::string text = read_file(work / file);
-      const std::string whole = read_file(reference);
-      EXPECT_TRUE(text == whole) << file << ": " << text.size() << " bytes, whole " << whole.size();
+    for (const bool ignore_signal : {true, false}) {
+      SCOPED_TRACE("limit " + std::to_string(limit) +
+                   (ignore_signal ? ", SIGXFSZ ignored" : ", SIGXFSZ at its default"));
+      TempDir work;
+      prepare(work.path());
+      test_support::ProcessLimits limited;
+      limited.file_size = limit;
+      limited.ignore_file_size_signal = ignore_signal;
+      const auto result = run(work.path(), limited);
+      EXPECT_EQ(result.signal, 0);
+      if (limit < largest_fatal) {
+        EXPECT_EQ(result.exit_code, 1);
+        EXPECT_NE(result.err.find("Error: "), std::string::npos) << result.err;
+      } else {
+        EXPECT_EQ(result.exit_code, 0) << result.err;
+      }
+      for (const std::string& file : list_files(work.path())) {
+        if (is_run_file(file)) continue;
+        // The inputs too: they are where the complete run left them.
+        const fs::path reference = complete / file;
+        ASSERT_TRUE(fs::exists(reference)) << file << " is not written by a complete run";
+        const std::string text = read_file(work / file);
+        const std::string whole = read_file(reference);
+        EXPECT_TRUE(text == whole) << file << ": " << text.size() << " bytes, whole " << whole.size();
+      }
     }
   }
 }

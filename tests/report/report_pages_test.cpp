@@ -213,13 +213,23 @@ TEST_F(ReportPages, PagesThatCannotBeWrittenEndTheRunWithTheCreateMessage) {
   fs::create_directories("html/all_pages.html");
   expect_run_ends(write_all_pages,
                   "Error: File html/all_pages.html can't be openedError: File all_pages.html can't be created");
+  // Like every report file, not through a link.
+  fs::remove("html/all_pages.html");
+  test_support::write_file("notes.txt", "notes");
+  fs::create_symlink("../notes.txt", "html/all_pages.html");
+  expect_run_ends(write_all_pages,
+                  "Error: File html/all_pages.html can't be openedError: File all_pages.html can't be created");
+  EXPECT_EQ(read_file("notes.txt"), "notes");
 }
 
+// The print page was opened first: it goes with the run.
 TEST_F(ReportPages, PrintPageEndsTheRunWhenAPageCannotBeRead) {
   expect_run_ends(write_all_pages, "Error: File html/result_zelk.html can't be opened");
+  EXPECT_FALSE(fs::exists("html/all_pages.html"));
   write_main_page();
   write_loadcase_pages();
   expect_run_ends(write_all_pages, "Error: File html/lc1_sig1.html can't be opened");
+  EXPECT_FALSE(fs::exists("html/all_pages.html"));
 }
 
 }  // namespace

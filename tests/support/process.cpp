@@ -33,7 +33,7 @@ bool needs_fork(const ProcessLimits& limits) {
   };
   if (limits.address_space) limit(RLIMIT_AS, *limits.address_space);
   if (limits.file_size) limit(RLIMIT_FSIZE, *limits.file_size);
-  if (limits.ignore_file_size_signal) ::signal(SIGXFSZ, SIG_IGN);
+  ::signal(SIGXFSZ, limits.ignore_file_size_signal ? SIG_IGN : SIG_DFL);
   const int in_fd = ::open(in, O_RDONLY);
   const int out_fd = ::open(out, O_WRONLY | O_TRUNC);
   const int err_fd = ::open(err, O_WRONLY | O_TRUNC);

@@ -73,6 +73,11 @@ ProcessResult run_zelk(const std::filesystem::path& working_dir, const std::vect
 ProcessResult run_zelk_limited(const std::filesystem::path& working_dir, const std::vector<std::string>& args,
                                const ProcessLimits& limits, std::map<std::string, std::string> env = {},
                                const std::string& stdin_text = "");
+// zelk as run_zelk_limited starts it, through "/bin/sh -c" with the shell's
+// `redirections` after its arguments, as a user types
+// "zelk run.ctl -o /dev/stdout >> collected.txt".
+ProcessResult run_zelk_in_shell(const std::filesystem::path& working_dir, const std::vector<std::string>& args,
+                                const std::string& redirections, const ProcessLimits& limits = {});
 ProcessResult run_zelk_encrypt(const std::filesystem::path& working_dir, const std::vector<std::string>& args,
                                std::map<std::string, std::string> env = {}, const std::string& stdin_text = "");
 

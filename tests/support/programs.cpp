@@ -31,6 +31,14 @@ ProcessResult run_zelk_limited(const std::filesystem::path& working_dir, const s
   return run_process(ZELK_BINARY, args, {working_dir, base_environment(std::move(env)), stdin_text, limits});
 }
 
+ProcessResult run_zelk_in_shell(const std::filesystem::path& working_dir, const std::vector<std::string>& args,
+                                const std::string& redirections, const ProcessLimits& limits) {
+  std::vector<std::string> shell_args{"-c", "exec \"$0\" \"$@\" " + redirections, ZELK_BINARY};
+  shell_args.insert(shell_args.end(), args.begin(), args.end());
+  return run_process("/bin/sh", shell_args,
+                     {working_dir, base_environment({{"INST_PATH", installation_dir().string()}}), "", limits});
+}
+
 ProcessResult run_zelk(const std::filesystem::path& working_dir, const std::vector<std::string>& args,
                        std::map<std::string, std::string> env, const std::string& stdin_text) {
   return run_zelk_limited(working_dir, args, {}, std::move(env), stdin_text);

@@ -1,0 +1,170 @@
+// Where the results file goes: a descriptor that the shell opened is written
+// through as it stands, a link given with -o is followed but nothing behind
+// it is removed, and a link at the run's own "result_zelk.txt" is replaced.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/support/files.h"
+#include "tests/support/process.h"
+
+namespace fs = std::filesystem;
+using test_support::read_file;
+using test_support::run_zelk;
+using test_support::TempDir;
+using test_support::write_file;
+
+namespace {
+
+const fs::path kInputs = test_support::test_data_dir() / "e2e_runs" / "inputs";
+const std::string kEarlier = "results of an earlier run\n";
+
+bool ends_with(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The results of signals.ctl, from a run of their own.
+const std::string& complete_results() {
+  static const std::string results = [] {
+    TempDir work;
+    test_support::copy_tree(kInputs, work.path());
+    const auto result = run_zelk(work.path(), {"signals.ctl", "-p"});
+    if (result.exit_code != 0) ADD_FAILURE() << result.err;
+    return read_file(work / "result_zelk.txt");
+  }();
+  return results;
+}
+
+struct DescriptorCase {
+  const char* name;          // the -o argument
+  const char* redirections;  // what the shell opens for the run
+};
+
+void PrintTo(const DescriptorCase& c, std::ostream* os) { *os << c.name; }
+
+class ResultsThroughADescriptor : public testing::TestWithParam<DescriptorCase> {
+ protected:
+  void SetUp() override {
+    test_support::copy_tree(kInputs, work_.path());
+    write_file(work_ / "collected.txt", kEarlier);
+  }
+  test_support::ProcessResult run(const test_support::ProcessLimits& limits = {}) const {
+    const DescriptorCase& c = GetParam();
+    return test_support::run_zelk_in_shell(work_.path(), {"signals.ctl", "-p", "-o", c.name},
+                                           std::string(c.redirections) + " collected.txt", limits);
+  }
+  TempDir work_;
+};
+
+// "zelk run.ctl -p -o /dev/stdout >> collected.txt" appends the results.
+TEST_P(ResultsThroughADescriptor, AreAppendedToWhatTheShellOpened) {
+  const auto result = run();
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(read_file(work_ / "collected.txt"), kEarlier + complete_results());
+  EXPECT_FALSE(fs::exists(work_ / "result_zelk.txt"));
+}
+
+// A write that fails ends the run with its message; the file stays with its
+// earlier text and as much of the results as the shell's file took.
+TEST_P(ResultsThroughADescriptor, AFailedWriteLeavesTheFileAndItsText) {
+  for (const bool ignore_signal : {true, false}) {
+    SCOPED_TRACE(ignore_signal ? "SIGXFSZ ignored" : "SIGXFSZ at its default");
+    write_file(work_ / "collected.txt", kEarlier);
+    test_support::ProcessLimits limits;
+    limits.file_size = kEarlier.size() + 100;
+    limits.ignore_file_size_signal = ignore_signal;
+    const auto result = run(limits);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_TRUE(ends_with(result.err, std::string("Error: Can't write the results file ") + GetParam().name + "\n"))
+        << result.err;
+    ASSERT_TRUE(fs::exists(work_ / "collected.txt"));
+    const std::string collected = read_file(work_ / "collected.txt");
+    ASSERT_EQ(collected.rfind(kEarlier, 0), 0u) << collected;
+    EXPECT_EQ(complete_results().rfind(collected.substr(kEarlier.size()), 0), 0u) << collected;
+  }
+}
+
+const DescriptorCase kDescriptorCases[] = {
+    {"/dev/stdout", ">>"},
+    {"/dev/fd/3", "3>>"},
+    {"/proc/self/fd/1", ">>"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Names, ResultsThroughADescriptor, testing::ValuesIn(kDescriptorCases), [](const auto& info) {
+  std::string name = info.param.name;
+  for (char& c : name) {
+    if (c == '/') c = '_';
+  }
+  return name.substr(1);
+});
+
+struct OwnNameLinkCase {
+  const char* name;
+  const char* target;  // relative to the working directory
+  bool hard;           // a hard link, else a symbolic one
+};
+
+void PrintTo(const OwnNameLinkCase& c, std::ostream* os) { *os << c.name; }
+
+class LinkAtTheOwnResultsName : public testing::TestWithParam<OwnNameLinkCase> {};
+
+// Without -o, "result_zelk.txt" is the run's own: a link there is replaced
+// by a new file, and what it led to keeps its content, an input of the run
+// too.
+TEST_P(LinkAtTheOwnResultsName, IsReplacedAndItsTargetKept) {
+  const OwnNameLinkCase& c = GetParam();
+  TempDir work;
+  test_support::copy_tree(kInputs, work.path());
+  write_file(work / "elsewhere" / "notes.txt", "notes");
+  fs::create_hard_link(work / "elsewhere" / "notes.txt", work / "elsewhere" / "also.txt");
+  const std::string before = read_file(work / c.target);
+  if (c.hard) {
+    fs::create_hard_link(work / c.target, work / "result_zelk.txt");
+  } else {
+    fs::create_symlink(c.target, work / "result_zelk.txt");
+  }
+  const auto result = run_zelk(work.path(), {"signals.ctl", "-p"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(read_file(work / c.target), before);
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(work / "result_zelk.txt")));
+  EXPECT_EQ(fs::hard_link_count(work / "result_zelk.txt"), 1u);
+  EXPECT_EQ(read_file(work / "result_zelk.txt"), complete_results());
+}
+
+const OwnNameLinkCase kOwnNameLinkCases[] = {
+    {"SymbolicLinkElsewhere", "elsewhere/notes.txt", false},
+    {"HardLinkElsewhere", "elsewhere/notes.txt", true},
+    {"SymbolicLinkToTheControlFile", "signals.ctl", false},
+    {"HardLinkToACurveFile", "sim.tab", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Links, LinkAtTheOwnResultsName, testing::ValuesIn(kOwnNameLinkCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A link given with -o is followed; when the results cannot be written the
+// file it leads to is emptied, never removed, and the link stays.
+TEST(ResultsThroughALinkGivenWithO, AFailedWriteRemovesNothingBehindIt) {
+  TempDir work;
+  test_support::copy_tree(kInputs, work.path());
+  write_file(work / "elsewhere" / "target.txt", kEarlier);
+  fs::create_hard_link(work / "elsewhere" / "target.txt", work / "elsewhere" / "also.txt");
+  fs::create_symlink("elsewhere/target.txt", work / "link.txt");
+  test_support::ProcessLimits limits;
+  limits.file_size = 200;
+  limits.ignore_file_size_signal = true;
+  const auto result = test_support::run_zelk_limited(work.path(), {"signals.ctl", "-p", "-o", "link.txt"}, limits);
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_TRUE(ends_with(result.err, "Error: Can't write the results file link.txt\n")) << result.err;
+  EXPECT_TRUE(fs::is_symlink(work / "link.txt"));
+  EXPECT_EQ(read_file(work / "elsewhere" / "target.txt"), "");
+  EXPECT_EQ(read_file(work / "elsewhere" / "also.txt"), "");
+
+  const auto complete = run_zelk(work.path(), {"signals.ctl", "-p", "-o", "link.txt"});
+  ASSERT_EQ(complete.exit_code, 0) << complete.err;
+  EXPECT_TRUE(fs::is_symlink(work / "link.txt"));
+  EXPECT_EQ(read_file(work / "elsewhere" / "also.txt"), complete_results());
+}
+
+}  // namespace

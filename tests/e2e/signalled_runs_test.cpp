@@ -1,0 +1,221 @@
+// Runs ended from outside: SIGTERM, SIGINT or SIGHUP (a batch queue's time
+// limit, Ctrl-C, a closed terminal) while the curve files are written leave
+// every file whole or absent and end the run by that signal; the programs a
+// run starts get the file-size signal back at its default, which the run
+// itself ignores.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/files.h"
+#include "tests/support/process.h"
+
+namespace fs = std::filesystem;
+using test_support::list_files;
+using test_support::read_file;
+using test_support::TempDir;
+using test_support::write_file;
+
+namespace {
+
+const fs::path kInputs = test_support::test_data_dir() / "e2e_runs" / "inputs";
+
+// signals.ctl with curve files, on curves sampled so finely that writing the
+// curve files takes a while: half sines of the four channels, as the inputs'
+// own tables hold them every millisecond, here every 3 microseconds.
+void prepare_large_case(const fs::path& work) {
+  test_support::copy_tree(kInputs, work);
+  std::string control = read_file(work / "signals.ctl");
+  control.replace(control.find("OUTPUT_FORMAT E"), 15, "OUTPUT_FORMAT H");
+  write_file(work / "signals.ctl", control);
+  struct HalfSine {
+    double peak, start, end;
+  };
+  const std::map<std::string, std::vector<HalfSine>> tables = {
+      {"test1.tab", {{40, 10, 50}, {-5, 15, 45}, {20, 10, 40}, {60, 5, 45}}},
+      {"test2.tab", {{44, 10, 50}, {-5.5, 15, 45}, {22, 10, 40}, {64, 5, 45}}},
+      {"sim.tab", {{45, 12, 52}, {-4.5, 16, 46}, {19, 11, 41}, {55, 6, 46}}},
+  };
+  constexpr int kSteps = 20000;
+  for (const auto& [name, channels] : tables) {
+    std::ofstream table(work / name);
+    table << "#$Legtxt \"11CHST0000H3DSXA\" \"11FEMRLE00H3FOZA\" \"11PELV0000H3ACXA\" \"11HEAD0000H3ACRA\" \"\"\n";
+    for (int step = 0; step <= kSteps; ++step) {
+      const double t = 60.0 * step / kSteps;
+      table << t;
+      for (const HalfSine& s : channels) {
+        const bool inside = s.start <= t && t <= s.end;
+        table << ' ' << (inside ? s.peak * std::sin(M_PI * (t - s.start) / (s.end - s.start)) : 0.0);
+      }
+      table << '\n';
+    }
+  }
+}
+
+std::vector<std::string> zelk_environment(const std::map<std::string, std::string>& more = {}) {
+  std::map<std::string, std::string> env = more;
+  env.emplace("INST_PATH", test_support::installation_dir().string());
+  env.emplace("PATH", "/usr/bin:/bin");
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    if (const char* value = std::getenv(name)) env.emplace(name, value);
+  }
+  std::vector<std::string> entries;
+  for (const auto& [key, value] : env) entries.push_back(key + "=" + value);
+  return entries;
+}
+
+// zelk in the background, its standard streams in files of its own.
+class BackgroundRun {
+ public:
+  BackgroundRun(const fs::path& working_dir, std::vector<std::string> args) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, (io_ / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, (io_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addchdir_np(&actions, working_dir.c_str());
+    args.insert(args.begin(), ZELK_BINARY);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env = zelk_environment();
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    if (posix_spawn(&pid_, ZELK_BINARY, &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~BackgroundRun() {
+    if (pid_ > 0 && !ended_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
+  std::string err() const { return read_file(io_ / "stderr"); }
+  // True once the run has ended; its wait status in `status`.
+  bool ended(int& status) {
+    if (!ended_ && ::waitpid(pid_, &status_, WNOHANG) == pid_) ended_ = true;
+    status = status_;
+    return ended_;
+  }
+
+ private:
+  TempDir io_;
+  pid_t pid_ = -1;
+  bool ended_ = false;
+  int status_ = 0;
+};
+
+bool has_written_curve_file(const fs::path& work) {
+  std::error_code error;
+  for (fs::directory_iterator entry(work / "curves", error), end; !error && entry != end; entry.increment(error)) {
+    if (entry->is_regular_file(error) && entry->file_size(error) > 0 && !error) return true;
+  }
+  return false;
+}
+
+class SignalledRun : public testing::TestWithParam<int> {};
+
+TEST_P(SignalledRun, LeavesEveryFileWholeOrAbsentAndEndsByTheSignal) {
+  const int signal_number = GetParam();
+  TempDir complete;
+  prepare_large_case(complete.path());
+  const auto complete_run = test_support::run_zelk(complete.path(), {"signals.ctl"});
+  ASSERT_EQ(complete_run.exit_code, 0) << complete_run.err;
+
+  TempDir work;
+  prepare_large_case(work.path());
+  BackgroundRun run(work.path(), {"signals.ctl"});
+  ASSERT_TRUE(run.started());
+  // The moment: the first curve file has its first bytes.
+  const auto deadline = std::chrono::steady_clock::now() + test_support::kHangLimit;
+  int status = 0;
+  while (!has_written_curve_file(work.path())) {
+    ASSERT_FALSE(run.ended(status)) << "the run ended before it wrote a curve file: " << run.err();
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no curve file came";
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  ASSERT_EQ(::kill(run.pid(), signal_number), 0);
+  while (!run.ended(status)) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the run did not end";
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit code " << WEXITSTATUS(status) << ": " << run.err();
+  EXPECT_EQ(WTERMSIG(status), signal_number);
+
+  for (const std::string& file : list_files(work.path())) {
+    if (file == "zelk.log" || file == "zelk.msg") continue;
+    const fs::path reference = complete / file;
+    ASSERT_TRUE(fs::exists(reference)) << file << " is not written by a complete run";
+    const std::uintmax_t size = fs::file_size(work / file);
+    EXPECT_TRUE(read_file(work / file) == read_file(reference))
+        << file << ": " << size << " bytes, whole " << fs::file_size(reference);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalledRun, testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+// ---- programs the run starts -------------------------------------------
+
+// A program that notes which signals it was started with ignored: the
+// "SigIgn:" line of its own status, in the file that SIGNALS_RECORD names.
+const char* const kRecordingProgram =
+    "#!/bin/sh\n"
+    "grep '^SigIgn:' /proc/$$/status >> \"$SIGNALS_RECORD\"\n";
+
+bool ignores_file_size_signal(const std::string& sig_ign_line) {
+  const unsigned long long mask =
+      std::stoull(sig_ign_line.substr(sig_ign_line.find_first_not_of("SigIgn: \t")), nullptr, 16);
+  return (mask >> (SIGXFSZ - 1) & 1) != 0;
+}
+
+// The run ignores SIGXFSZ; the post-processor's master script and the
+// browser that it starts get it back at its default.
+TEST(ProgramsTheRunStarts, GetTheFileSizeSignalAtItsDefault) {
+  TempDir inst;
+  TempDir work;
+  test_support::copy_tree(test_support::installation_dir(), inst.path());
+  const fs::path program = work / "record_signals.sh";
+  write_file(program, kRecordingProgram);
+  fs::permissions(program, fs::perms::owner_all);
+  std::ofstream(inst / "config" / "zelk.cfg", std::ios::app) << "LSPOST " << program.string() << "\n";
+  test_support::copy_tree(kInputs, work.path());
+  for (const char* format : {"E", "L"}) {
+    SCOPED_TRACE(std::string("OUTPUT_FORMAT ") + format);
+    std::string control = read_file(kInputs / "signals.ctl");
+    control.replace(control.find("OUTPUT_FORMAT E"), 15, std::string("OUTPUT_FORMAT ") + format);
+    write_file(work / "signals.ctl", control);
+    const fs::path record = work / (std::string("signals_") + format + ".txt");
+    const auto result = test_support::run_zelk(
+        work.path(), {"signals.ctl", "-b"},
+        {{"INST_PATH", inst.path().string()}, {"BROWSER", program.string()}, {"SIGNALS_RECORD", record.string()}});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    // The browser runs in the background: wait for its line.
+    const auto deadline = std::chrono::steady_clock::now() + test_support::kHangLimit;
+    while (!fs::exists(record) || read_file(record).empty()) {
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no program was started";
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::istringstream lines(read_file(record));
+    for (std::string line; std::getline(lines, line);) EXPECT_FALSE(ignores_file_size_signal(line)) << line;
+  }
+}
+
+}  // namespace
