@@ -3,8 +3,10 @@
 // it is removed, and a link at the run's own "result_zelk.txt" is replaced.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "tests/support/files.h"
 #include "tests/support/process.h"
@@ -20,8 +22,31 @@ namespace {
 const fs::path kInputs = test_support::test_data_dir() / "e2e_runs" / "inputs";
 const std::string kEarlier = "results of an earlier run\n";
 
-bool ends_with(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+// Standard error of a run whose results could not be written: it ends with
+// the results message, followed only by the lines that name a log or message
+// file the same limit kept from being written (the last perhaps cut short,
+// when standard error is a file under that limit too).
+bool ends_with_results_failure(const std::string& err, const std::string& results_file) {
+  const std::string message = "Error: Can't write the results file " + results_file + "\n";
+  const std::size_t at = err.rfind(message);
+  if (at == std::string::npos) return false;
+  static const std::string kRecordLines[] = {
+      "Error: Progress of this run could not be written to zelk.log (File too large)\n",
+      "Error: Warnings of this run could not be written to zelk.msg (File too large)\n",
+  };
+  std::string_view rest = std::string_view(err).substr(at + message.size());
+  while (!rest.empty()) {
+    bool known = false;
+    for (const std::string& line : kRecordLines) {
+      const std::size_t length = std::min(line.size(), rest.size());
+      if (rest.substr(0, length) != std::string_view(line).substr(0, length)) continue;
+      rest.remove_prefix(length);
+      known = true;
+      break;
+    }
+    if (!known) return false;
+  }
+  return true;
 }
 
 // The results of signals.ctl, from a run of their own.
@@ -77,8 +102,7 @@ TEST_P(ResultsThroughADescriptor, AFailedWriteLeavesTheFileAndItsText) {
     const auto result = run(limits);
     EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.exit_code, 1);
-    EXPECT_TRUE(ends_with(result.err, std::string("Error: Can't write the results file ") + GetParam().name + "\n"))
-        << result.err;
+    EXPECT_TRUE(ends_with_results_failure(result.err, GetParam().name)) << result.err;
     ASSERT_TRUE(fs::exists(work_ / "collected.txt"));
     const std::string collected = read_file(work_ / "collected.txt");
     ASSERT_EQ(collected.rfind(kEarlier, 0), 0u) << collected;
@@ -156,7 +180,7 @@ TEST(ResultsThroughALinkGivenWithO, AFailedWriteRemovesNothingBehindIt) {
   limits.ignore_file_size_signal = true;
   const auto result = test_support::run_zelk_limited(work.path(), {"signals.ctl", "-p", "-o", "link.txt"}, limits);
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_TRUE(ends_with(result.err, "Error: Can't write the results file link.txt\n")) << result.err;
+  EXPECT_TRUE(ends_with_results_failure(result.err, "link.txt")) << result.err;
   EXPECT_TRUE(fs::is_symlink(work / "link.txt"));
   EXPECT_EQ(read_file(work / "elsewhere" / "target.txt"), "");
   EXPECT_EQ(read_file(work / "elsewhere" / "also.txt"), "");
