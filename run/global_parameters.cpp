@@ -104,6 +104,11 @@ void read_y_norm(const std::string& value, ParameterBlock& block) {
     return;
   }
   p.y_norm = number_value(text);
+  if (!whole_number(text)) {
+    print_message(
+        strprintf("Warning: Y_NORM \"%s\" in line %d names no rating mode and is no number; it is read as %g\n",
+                  trimmed(text).c_str(), block.line_number, p.y_norm));
+  }
   check_finite("Y_NORM", p.y_norm, line_suffix(block.line_number));
 }
 
