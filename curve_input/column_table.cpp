@@ -56,8 +56,10 @@ std::size_t count_tokens(std::string_view row) {
 
 // The next token of the row from `at` on: its value when it reads as a
 // number (a token that reads only partly is counted in `cut`). False when
-// the row has no more tokens.
-bool next_token(std::string_view row, std::size_t& at, bool& readable, double& value, CutNumbers& cut) {
+// the row has no more tokens. Inlined: it runs once for every value of a
+// table, and a call per value costs more than the values' bookkeeping.
+[[gnu::always_inline]] inline bool next_token(std::string_view row, std::size_t& at, bool& readable, double& value,
+                                              CutNumbers& cut) {
   const char* const begin = row.data();
   const char* const end = begin + row.size();
   const char* p = begin + at;
@@ -133,7 +135,7 @@ std::vector<Curve> read_column_table(LineReader& file, const std::string& path) 
   std::vector<std::string> legend;
   Block block;
   double x = 0.0;  // a row whose abscissa does not read keeps the previous one
-  CutNumbers cut;
+  CutNumbers cut{.file = &file};
   std::string_view line;
   while (file.next(line)) {
     if (line.empty() || line[0] == '\r' || blank_line(line)) continue;
@@ -165,7 +167,6 @@ std::vector<Curve> read_column_table(LineReader& file, const std::string& path) 
       if (next_token(row, at, readable, value, cut) && readable) y = value;
       curves[block.first + k].points.push_back(CurvePoint{x, y});
     }
-    note_cut_line(cut, file.line_number());
   }
   end_block(block, curves);
   warn_cut_numbers(cut, path);

@@ -32,8 +32,8 @@ void start_curve(std::string_view head, const Text& x_name, const std::string& t
 std::vector<Curve> read_curveplot_file(LineReader& file, const std::string& path) {
   std::vector<Curve> curves;
   const std::string title = file_title(path);
-  CutNumbers cut;
-  CutNumbers curve_cut;  // counted in `cut` once the curve ends
+  CutNumbers cut{.file = &file};
+  CutNumbers curve_cut{.file = &file};  // counted in `cut` once the curve ends
   std::string_view line;
   bool found = false;
   while (!found && file.next(line)) found = line.starts_with("Curveplot");
@@ -55,7 +55,7 @@ std::vector<Curve> read_curveplot_file(LineReader& file, const std::string& path
     if (line.starts_with("endcurve")) {
       release_spare_points(points);
       add_cut_numbers(cut, curve_cut);
-      curve_cut = CutNumbers{};
+      curve_cut = CutNumbers{.file = &file};
       in_curve = false;
       continue;
     }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "curve_input/line_reader.h"
 #include "run/messages.h"
 
 void note_cut_number(CutNumbers* cut, std::string_view token, double value) {
@@ -9,6 +10,7 @@ void note_cut_number(CutNumbers* cut, std::string_view token, double value) {
   if (cut->count++ == 0) {
     cut->first_token = token;
     cut->first_value = value;
+    cut->first_line = cut->file != nullptr ? cut->file->line_number() : 0;
   }
 }
 

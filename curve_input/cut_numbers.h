@@ -7,22 +7,20 @@
 #include <string>
 #include <string_view>
 
+class LineReader;
+
 // The cut tokens of one file: how many, and the first one with its line.
 struct CutNumbers {
+  const LineReader* file = nullptr;  // whose current line a cut token is on
   std::uint64_t count = 0;
-  std::string first_token;  // as it stands in the file
+  std::string first_token{};  // as it stands in the file
   double first_value = 0.0;
-  std::uint64_t first_line = 0;  // 0 until the reader tells it
+  std::uint64_t first_line = 0;
 };
 
-// Counts a token of which only the start was read, as `value`.
+// Counts a token of which only the start was read, as `value`, on the
+// current line of `cut->file`.
 void note_cut_number(CutNumbers* cut, std::string_view token, double value);
-
-// Tells the line of the first cut token once it is noted: the reader calls
-// it after each line it scanned.
-inline void note_cut_line(CutNumbers& cut, std::uint64_t line_number) {
-  if (cut.count != 0 && cut.first_line == 0) cut.first_line = line_number;
-}
 
 // Adds the cut tokens of a part of the file (a curve that turned out
 // whole) to those before it.

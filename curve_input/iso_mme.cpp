@@ -112,7 +112,7 @@ void read_iso_channel(LineReader& file, Curve& curve) {
   double first_time = kNotGiven;
   long long announced = 0;  // NUMBER OF SAMPLES
   std::vector<CurvePoint>& points = curve.points;
-  CutNumbers cut;
+  CutNumbers cut{.file = &file};
   std::string_view line;
   while (file.next(line)) {
     if (trimmed_view(line).empty()) continue;
@@ -140,7 +140,6 @@ void read_iso_channel(LineReader& file, Curve& curve) {
     if (static_cast<long long>(points.size()) >= announced) break;
     double y = 0.0;
     scan_leading_double(line, y, &cut);
-    note_cut_line(cut, file.line_number());
     points.push_back(CurvePoint{0.0, y});
   }
   warn_cut_numbers(cut, file.path());

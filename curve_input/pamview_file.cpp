@@ -98,7 +98,6 @@ void read_curve(LineReader& file, const std::string& path, std::string_view firs
     }
     curve.points[static_cast<std::size_t>(k)] =
         CurvePoint{field_value(columns(line, 1, 20), cut), field_value(columns(line, 21, 40), cut)};
-    note_cut_line(cut, file.line_number());
   }
 }
 
@@ -107,7 +106,7 @@ void read_curve(LineReader& file, const std::string& path, std::string_view firs
 std::vector<Curve> read_pamview_file(LineReader& file, const std::string& path) {
   std::vector<Curve> curves;
   const std::string title = file_title(path);
-  CutNumbers cut;
+  CutNumbers cut{.file = &file};
   std::string_view line;
   while (file.next(line)) {
     if (line.starts_with("$") || trimmed_view(line).empty()) continue;

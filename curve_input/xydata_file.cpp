@@ -20,8 +20,8 @@ std::vector<Curve> read_xydata_file(LineReader& file, const std::string& path) {
   std::vector<Curve> curves;
   const std::string title = file_title(path);
   bool in_section = false;
-  CutNumbers cut;
-  CutNumbers section_cut;  // counted in `cut` once the section ends
+  CutNumbers cut{.file = &file};
+  CutNumbers section_cut{.file = &file};  // counted in `cut` once the section ends
   std::string_view line;
   while (file.next(line)) {
     if (!in_section) {
@@ -38,7 +38,7 @@ std::vector<Curve> read_xydata_file(LineReader& file, const std::string& path) {
     if (line.starts_with("ENDATA")) {
       release_spare_points(points);
       add_cut_numbers(cut, section_cut);
-      section_cut = CutNumbers{};
+      section_cut = CutNumbers{.file = &file};
       in_section = false;
       continue;
     }
