@@ -43,12 +43,22 @@ int skip_input_white_space() {
   return c;
 }
 
+// A number answer longer than this is no number: only its start is kept,
+// whatever standard input holds.
+constexpr std::size_t kLongestAnswer = 4096;
+
+void keep_answer_character(std::string& answer, int c) {
+  if (answer.size() <= kLongestAnswer) answer += static_cast<char>(c);
+}
+
+bool too_long(const std::string& answer) { return answer.size() > kLongestAnswer; }
+
 // The rest of the input line without its newline, which is read; white
 // space at its end removed.
 std::string rest_of_input_line() {
   std::string line;
   int c = 0;
-  while ((c = std::getchar()) != '\n' && c != EOF) line += static_cast<char>(c);
+  while ((c = std::getchar()) != '\n' && c != EOF) keep_answer_character(line, c);
   return std::string(trimmed_view(line));
 }
 
@@ -77,17 +87,17 @@ double ask_for_number_word(const std::string& question) {
   // The word ends at white space, which stays for the next answer.
   std::string word;
   int c = 0;
-  while ((c = std::getchar()) != EOF && !is_white_space(static_cast<char>(c))) word += static_cast<char>(c);
+  while ((c = std::getchar()) != EOF && !is_white_space(static_cast<char>(c))) keep_answer_character(word, c);
   if (c != EOF) std::ungetc(c, stdin);
   const std::optional<double> value = whole_number(word);
-  if (!value) refuse_number_answer(word, question);
+  if (!value || too_long(word)) refuse_number_answer(word, question);
   return *value;
 }
 
 double ask_for_number_line(const std::string& question) {
   const std::string answer = answer_line(question);
   double value = 0.0;
-  if (!whole_number(answer) || std::sscanf(answer.c_str(), "%lf", &value) != 1) {
+  if (too_long(answer) || !whole_number(answer) || std::sscanf(answer.c_str(), "%lf", &value) != 1) {
     refuse_number_answer(answer, question);
   }
   return value;
@@ -100,7 +110,8 @@ int ask_for_integer_line(const std::string& question) {
   char* end = nullptr;
   std::strtol(answer.c_str(), &end, 0);
   int value = 0;
-  if (answer.empty() || *end != '\0' || std::sscanf(answer.c_str(), "%i", &value) != 1) {
+  if (answer.empty() || too_long(answer) || end != answer.c_str() + answer.size() ||
+      std::sscanf(answer.c_str(), "%i", &value) != 1) {
     refuse_number_answer(answer, question);
   }
   return value;
@@ -120,6 +131,9 @@ void drop_rest_of_input_line() {
 }
 
 void refuse_number_answer(const std::string& answer, const std::string& question) {
+  // A long answer is named by its start.
+  constexpr std::size_t kShownLength = 100;
+  const std::string shown = answer.size() > kShownLength ? answer.substr(0, kShownLength) + "..." : answer;
   end_after_question(question, strprintf("Error: The answer \"%s\" to the question \"%s\" is not a number",
-                                         answer.c_str(), question_name(question).c_str()));
+                                         shown.c_str(), question_name(question).c_str()));
 }

@@ -697,6 +697,12 @@ const RefusedCase kRefusedCases[] = {
     prompt_refused("LetterAfterDigitToK", "K 2", kKQuestion, "3x"),
     // A prompt answer is its whole line: a second number would be dropped.
     prompt_refused("TwoNumbersOnAPromptLine", "K 2", kKQuestion, "1 2"),
+    // An answer longer than any number is named by its start.
+    {"DigitsWithoutEndToG2",
+     {global_left_out("G_2 1")},
+     kG2Question,
+     "0." + std::string(5000, '1') + "x\n",
+     "0." + std::string(98, '1') + "..."},
     // Questions that read words: each word must be a number.
     {"DecimalCommaToA0",
      {global_left_out("a_0/b_0 0.05 0.5")},
