@@ -55,8 +55,11 @@ std::size_t count_tokens(std::string_view row) {
 }
 
 // The next token of the row from `at` on: its value when it reads as a
-// number. False when the row has no more tokens.
-bool next_token(std::string_view row, std::size_t& at, bool& readable, double& value) {
+// number (a token that reads only partly is counted in `cut`). False when
+// the row has no more tokens. Inlined: it runs once for every value of a
+// table, and a call per value costs more than the values' bookkeeping.
+[[gnu::always_inline]] inline bool next_token(std::string_view row, std::size_t& at, bool& readable, double& value,
+                                              CutNumbers& cut) {
   const char* const begin = row.data();
   const char* const end = begin + row.size();
   const char* p = begin + at;
@@ -74,7 +77,7 @@ bool next_token(std::string_view row, std::size_t& at, bool& readable, double& v
   }
   const char* token_end = p;
   while (token_end != end && !is_separator(*token_end)) ++token_end;
-  readable = scan_token_double(std::string_view(p, static_cast<std::size_t>(token_end - p)), value);
+  readable = scan_token_double(std::string_view(p, static_cast<std::size_t>(token_end - p)), value, &cut);
   at = static_cast<std::size_t>(token_end - begin);
   return true;
 }
@@ -132,6 +135,7 @@ std::vector<Curve> read_column_table(LineReader& file, const std::string& path) 
   std::vector<std::string> legend;
   Block block;
   double x = 0.0;  // a row whose abscissa does not read keeps the previous one
+  CutNumbers cut{.file = &file};
   std::string_view line;
   while (file.next(line)) {
     if (line.empty() || line[0] == '\r' || blank_line(line)) continue;
@@ -156,14 +160,15 @@ std::vector<Curve> read_column_table(LineReader& file, const std::string& path) 
     std::size_t at = 0;
     bool readable = false;
     double value = 0.0;
-    if (!next_token(row, at, readable, value)) continue;
+    if (!next_token(row, at, readable, value, cut)) continue;
     if (readable) x = value;
     for (std::size_t k = 0; k < block.curves; ++k) {
       double y = 0.0;
-      if (next_token(row, at, readable, value) && readable) y = value;
+      if (next_token(row, at, readable, value, cut) && readable) y = value;
       curves[block.first + k].points.push_back(CurvePoint{x, y});
     }
   }
   end_block(block, curves);
+  warn_cut_numbers(cut, path);
   return curves;
 }

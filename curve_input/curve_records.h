@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "curve_input/cut_numbers.h"
 #include "curve_input/line_reader.h"
 #include "run/model.h"
 
@@ -30,5 +31,6 @@ void release_spare_points(std::vector<CurvePoint>& points);
 
 // Adds the point of a line that holds two numbers ("%lf %lf"); a line that
 // does not is passed over. The first point of a curve sizes its array from
-// the bytes `file` has left and the length of its lines.
-void add_point_line(std::string_view line, const LineReader& file, std::vector<CurvePoint>& points);
+// the bytes `file` has left and the length of its lines. Tokens of the
+// point that read only partly as numbers are counted in `cut`.
+void add_point_line(std::string_view line, const LineReader& file, std::vector<CurvePoint>& points, CutNumbers& cut);

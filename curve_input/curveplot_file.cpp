@@ -32,6 +32,8 @@ void start_curve(std::string_view head, const Text& x_name, const std::string& t
 std::vector<Curve> read_curveplot_file(LineReader& file, const std::string& path) {
   std::vector<Curve> curves;
   const std::string title = file_title(path);
+  CutNumbers cut{.file = &file};
+  CutNumbers curve_cut{.file = &file};  // counted in `cut` once the curve ends
   std::string_view line;
   bool found = false;
   while (!found && file.next(line)) found = line.starts_with("Curveplot");
@@ -52,12 +54,15 @@ std::vector<Curve> read_curveplot_file(LineReader& file, const std::string& path
     std::vector<CurvePoint>& points = curves.back().points;
     if (line.starts_with("endcurve")) {
       release_spare_points(points);
+      add_cut_numbers(cut, curve_cut);
+      curve_cut = CutNumbers{.file = &file};
       in_curve = false;
       continue;
     }
-    add_point_line(line, file, points);
+    add_point_line(line, file, points, curve_cut);
   }
   // A curve that the file leaves unfinished is not returned.
   if (in_curve) curves.pop_back();
+  warn_cut_numbers(cut, path);
   return curves;
 }

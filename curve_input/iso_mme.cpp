@@ -112,6 +112,7 @@ void read_iso_channel(LineReader& file, Curve& curve) {
   double first_time = kNotGiven;
   long long announced = 0;  // NUMBER OF SAMPLES
   std::vector<CurvePoint>& points = curve.points;
+  CutNumbers cut{.file = &file};
   std::string_view line;
   while (file.next(line)) {
     if (trimmed_view(line).empty()) continue;
@@ -138,9 +139,10 @@ void read_iso_channel(LineReader& file, Curve& curve) {
     }
     if (static_cast<long long>(points.size()) >= announced) break;
     double y = 0.0;
-    scan_leading_double(line, y);
+    scan_leading_double(line, y, &cut);
     points.push_back(CurvePoint{0.0, y});
   }
+  warn_cut_numbers(cut, file.path());
   if (static_cast<long long>(points.size()) > announced) points.resize(static_cast<std::size_t>(announced));
   if (static_cast<long long>(points.size()) < announced) {
     print_message(strprintf("Warning: Channel file %s holds only %d of its %lld samples\n", file.path().c_str(),

@@ -25,6 +25,7 @@ bool LineReader::open(const std::string& path) {
   buffer_.assign(std::max<std::size_t>(wanted, 64), '\0');
   begin_ = end_ = 0;
   consumed_ = 0;
+  line_number_ = 0;
   at_end_ = false;
   has_nul_ = false;
   return true;
@@ -33,6 +34,7 @@ bool LineReader::open(const std::string& path) {
 void LineReader::rewind() {
   begin_ = end_ = 0;
   consumed_ = 0;
+  line_number_ = 0;
   at_end_ = fd_ < 0 || ::lseek(fd_, 0, SEEK_SET) != 0;
 }
 
@@ -131,6 +133,7 @@ bool LineReader::next(std::string_view& line) {
     }
     begin_ += advance;
     consumed_ += advance;
+    ++line_number_;
     if (has_nul_) {
       const void* nul = std::memchr(start, '\0', length);
       if (nul != nullptr) length = static_cast<std::size_t>(static_cast<const char*>(nul) - start);

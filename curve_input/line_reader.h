@@ -36,6 +36,9 @@ class LineReader {
   // rest: its time and values have other numbers of digits.)
   std::size_t typical_line_length(std::size_t current_length) const;
   const std::string& path() const { return path_; }
+  // The number of the line last handed out, counted from 1 (0 before the
+  // first).
+  std::uint64_t line_number() const { return line_number_; }
 
  private:
   bool fill();
@@ -45,6 +48,7 @@ class LineReader {
   std::size_t chunk_size_ = std::size_t{1} << 16;
   std::uint64_t file_size_ = 0;
   std::uint64_t consumed_ = 0;  // bytes handed out, line ends included
+  std::uint64_t line_number_ = 0;
   std::vector<char> buffer_;
   std::size_t begin_ = 0;  // first byte not handed out
   std::size_t end_ = 0;    // end of the bytes read

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "run/text.h"
@@ -81,6 +82,58 @@ const char* skip_white_space(const char* p, const char* end) {
 // The text as the C library sees it: NUL-terminated at its end.
 std::string c_text(std::string_view text) { return std::string(text); }
 
+const char* token_end(const char* p) {
+  while (*p != '\0' && !is_white_space(*p)) ++p;
+  return p;
+}
+
+// A value that scanf read from the token at `start` (of a NUL-terminated
+// text) up to `end` is counted when the token is more than a number. strtod
+// tells where the number ends: scanf may take more ("1e" reads as 1, the e
+// taken too) without making it part of the number.
+void note_if_cut(const char* start, const char* end, double value, CutNumbers* cut) {
+  char* number_end = nullptr;
+  std::strtod(start, &number_end);
+  if (number_end != end) note_cut_number(cut, std::string_view(start, static_cast<std::size_t>(end - start)), value);
+}
+
+// The slow paths of the scans below, kept out of line so that the fast
+// paths stay small: sscanf itself, and the count of cut tokens.
+
+[[gnu::noinline]] bool scanf_token_double(std::string_view token, double& value, CutNumbers* cut) {
+  const std::string c = c_text(token);
+  if (std::sscanf(c.c_str(), "%lE", &value) != 1) return false;
+  if (cut != nullptr) {
+    const char* start = skip_white_space(c.c_str(), c.c_str() + c.size());
+    note_if_cut(start, token_end(start), value, cut);
+  }
+  return true;
+}
+
+[[gnu::noinline]] bool scanf_leading_double(std::string_view text, double& value, CutNumbers* cut) {
+  const std::string c = c_text(text);
+  if (std::sscanf(c.c_str(), "%lf", &value) != 1) return false;
+  if (cut != nullptr) {
+    const char* start = skip_white_space(c.c_str(), c.c_str() + c.size());
+    note_if_cut(start, token_end(start), value, cut);
+  }
+  return true;
+}
+
+[[gnu::noinline]] int scanf_two_doubles(std::string_view text, double& x, double& y, CutNumbers* cut) {
+  const std::string c = c_text(text);
+  int x_end = 0;
+  const int read = std::sscanf(c.c_str(), "%lf%n %lf", &x, &x_end, &y);
+  if (read == 2 && cut != nullptr) {
+    const char* const c_end = c.c_str() + c.size();
+    const char* const x_start = skip_white_space(c.c_str(), c_end);
+    note_if_cut(x_start, token_end(x_start), x, cut);
+    const char* const y_start = skip_white_space(c.c_str() + x_end, c_end);
+    note_if_cut(y_start, token_end(y_start), y, cut);
+  }
+  return read < 0 ? 0 : read;
+}
+
 }  // namespace
 
 bool scan_plain_double(const char*& p, const char* end, double& value) {
@@ -92,21 +145,21 @@ bool scan_plain_double(const char*& p, const char* end, double& value) {
   return true;
 }
 
-bool scan_token_double(std::string_view token, double& value) {
+bool scan_token_double(std::string_view token, double& value, CutNumbers* cut) {
   const char* p = token.data();
   const char* end = p + token.size();
   if (fast_double(p, end, value)) return true;
-  return std::sscanf(c_text(token).c_str(), "%lE", &value) == 1;
+  return scanf_token_double(token, value, cut);
 }
 
-bool scan_leading_double(std::string_view text, double& value) {
+bool scan_leading_double(std::string_view text, double& value, CutNumbers* cut) {
   const char* end = text.data() + text.size();
   const char* p = skip_white_space(text.data(), end);
   if (fast_double(p, end, value)) return true;
-  return std::sscanf(c_text(text).c_str(), "%lf", &value) == 1;
+  return scanf_leading_double(text, value, cut);
 }
 
-int scan_two_doubles(std::string_view text, double& x, double& y) {
+int scan_two_doubles(std::string_view text, double& x, double& y, CutNumbers* cut) {
   const char* end = text.data() + text.size();
   const char* p = skip_white_space(text.data(), end);
   double first = 0.0;
@@ -123,8 +176,7 @@ int scan_two_doubles(std::string_view text, double& x, double& y) {
       return 2;
     }
   }
-  const int read = std::sscanf(c_text(text).c_str(), "%lf %lf", &x, &y);
-  return read < 0 ? 0 : read;
+  return scanf_two_doubles(text, x, y, cut);
 }
 
 bool scan_leading_int(std::string_view text, int& value) {

@@ -49,14 +49,14 @@ void take_ordinate_line(std::string_view line, Curve& curve) {
   curve.y_name = trimmed(line);
 }
 
-double field_value(std::string_view field) {
+double field_value(std::string_view field, CutNumbers& cut) {
   double value = 0.0;
-  return scan_leading_double(field, value) ? value : 0.0;
+  return scan_leading_double(field, value, &cut) ? value : 0.0;
 }
 
 // Reads one curve whose first line is `first`.
 void read_curve(LineReader& file, const std::string& path, std::string_view first, const std::string& title,
-                std::vector<Curve>& curves) {
+                std::vector<Curve>& curves, CutNumbers& cut) {
   int header_lines = 0;
   if (!scan_leading_int(columns(first, 18, 22), header_lines)) {
     fatal_error(strprintf("Error: Can't determine the number of header lines in Pamview file %s.", path.c_str()));
@@ -97,7 +97,7 @@ void read_curve(LineReader& file, const std::string& path, std::string_view firs
                             static_cast<int>(curves.size()), k + 1, value_count));
     }
     curve.points[static_cast<std::size_t>(k)] =
-        CurvePoint{field_value(columns(line, 1, 20)), field_value(columns(line, 21, 40))};
+        CurvePoint{field_value(columns(line, 1, 20), cut), field_value(columns(line, 21, 40), cut)};
   }
 }
 
@@ -106,12 +106,14 @@ void read_curve(LineReader& file, const std::string& path, std::string_view firs
 std::vector<Curve> read_pamview_file(LineReader& file, const std::string& path) {
   std::vector<Curve> curves;
   const std::string title = file_title(path);
+  CutNumbers cut{.file = &file};
   std::string_view line;
   while (file.next(line)) {
     if (line.starts_with("$") || trimmed_view(line).empty()) continue;
     // The first line's view ends with the next read: keep a copy.
     const std::string first(line);
-    read_curve(file, path, first, title, curves);
+    read_curve(file, path, first, title, curves, cut);
   }
+  warn_cut_numbers(cut, path);
   return curves;
 }

@@ -20,6 +20,8 @@ std::vector<Curve> read_xydata_file(LineReader& file, const std::string& path) {
   std::vector<Curve> curves;
   const std::string title = file_title(path);
   bool in_section = false;
+  CutNumbers cut{.file = &file};
+  CutNumbers section_cut{.file = &file};  // counted in `cut` once the section ends
   std::string_view line;
   while (file.next(line)) {
     if (!in_section) {
@@ -35,12 +37,15 @@ std::vector<Curve> read_xydata_file(LineReader& file, const std::string& path) {
     std::vector<CurvePoint>& points = curves.back().points;
     if (line.starts_with("ENDATA")) {
       release_spare_points(points);
+      add_cut_numbers(cut, section_cut);
+      section_cut = CutNumbers{.file = &file};
       in_section = false;
       continue;
     }
-    add_point_line(line, file, points);
+    add_point_line(line, file, points, section_cut);
   }
   // A section that the file leaves open holds no curve.
   if (in_section) curves.pop_back();
+  warn_cut_numbers(cut, path);
   return curves;
 }

@@ -39,6 +39,15 @@ bool read_leading_number(const std::string& text, double& value) {
   return true;
 }
 
+std::optional<double> whole_number(const std::string& text) {
+  char* end = nullptr;
+  const double number = std::strtod(text.c_str(), &end);
+  if (end == text.c_str()) return std::nullopt;
+  while (*end != '\0' && is_white_space(*end)) ++end;
+  if (static_cast<std::size_t>(end - text.c_str()) != text.size()) return std::nullopt;
+  return number;
+}
+
 int integer_value(const std::string& text) {
   const long value = std::strtol(text.c_str(), nullptr, 10);
   return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));

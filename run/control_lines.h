@@ -47,6 +47,9 @@ std::string skip_white_space(const std::string& text);
 double number_value(const std::string& text);
 // As number_value; false (and `value` unchanged) when no character is a number.
 bool read_leading_number(const std::string& text, double& value);
+// The number strtod reads from a text that holds nothing else but white
+// space around it; none for any other text (empty, "bogus", "0,6", "1e").
+std::optional<double> whole_number(const std::string& text);
 // strtol with base 10 as a 32-bit long reads it: clamped to the int range.
 int integer_value(const std::string& text);
 

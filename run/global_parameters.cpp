@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "run/left_out_parameters.h"
 #include "run/messages.h"
 #include "run/parameter_checks.h"
 #include "run/parameter_file.h"
@@ -104,6 +105,11 @@ void read_y_norm(const std::string& value, ParameterBlock& block) {
     return;
   }
   p.y_norm = number_value(text);
+  if (!whole_number(text)) {
+    print_message(
+        strprintf("Warning: Y_NORM \"%s\" in line %d names no rating mode and is no number; it is read as %g\n",
+                  trimmed(text).c_str(), block.line_number, p.y_norm));
+  }
   check_finite("Y_NORM", p.y_norm, line_suffix(block.line_number));
 }
 
@@ -264,12 +270,16 @@ const char* extension_of(CurveFormat format) {
   return nullptr;
 }
 
+void warn_no_time_unit() {
+  std::fputs("Warning: T_UNIT not defined. Using output time unit for t_min/t_max!\n", stderr);
+}
+
 void apply_time_unit(ParameterBlock& block) {
   if (block.t_unit) {
     block.parameters->t_unit_factor = time_unit_factor(*block.t_unit);
     block.t_unit.reset();
   } else {
-    std::fputs("Warning: T_UNIT not defined. Using output time unit for t_min/t_max!\n", stderr);
+    warn_no_time_unit();
   }
 }
 
@@ -382,9 +392,13 @@ void parse_global_parameters_block(std::FILE* control_file, int& line_number) {
   GlobalParameters& p = *block.parameters;
   if (global_state->parameter_file != nullptr) {
     // Nothing is asked for parameters that come encrypted, and their T_UNIT
-    // has no effect.
+    // has no effect; what the file leaves out is told.
     read_rest_of_encrypted_block(control_file, line_number);
     close_parameter_file();
+    const std::string file = text_of(global_state->parameter_file_path);
+    warn_left_out_parameters(p, block.prompt_mask, file);
+    if (!block.t_unit) warn_no_time_unit();
+    check_left_out_parameters(p, block.prompt_mask, file);
   } else {
     ask_missing_global_parameters(p, block.prompt_mask, block.question_flags);
     apply_time_unit(block);

@@ -56,7 +56,7 @@ void read_method(const std::string& value, RatingMethod& method) {
 // Weight, name and description that the block left out, in this order.
 void ask_missing(Loadcase& record, const std::string& which, const char* weight_keyword) {
   if (is_unset_high(record.weight)) {
-    ask_for_number("Enter weigth for " + which + ":\n", record.weight);
+    record.weight = ask_for_number_word("Enter weigth for " + which + ":\n");
     // An unset weight would enter the ratings as 1e41.
     if (is_unset_high(record.weight)) fatal_error("Error: No weight given for " + which);
     check_weight(weight_keyword, record.weight, " in the answer on the terminal");

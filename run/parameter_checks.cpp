@@ -7,8 +7,9 @@
 namespace {
 
 // Names of the prompt rows as the control file spells their keywords.
-constexpr const char* kRowNames[] = {"K",   "D_MIN", "D_MAX", "K_V",     "K_G",     "K_P",     "G_V",    "G_G",
-                                     "G_P", "G_1",   "G_2",   "INT_MIN", "A_THRES", "B_THRES", "A_EVAL", "MIN_NORM"};
+constexpr const char* kRowNames[kPromptRowCount] = {
+    "K",   "D_MIN", "D_MAX",   "K_V",     "K_G",     "K_P",    "G_V",      "G_G",          "G_P",
+    "G_1", "G_2",   "INT_MIN", "A_THRES", "B_THRES", "A_EVAL", "MIN_NORM", "OUTPUT_FORMAT"};
 
 std::optional<std::string> not_finite(const char* name, double value) {
   if (std::isfinite(value)) return std::nullopt;
@@ -52,6 +53,36 @@ double number_of_row(int row, const GlobalParameters& p) {
 }
 
 }  // namespace
+
+const char* prompt_row_keyword(int row) { return row >= 0 && row < kPromptRowCount ? kRowNames[row] : ""; }
+
+std::string prompt_row_value_text(int row, const GlobalParameters& p) {
+  switch (row) {
+    case kRowK:
+      return strprintf("%d", p.k);
+    case kRowKV:
+      return strprintf("%d", p.k_v);
+    case kRowKG:
+      return strprintf("%d", p.k_g);
+    case kRowKP:
+      return strprintf("%d", p.k_p);
+    case kRowOutputFormat:
+      switch (p.curve_format) {
+        case kCurveFormatHypergraph:
+          return "H";
+        case kCurveFormatLspost:
+          return "L";
+        case kCurveFormatPamview:
+          return "P";
+        case kCurveFormatUnset:
+        case kCurveFormatNone:
+          break;
+      }
+      return "E";
+    default:
+      return strprintf("%g", number_of_row(row, p));
+  }
+}
 
 std::optional<std::string> prompted_value_problem(int row, const GlobalParameters& p) {
   switch (row) {

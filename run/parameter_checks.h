@@ -24,6 +24,15 @@ inline constexpr int kRowAThres = 12;
 inline constexpr int kRowBThres = 13;
 inline constexpr int kRowAEval = 14;
 inline constexpr int kRowMinNorm = 15;
+inline constexpr int kRowOutputFormat = 16;
+inline constexpr int kPromptRowCount = 17;
+
+// The keyword of prompt row `row` as the control file spells it ("K",
+// "INT_MIN", "OUTPUT_FORMAT").
+const char* prompt_row_keyword(int row);
+// The value of prompt row `row` as a keyword line would give it: "2", "0.5",
+// "E" for no post-processor.
+std::string prompt_row_value_text(int row, const GlobalParameters& parameters);
 
 // What is wrong with the value of prompt row `row`, as the head of an error
 // message ("Error: K_V < 0"); none when it is fine. Every number must be

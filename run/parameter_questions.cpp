@@ -1,6 +1,7 @@
 #include "run/parameter_questions.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "run/control_lines.h"
@@ -60,12 +61,10 @@ void ask_prompt_row(int row, GlobalParameters& p) {
   const std::string question = line_of(prompt.question);
   switch (prompt.kind) {
     case kInteger:
-      ask_for_integer(question, p.*prompt.integer_field);
-      drop_rest_of_input_line();
+      p.*prompt.integer_field = ask_for_integer_line(question);
       break;
     case kNumber:
-      ask_for_number(question, p.*prompt.number_field);
-      drop_rest_of_input_line();
+      p.*prompt.number_field = ask_for_number_line(question);
       break;
     case kCharacter: {
       const char c = ask_for_character(question);
@@ -77,9 +76,19 @@ void ask_prompt_row(int row, GlobalParameters& p) {
   if (const auto problem = prompted_value_problem(row, p)) fatal_error(*problem + kOnTheTerminal);
 }
 
-// A number answer: a word that is no number keeps the field.
+// Words that keep a number's value as the block left it: x, and the words
+// that name the values kept (automatic t_min and t_max, extremum Y_norm).
+bool keeps_value(const std::string& word) { return word == "x" || word == "automatic" || word == "extremum"; }
+
+// A number answer: a word that is wholly a number, or one that keeps the
+// field; any other word ends the run.
 void ask_number(const char* question, const char* name, double& field) {
-  read_leading_number(ask_word(question), field);
+  const std::string word = ask_word(question);
+  if (const std::optional<double> value = whole_number(word)) {
+    field = *value;
+  } else if (!keeps_value(word)) {
+    refuse_number_answer(word, line_of(question));
+  }
   check_finite(name, field, kOnTheTerminal);
 }
 
@@ -124,8 +133,7 @@ void ask_missing_global_parameters(GlobalParameters& p, int prompt_mask, int que
     ask_yes("Ignore fine location (character 11-12) in iso names (y/n) ?", p.ignore_iso_11_12);
   }
   if (missing(kQuestionDeltaEnd)) {
-    p.b_delta_end = number_value(ask_word("Enter the margin to shorten the evaluation interval:"));
-    check_finite("B_DELTA_END", p.b_delta_end, kOnTheTerminal);
+    ask_number("Enter the margin to shorten the evaluation interval:", "B_DELTA_END", p.b_delta_end);
   }
   if (missing(kQuestionFontSmall)) p.font_small_text = ask_word("Enter small font size for html reports:");
   if (missing(kQuestionFontLarge)) p.font_large_text = ask_word("Enter large font size for html reports:");

@@ -61,6 +61,11 @@ void read_reference_value(const std::string& token, Signal& signal, const Global
     return;
   }
   signal.y_norm = number_value(token);
+  if (!whole_number(token)) {
+    print_message(
+        strprintf("Warning: Y_NORM \"%s\" of signal %s names no rating mode and is no number; it is read as %g\n",
+                  token.c_str(), text_of(signal.name), signal.y_norm));
+  }
 }
 
 // automatic, x (global), y (the first signal's value) or a number.

@@ -1,22 +1,73 @@
 #include "run/terminal_input.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
+#include "run/control_lines.h"
 #include "run/messages.h"
+#include "run/text.h"
 
 namespace {
 
 void ask(const std::string& question) { std::fputs(question.c_str(), stderr); }
 
-// scanf's EOF: the input ended before anything was converted. The message
-// starts a line of its own also after a question without a line end.
+// The question as messages name it: without its trailing line end or blank.
+std::string question_name(const std::string& question) {
+  const std::size_t end = question.find_last_not_of(" \n");
+  return question.substr(0, end == std::string::npos ? 0 : end + 1);
+}
+
+// The message starts a line of its own also after a question without a
+// line end.
+[[noreturn]] void end_after_question(const std::string& question, const std::string& message) {
+  if (!question.ends_with('\n')) std::fputc('\n', stderr);
+  fatal_error(message);
+}
+
+// scanf's EOF: the input ended before anything was converted.
 void require_answer(int scanned, const std::string& question) {
   if (scanned != EOF) return;
-  if (!question.ends_with('\n')) std::fputc('\n', stderr);
-  const std::size_t end = question.find_last_not_of(" \n");
-  fatal_error(strprintf("Error: No answer to the question \"%s\" (end of input)",
-                        question.substr(0, end == std::string::npos ? 0 : end + 1).c_str()));
+  end_after_question(
+      question, strprintf("Error: No answer to the question \"%s\" (end of input)", question_name(question).c_str()));
+}
+
+// Passes over white space, line ends included, as scanf does before a
+// conversion; EOF when the input ends first, else the first other character
+// (still unread).
+int skip_input_white_space() {
+  int c = 0;
+  while ((c = std::getchar()) != EOF && is_white_space(static_cast<char>(c))) {
+  }
+  if (c != EOF) std::ungetc(c, stdin);
+  return c;
+}
+
+// A number answer longer than this is no number: only its start is kept,
+// whatever standard input holds.
+constexpr std::size_t kLongestAnswer = 4096;
+
+void keep_answer_character(std::string& answer, int c) {
+  if (answer.size() <= kLongestAnswer) answer += static_cast<char>(c);
+}
+
+bool too_long(const std::string& answer) { return answer.size() > kLongestAnswer; }
+
+// The rest of the input line without its newline, which is read; white
+// space at its end removed.
+std::string rest_of_input_line() {
+  std::string line;
+  int c = 0;
+  while ((c = std::getchar()) != '\n' && c != EOF) keep_answer_character(line, c);
+  return std::string(trimmed_view(line));
+}
+
+// The answer line of a number question: its first character that is not
+// white space up to its end.
+std::string answer_line(const std::string& question) {
+  ask(question);
+  require_answer(skip_input_white_space(), question);
+  return rest_of_input_line();
 }
 
 }  // namespace
@@ -30,18 +81,40 @@ std::string ask_for_word(const std::string& question, int max_length) {
   return std::string(word.data());
 }
 
-bool ask_for_number(const std::string& question, double& value) {
+double ask_for_number_word(const std::string& question) {
   ask(question);
-  const int scanned = std::scanf("%lf", &value);
-  require_answer(scanned, question);
-  return scanned == 1;
+  require_answer(skip_input_white_space(), question);
+  // The word ends at white space, which stays for the next answer.
+  std::string word;
+  int c = 0;
+  while ((c = std::getchar()) != EOF && !is_white_space(static_cast<char>(c))) keep_answer_character(word, c);
+  if (c != EOF) std::ungetc(c, stdin);
+  const std::optional<double> value = whole_number(word);
+  if (!value || too_long(word)) refuse_number_answer(word, question);
+  return *value;
 }
 
-bool ask_for_integer(const std::string& question, int& value) {
-  ask(question);
-  const int scanned = std::scanf("%i", &value);
-  require_answer(scanned, question);
-  return scanned == 1;
+double ask_for_number_line(const std::string& question) {
+  const std::string answer = answer_line(question);
+  double value = 0.0;
+  if (too_long(answer) || !whole_number(answer) || std::sscanf(answer.c_str(), "%lf", &value) != 1) {
+    refuse_number_answer(answer, question);
+  }
+  return value;
+}
+
+int ask_for_integer_line(const std::string& question) {
+  const std::string answer = answer_line(question);
+  // strtol tells where the number ends ("08" is 0 and an 8, "2.5" is 2 and
+  // more); scanf gives the value as it always did.
+  char* end = nullptr;
+  std::strtol(answer.c_str(), &end, 0);
+  int value = 0;
+  if (answer.empty() || too_long(answer) || end != answer.c_str() + answer.size() ||
+      std::sscanf(answer.c_str(), "%i", &value) != 1) {
+    refuse_number_answer(answer, question);
+  }
+  return value;
 }
 
 char ask_for_character(const std::string& question) {
@@ -55,4 +128,12 @@ void drop_rest_of_input_line() {
   int c = 0;
   while ((c = std::getchar()) != '\n' && c != EOF) {
   }
+}
+
+void refuse_number_answer(const std::string& answer, const std::string& question) {
+  // A long answer is named by its start.
+  constexpr std::size_t kShownLength = 100;
+  const std::string shown = answer.size() > kShownLength ? answer.substr(0, kShownLength) + "..." : answer;
+  end_after_question(question, strprintf("Error: The answer \"%s\" to the question \"%s\" is not a number",
+                                         shown.c_str(), question_name(question).c_str()));
 }

@@ -2,7 +2,9 @@
 // comes from standard input with scanf semantics. A question that standard
 // input can no longer answer (a batch run, input at its end) ends the run:
 // "Error: No answer to the question "..." (end of input)". A value kept in
-// its place would rate with numbers the user never gave.
+// its place would rate with numbers the user never gave. So does a number
+// answer that does not read wholly as a number: "Error: The answer "0,6" to
+// the question "..." is not a number" (scanf would have taken the 0).
 #pragma once
 
 #include <string>
@@ -15,14 +17,22 @@
 // word ends at white space or after max_length characters).
 std::string ask_for_word(const std::string& question, int max_length);
 
-// "%lf" straight into `value`: a word that is no number leaves `value` and
-// stays in the input, and the result is false.
-bool ask_for_number(const std::string& question, double& value);
-// "%i" straight into `value` (base 0: a leading 0 reads octal, 0x
-// hexadecimal); false as ask_for_number.
-bool ask_for_integer(const std::string& question, int& value);
+// The next word as a number ("%lf" for a word that is wholly a number); the
+// rest of the line stays for the next question. Any other word ends the run.
+double ask_for_number_word(const std::string& question);
+
+// A number that stands alone on its line, read as "%lf" reads it; white
+// space and empty lines before it are passed over, and the line is dropped
+// up to its newline. Anything else on the line ends the run.
+double ask_for_number_line(const std::string& question);
+// The same for "%i" (base 0: a leading 0 reads octal, 0x hexadecimal).
+int ask_for_integer_line(const std::string& question);
+
 // "%c": the next character, white space and the line end included.
 char ask_for_character(const std::string& question);
 
 // Drops the rest of the input line with its newline, or up to the end of input.
 void drop_rest_of_input_line();
+
+// Ends the run: the answer to `question` is no number.
+[[noreturn]] void refuse_number_answer(const std::string& answer, const std::string& question);

@@ -98,6 +98,104 @@ TEST(CurveMessages, TestFileInTheWorkingDirectory) {
   }
 }
 
+// ---- tokens that read only partly as numbers ------------------------------
+
+namespace {
+
+struct CutCase {
+  const char* file;                             // the file read
+  const char* warned_file;                      // the file the warning names
+  const char* line;                             // of the first cut token
+  const char* token;                            // as it stands in the file
+  const char* value;                            // as read
+  const char* count;                            // "5 such values"
+  std::vector<std::vector<CurvePoint>> points;  // of each curve read, as today
+};
+
+const double kStep = 0.0001;  // sampling interval of the ISO channel
+
+// One fixture per layout. Tokens cut short count; tokens that hold no number
+// at all ("-"), numbers of a line the reader passes over ("2,5 40" in
+// XYDATA yields one number), points of a curve the file leaves unfinished,
+// surplus columns, text behind the number's token and NOVALUE lines do not.
+const CutCase kCutCases[] = {
+    {"column/cut_numbers.tab",
+     "column/cut_numbers.tab",
+     "4",
+     "1,5",
+     "1",
+     "5 such values",
+     {{{0, 1}, {1, 62}, {2, 6}, {3, 1}, {4, 0}}, {{0, 2}, {1, 3}, {2, 4}, {3, 5}, {4, 7}}}},
+    {"xydata/cut_numbers.dat",
+     "xydata/cut_numbers.dat",
+     "3",
+     "62,5",
+     "62",
+     "2 such values",
+     {{{0, 0}, {1, 62}, {3, 1}, {5, 10}}}},
+    {"curveplot/cut_numbers.cur",
+     "curveplot/cut_numbers.cur",
+     "8",
+     "2,5",
+     "2",
+     "2 such values",
+     {{{0, 0}, {1, 2}, {2, 3}}}},
+    {"pamview/cut_numbers.pv",
+     "pamview/cut_numbers.pv",
+     "6",
+     "1,5",
+     "1",
+     "2 such values",
+     {{{0, 0}, {1, 62}, {2, 10}}}},
+    {"iso/cut/T0815.mme",
+     "iso/cut/T0815.001",
+     "6",
+     "62,5",
+     "62",
+     "2 such values",
+     {{{0 * kStep, 0}, {1 * kStep, 62}, {2 * kStep, 1.5}, {3 * kStep, 0}, {4 * kStep, 7}, {5 * kStep, 3}},
+      {{0 * kStep, 1.25}, {1 * kStep, -2}, {2 * kStep, 4}}}},
+};
+
+}  // namespace
+
+// One warning per file, in "zelk.msg" and on standard error, naming the
+// first cut token with its line and counting them all.
+TEST(CurveMessages, CutNumbersWarnOncePerFile) {
+  for (const CutCase& c : kCutCases) {
+    SCOPED_TRACE(c.file);
+    test_support::TempDir work;
+    const auto result = dump(work.path(), fixture(c.file));
+    const std::string warning = std::string("Warning: File ") + fixture(c.warned_file) + ", line " + c.line + ": \"" +
+                                c.token + "\" is only partly a number and is read as " + c.value + "; " + c.count +
+                                " in the file\n";
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.err, warning);
+    EXPECT_EQ(test_support::read_file(work / "zelk.msg"), warning);
+  }
+}
+
+// The values stay as scanf reads them: stored files may rely on them.
+TEST(CurveMessages, CutNumbersKeepTheirValues) {
+  for (const CutCase& c : kCutCases) {
+    SCOPED_TRACE(c.file);
+    const auto curves = curve_test::read_curves(fixture(c.file));
+    ASSERT_EQ(curves.size(), c.points.size());
+    for (std::size_t k = 0; k < curves.size(); ++k) curve_test::expect_points(curves[k], c.points[k]);
+  }
+}
+
+// A long cut token is named by its start; a file of one cut token says so.
+TEST(CurveMessages, LongCutTokenIsShortened) {
+  test_support::TempDir work;
+  const std::string token = "1" + std::string(50, 'x');
+  test_support::write_file(work / "long.tab", "#$Legtxt \"a\"\n0 " + token + "\n");
+  const auto result = dump(work.path(), "long.tab");
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.err, "Warning: File long.tab, line 2: \"" + token.substr(0, 40) +
+                            "...\" is only partly a number and is read as 1; 1 such value in the file\n");
+}
+
 namespace {
 
 std::string random_bytes(std::mt19937& random, std::size_t count) {
@@ -123,8 +221,14 @@ void expect_survives(const std::string& name, const std::string& content) {
                        result.err == "Error: CHANNEL subdirectory not found !\n";
     EXPECT_TRUE(known) << name << ": " << result.err.substr(0, 300);
   } else {
-    EXPECT_TRUE(result.err.empty() || result.err.starts_with("Warning: Channel file "))
-        << name << ": " << result.err.substr(0, 300);
+    // Only the readers' warnings, one a line.
+    std::size_t from = 0;
+    for (std::size_t end = 0; (end = result.err.find('\n', from)) != std::string::npos; from = end + 1) {
+      const std::string_view line(result.err.data() + from, end - from);
+      EXPECT_TRUE(line.starts_with("Warning: Channel file ") || line.starts_with("Warning: File "))
+          << name << ": " << line.substr(0, 300);
+    }
+    EXPECT_EQ(from, result.err.size()) << name << ": " << result.err.substr(from, 300);
   }
 }
 

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -163,7 +165,83 @@ const std::vector<std::string> kTrickyPairs = {"1 2",
                                                ". 1",
                                                "1 ."};
 
+// The token from `start` up to white space (or the text's end) is wholly
+// a number as strtod reads it.
+bool whole_token(const char* start) {
+  const char* end = start;
+  while (*end != '\0' && !std::isspace(static_cast<unsigned char>(*end))) ++end;
+  char* number_end = nullptr;
+  std::strtod(start, &number_end);
+  return number_end == end;
+}
+
+const char* skip_space(const char* p) {
+  while (*p != '\0' && std::isspace(static_cast<unsigned char>(*p))) ++p;
+  return p;
+}
+
+// Every value scanf reads from a token that is not wholly a number is
+// counted, and no other: the fast paths, which never count, must only take
+// whole tokens.
+void expect_cuts_counted(const std::string& text) {
+  double value = 0.0, y = 0.0;
+  CutNumbers cut;
+  const char* c = text.c_str();
+  const bool token_read = std::sscanf(c, "%lE", &value) == 1;
+  scan_token_double(text, value, &cut);
+  EXPECT_EQ(cut.count, token_read && !whole_token(skip_space(c)) ? 1u : 0u) << "token '" << text << "'";
+
+  cut = CutNumbers{};
+  const bool leading_read = std::sscanf(c, "%lf", &value) == 1;
+  scan_leading_double(text, value, &cut);
+  EXPECT_EQ(cut.count, leading_read && !whole_token(skip_space(c)) ? 1u : 0u) << "leading '" << text << "'";
+
+  cut = CutNumbers{};
+  int x_end = 0;
+  std::uint64_t expected = 0;
+  if (std::sscanf(c, "%lf%n %lf", &value, &x_end, &y) == 2) {
+    expected = (whole_token(skip_space(c)) ? 0 : 1) + (whole_token(skip_space(c + x_end)) ? 0 : 1);
+  }
+  scan_two_doubles(text, value, y, &cut);
+  EXPECT_EQ(cut.count, expected) << "pair '" << text << "'";
+}
+
 }  // namespace
+
+TEST(NumberScan, CutTokensAreCounted) {
+  for (const std::string& text : kTrickyTexts) {
+    expect_cuts_counted(text);
+    expect_cuts_counted(text + " 12");
+    expect_cuts_counted("2.5 " + text);
+  }
+  for (const std::string& text : kTrickyPairs) expect_cuts_counted(text);
+  std::mt19937 random(99);
+  const std::string alphabet = "0123456789..--++eEeExXpPinfa,; \t";
+  std::uniform_int_distribution<std::size_t> length(0, 12);
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  for (int round = 0; round < 50000 && !testing::Test::HasFailure(); ++round) {
+    std::string text;
+    for (std::size_t n = length(random); n > 0; --n) text.push_back(alphabet[pick(random)]);
+    expect_cuts_counted(text);
+  }
+}
+
+// What the warning names: the first cut token as it stands and its value.
+TEST(NumberScan, FirstCutTokenIsKept) {
+  CutNumbers cut;
+  double x = 0.0, y = 0.0;
+  EXPECT_EQ(scan_two_doubles("1e  62,5 kN", x, y, &cut), 2);
+  EXPECT_EQ(cut.count, 2u);
+  EXPECT_EQ(cut.first_token, "1e");
+  EXPECT_EQ(cut.first_value, 1.0);
+  EXPECT_TRUE(scan_leading_double("  6,2", x, &cut));
+  EXPECT_EQ(cut.count, 3u);
+  EXPECT_EQ(cut.first_token, "1e");
+  // A line of one value is no point: nothing of it counts.
+  CutNumbers none;
+  EXPECT_EQ(scan_two_doubles("2,5 40", x, y, &none), 1);
+  EXPECT_EQ(none.count, 0u);
+}
 
 TEST(NumberScan, TokensReadAsScanfReadsThem) {
   for (const std::string& text : kTrickyTexts) expect_like_scanf_token(text);

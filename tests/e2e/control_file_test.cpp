@@ -284,7 +284,8 @@ const FatalCase kFatalCases[] = {
      {{"INT_MIN 0.8\n", ""}},
      "none\n",
      "Enter the minimum time interval INT_MIN for the cross correlation:\n"
-     "Error: INT_MIN 0.000000 out of bounds (0-1) in the answer on the terminal\n"},
+     "Error: The answer \"none\" to the question \"Enter the minimum time interval INT_MIN for the cross "
+     "correlation:\" is not a number\n"},
     // Numbers that are no finite numbers never reach a rating.
     {"IntMinAnsweredNan",
      {{"INT_MIN 0.8\n", ""}},
@@ -348,7 +349,8 @@ const FatalCase kFatalCases[] = {
     {"LoadcaseWeightNotANumber",
      {{"  DES_LC Frontal impact\n  WF_LC 0.5\n", "  DES_LC Frontal impact\n"}},
      "heavy\n",
-     "Enter weigth for loadcase 1:\nError: No weight given for loadcase 1\n"},
+     "Enter weigth for loadcase 1:\nError: The answer \"heavy\" to the question \"Enter weigth for loadcase 1:\" is "
+     "not a number\n"},
     {"LoadcaseWeightUnsetValue",
      {{"  DES_LC Frontal impact\n  WF_LC 0.5\n", "  DES_LC Frontal impact\n  WF_LC 1e41\n"}},
      "1e41\n",
@@ -513,7 +515,7 @@ TEST_F(ControlFileRun, FileWithoutGlobalParameters) {
 // several on a line (after the prompt table, whose rows drop their lines).
 TEST_F(ControlFileRun, QuestionsForAnEmptyParameterBlock) {
   const std::string prompt_answers =
-      "010\n0.01\n0.12\n2.7 and the rest is dropped\n1\n1\n2\n1\n1\n1\n1\n0.8\n0.03\n0.75\n0.1\n0.05\nHyperGraph\n";
+      "010\n0.01\n0.12\n2\n1\n1\n2\n1\n1\n1\n1\n0.8\n0.03\n0.75\n0.1\n0.05\nHyperGraph\n";
   const std::vector<std::string> other_answers = {
       "model-A basis-B\nautomatic\nx\n0.05\n0.5\n1\n2\nextremum\n0.1\n0.2\nno\nno\n0.05\n10pt\n14pt\nyes\n",
       "model-A basis-B automatic x 0.05 0.5 1 2 extremum 0.1 0.2 no no 0.05 10pt 14pt yes\n",
@@ -660,6 +662,117 @@ TEST_P(UnansweredQuestion, RunsWithItsAnswers) {
 
 INSTANTIATE_TEST_SUITE_P(ControlFileRun, UnansweredQuestion, testing::ValuesIn(kQuestionCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- number answers that are not wholly numbers -----------------------------
+
+// scanf would take the start of each answer ("0,6" as 0, "2.5" to an
+// integer question as 2, "08" as 0) or nothing at all and keep the initial
+// value: the run ends instead, naming the answer and the question.
+struct RefusedCase {
+  const char* name;
+  std::vector<Change> changes;
+  std::string question;  // as the message names it
+  std::string answers;   // standard input
+  std::string refused;   // the answer as the message quotes it
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
+RefusedCase prompt_refused(const char* name, const std::string& line, const std::string& question,
+                           const std::string& answer) {
+  return {name, {global_left_out(line)}, question, answer + "\n", answer};
+}
+
+const std::string kKQuestion = "Enter exponent K for the corridor method:";
+const std::string kG2Question = "Enter factor G_2 for the cross correlation:";
+
+const RefusedCase kRefusedCases[] = {
+    prompt_refused("LettersToK", "K 2", kKQuestion, "abc"),
+    prompt_refused("DecimalCommaToG2", "G_2 1", kG2Question, "0,6"),
+    prompt_refused("PointToG2", "G_2 1", kG2Question, "."),
+    prompt_refused("MinusToG2", "G_2 1", kG2Question, "-"),
+    prompt_refused("FractionToIntegerK", "K 2", kKQuestion, "2.5"),
+    prompt_refused("EightInOctalK", "K 2", kKQuestion, "08"),
+    prompt_refused("ExponentWithoutDigitsToG2", "G_2 1", kG2Question, "1e"),
+    prompt_refused("LetterAfterDigitToK", "K 2", kKQuestion, "3x"),
+    // A prompt answer is its whole line: a second number would be dropped.
+    prompt_refused("TwoNumbersOnAPromptLine", "K 2", kKQuestion, "1 2"),
+    // An answer longer than any number is named by its start.
+    {"DigitsWithoutEndToG2",
+     {global_left_out("G_2 1")},
+     kG2Question,
+     "0." + std::string(5000, '1') + "x\n",
+     "0." + std::string(98, '1') + "..."},
+    // Questions that read words: each word must be a number.
+    {"DecimalCommaToA0",
+     {global_left_out("a_0/b_0 0.05 0.5")},
+     "Specify global inner corridor scale factor a_0:",
+     "0,05 0.5\n",
+     "0,05"},
+    {"ModeWordToYNorm",
+     {global_left_out("Y_NORM extremum")},
+     "Specify global reference value for the corridor method Y_norm:",
+     "peak\n",
+     "peak"},
+    {"LettersToDeltaEnd",
+     {global_left_out("B_DELTA_END 0.05")},
+     "Enter the margin to shorten the evaluation interval:",
+     "small\n",
+     "small"},
+    {"DecimalCommaToLoadcaseWeight",
+     {{"  DES_LC Frontal impact\n  WF_LC 0.5\n", "  DES_LC Frontal impact\n"}},
+     "Enter weigth for loadcase 1:",
+     "0,5\n",
+     "0,5"},
+};
+
+class RefusedAnswer : public ControlFileRun, public testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedAnswer, EndsTheRunNamingAnswerAndQuestion) {
+  const RefusedCase& c = GetParam();
+  const auto result = run(c.changes, c.answers);
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err, kPrefix + c.question + "\nError: The answer \"" + c.refused + "\" to the question \"" +
+                            c.question + "\" is not a number\n" + kInFile);
+  EXPECT_EQ(read_file(work_ / "zelk.msg"), "");
+  expect_only_log_and_message_files();
+}
+
+INSTANTIATE_TEST_SUITE_P(ControlFileRun, RefusedAnswer, testing::ValuesIn(kRefusedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Answers that read wholly as numbers rate as the same value in the control
+// file does, to the byte.
+TEST_F(ControlFileRun, WholeNumberAnswersRateAsTheKeywordLine) {
+  struct Case {
+    Change given;     // the value of the answers as a keyword line
+    Change left_out;  // the line left out, so that it is asked
+    std::string answers;
+  };
+  const std::string weight = "  DES_LC Frontal impact\n  WF_LC 0.5\n";
+  const Case cases[] = {
+      {{"G_2 1\n", "G_2 0.6\n"}, global_left_out("G_2 1"), "0.6\n"},
+      {{"K 2\n", "K 8\n"}, global_left_out("K 2"), "010\n"},
+      {{"K 2\n", "K 7\n"}, global_left_out("K 2"), " 7 \n"},
+      {{"G_1 1\n", "G_1 0.25\n"}, global_left_out("G_1 1"), "\n\t0.25e0\t\n"},
+      {{"a_0/b_0 0.05 0.5\n", "a_0/b_0 0.1 x\n"}, global_left_out("a_0/b_0 0.05 0.5"), "0.1 x\n"},
+      {{"T_MIN/T_MAX x x\n", "T_MIN/T_MAX automatic 30\n"}, global_left_out("T_MIN/T_MAX x x"), "automatic 30\n"},
+      {{weight, "  DES_LC Frontal impact\n  WF_LC 0.25\n"}, {weight, "  DES_LC Frontal impact\n"}, "0.25\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answers);
+    write_file(work_ / "base.ctl", with_changes(base_, {c.given}));
+    const auto given = run_zelk(work_.path(), {"base.ctl", "-p"});
+    ASSERT_EQ(given.exit_code, 0) << given.err;
+    const std::string expected = read_file(work_ / "result_zelk.txt");
+    fs::remove(work_ / "result_zelk.txt");
+    write_file(work_ / "base.ctl", with_changes(base_, {c.left_out}));
+    const auto answered = run_zelk(work_.path(), {"base.ctl", "-p"}, {}, c.answers);
+    ASSERT_EQ(answered.exit_code, 0) << answered.err;
+    EXPECT_EQ(answered.err.find("Error"), std::string::npos) << answered.err;
+    EXPECT_EQ(read_file(work_ / "result_zelk.txt"), expected);
+  }
+}
 
 // Missing name, description and weight of a loadcase are asked at its END
 // line; those of a subloadcase at its own END line, before the loadcase's.

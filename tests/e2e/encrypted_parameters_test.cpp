@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/support/banner.h"
 #include "tests/support/files.h"
@@ -206,6 +207,47 @@ TEST_F(EncryptedParameters, ResultsFileNamingTheParameterFile) {
       << result.err;
   EXPECT_EQ(read_file(encrypted_ / "params.enc"), before);
   EXPECT_FALSE(fs::exists(encrypted_ / "result_zelk.enc"));
+}
+
+// Nothing is asked for parameters that come encrypted: each parameter of the
+// prompt table that the file leaves out is named with the value it keeps,
+// as is a missing T_UNIT, on standard error like the block's other notices.
+// A kept value that its keyword would refuse ends the run.
+TEST_F(EncryptedParameters, LeftOutParametersAreNamed) {
+  struct Case {
+    std::vector<std::string> left_out;  // lines of the base block
+    std::string told;                   // standard error without the progress dots
+    int exit_code;
+  };
+  const std::string banner = test_support::kBanner;
+  const Case cases[] = {
+      {{"K_V 2\n", "G_1 1\n", "OUTPUT_FORMAT hypergraph\n", "T_UNIT ms\n"},
+       banner + "Warning: The parameter file params.enc sets no K_V; 0 is used\n"
+                "Warning: The parameter file params.enc sets no G_1; 0 is used\n"
+                "Warning: The parameter file params.enc sets no OUTPUT_FORMAT; E is used\n"
+                "Warning: T_UNIT not defined. Using output time unit for t_min/t_max!\n",
+       0},
+      {{"INT_MIN 0.8\n"},
+       banner + "Warning: The parameter file params.enc sets no INT_MIN; 0 is used\n"
+                "Error: INT_MIN 0.000000 out of bounds (0-1) in the parameter file params.enc\nIn file base.ctl\n",
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.left_out[0]);
+    std::string parameters = parameters_;
+    for (const std::string& line : c.left_out) parameters.erase(parameters.find(line), line.size());
+    write_file(encrypted_ / "params.txt", parameters);
+    const auto made = run_zelk_encrypt(encrypted_.path(), {"-e", "params.txt", "params.enc", kPassword});
+    ASSERT_EQ(made.exit_code, 0) << made.err;
+    fs::remove(encrypted_ / "params.txt");
+    const auto result = run_zelk(encrypted_.path(), {"base.ctl", "-p"});
+    EXPECT_EQ(result.exit_code, c.exit_code);
+    EXPECT_EQ(test_support::without_progress_dots(result.err), c.told);
+    EXPECT_EQ(read_file(encrypted_ / "zelk.msg"), "");
+    EXPECT_EQ(fs::exists(encrypted_ / "result_zelk.txt"), c.exit_code == 0);
+    fs::remove(encrypted_ / "result_zelk.txt");
+    fs::remove(encrypted_ / "result_zelk.enc");
+  }
 }
 
 TEST_F(EncryptedParameters, NoFurtherGlobalParametersBlock) {

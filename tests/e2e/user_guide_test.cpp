@@ -451,7 +451,8 @@ TEST(UserGuide, CommandsDoWhatTheGuideSays) {
 struct Invocation {
   std::vector<std::string> args = {"run.ctl"};
   std::map<std::string, std::string> env;
-  int locked_fd = -1;  // a descriptor that holds the lock of zelk.log
+  int locked_fd = -1;   // a descriptor that holds the lock of zelk.log
+  std::string answers;  // standard input
 };
 
 // Every curve name and signal name `from` of the first run becomes `to`.
@@ -518,6 +519,12 @@ const ErrorCase kErrorCases[] = {
      }},
     {"unknown-keyword", [](const fs::path& dir, Invocation&) { edit(dir / "run.ctl", "\nD_MIN ", "\nDMIN "); }},
     {"no-answer", [](const fs::path& dir, Invocation&) { edit(dir / "run.ctl", "\nINT_MIN 0.8\n", "\n"); }},
+    {"not-a-number",
+     [](const fs::path& dir, Invocation& run) {
+       edit(dir / "run.ctl", "\nG_2 0.6\n", "\n");
+       run.answers = "0,6\n";
+     }},
+    {"part-number", [](const fs::path& dir, Invocation&) { edit(dir / "test1.tab", "\n10  40\n", "\n10  40,5\n"); }, 0},
     {"signal-fields", [](const fs::path& dir, Invocation&) { drop_signal_fields(dir); }},
     {"param-file-lines",
      [](const fs::path& dir, Invocation&) {
@@ -591,7 +598,7 @@ TEST(UserGuide, ErrorMessagesAreWhatZelkPrints) {
     write_files(dir, inputs[error.id]);
     Invocation run;
     error.prepare(dir, run);
-    const auto result = run_zelk(dir, run.args, run.env);
+    const auto result = run_zelk(dir, run.args, run.env, run.answers);
     if (run.locked_fd >= 0) ::close(run.locked_fd);
     EXPECT_EQ(result.exit_code, error.exit_code) << result.err;
     const std::string message = as_terminal_shows(replace_all(messages[error.id], "<working directory>", dir.string()));

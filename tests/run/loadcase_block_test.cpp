@@ -313,6 +313,39 @@ TEST_F(LoadcaseBlockTest, SignalTakesGlobalValues) {
   EXPECT_EQ(s.y_norm_mode, kYNormPeakHigh);
 }
 
+// A Y_NORM text that names no rating mode and is not wholly a number reads
+// as the number at its start (0 for none), and says so; mode words,
+// extremum, x and numbers say nothing.
+TEST_F(LoadcaseBlockTest, YNormOfNoModeAndNoNumberIsTold) {
+  const std::string femur = "    11FEMRRI00H3FOZA 0.5 x x x x x x x x x x NOTSPEC x x x x\n";
+  const auto signal_y_norm = [&](const std::string& token) {
+    return Change{femur, "    11FEMRRI00H3FOZA 0.5 " + token + " x x x x x x x x x NOTSPEC x x x x\n"};
+  };
+  const std::string tail = " names no rating mode and is no number; it is read as ";
+  struct Case {
+    Change change;
+    std::string told;  // standard error after the progress dot
+  };
+  const Case cases[] = {
+      {{"Y_NORM extremum", "Y_NORM bogus"}, "Warning: Y_NORM \"bogus\" in line 23" + tail + "0\n"},
+      {{"Y_NORM extremum", "Y_NORM 12abc ; limit"}, "Warning: Y_NORM \"12abc\" in line 23" + tail + "12\n"},
+      {signal_y_norm("bogus"), "Warning: Y_NORM \"bogus\" of signal 11FEMRRI00H3FOZA" + tail + "0\n"},
+      {signal_y_norm("0,5"), "Warning: Y_NORM \"0,5\" of signal 11FEMRRI00H3FOZA" + tail + "0\n"},
+      {{"Y_NORM extremum", "Y_NORM corridor"}, ""},
+      {{"Y_NORM extremum", "Y_NORM 120 ; kN"}, ""},
+      {{"Y_NORM extremum", "Y_NORM  1.5e2  "}, ""},
+      {signal_y_norm("peak"), ""},
+      {signal_y_norm("corridor"), ""},
+      {signal_y_norm("extremum"), ""},
+      {signal_y_norm("120"), ""},
+      {signal_y_norm("-1e-3"), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change.replace);
+    EXPECT_EQ(parse_base({c.change}), "." + c.told);
+  }
+}
+
 // For the ISO9790 method the sixth token is the x-axis dimension, and g_V
 // is the global one.
 TEST_F(LoadcaseBlockTest, Iso9790SixthToken) {

@@ -25,17 +25,16 @@ Change removed(const char* line) { return {line, ""}; }
 const std::vector<AnswerCase> kAnswerCases = {
     {"IntegerReadWithBaseZero", {removed("K 2\n")}, "010\n", [](auto& s) { EXPECT_EQ(params(s).k, 8); }},
     {"HexadecimalInteger", {removed("K 2\n")}, "0x1f\n", [](auto& s) { EXPECT_EQ(params(s).k, 31); }},
-    {"RestOfPromptLineDropped",
-     {removed("K_V 2\n"), removed("K_G 1\n")},
-     "2.7\n3\n",
+    // A prompt answer is its line: empty lines before it and white space
+    // around it do not count.
+    {"PromptAnswerIsItsLine",
+     {removed("K_V 2\n"), removed("K_G 1\n"), removed("A_EVAL 0.1\n")},
+     "\n 2 \t\n3\n  \n-0.25e-1\n",
      [](auto& s) {
        EXPECT_EQ(params(s).k_v, 2);
        EXPECT_EQ(params(s).k_g, 3);
+       EXPECT_EQ(params(s).a_eval, -0.025);
      }},
-    {"NumberThatIsNoNumberKeepsTheField",
-     {removed("A_EVAL 0.1\n")},
-     "none\n",
-     [](auto& s) { EXPECT_EQ(params(s).a_eval, 0.0); }},
     {"ProgramHyperGraph",
      {removed("OUTPUT_FORMAT hypergraph\n")},
      "HyperGraph\n",
@@ -91,9 +90,9 @@ const std::vector<AnswerCase> kAnswerCases = {
        EXPECT_EQ(params(s).b_sigma, 4.0);
        EXPECT_EQ(params(s).a_0, 0.05);
      }},
-    {"YNormModeWordIsNoNumber",
+    {"YNormExtremumKeepsIt",
      {removed("Y_NORM extremum\n")},
-     "peak\n",
+     "extremum\n",
      [](auto& s) {
        EXPECT_EQ(params(s).y_norm, kUnsetHigh);
        EXPECT_EQ(params(s).y_norm_mode, kYNormCorridor);
