@@ -139,7 +139,7 @@ void start_browser(const std::string& browser, const std::string& page) {
   std::error_code error;
   const std::filesystem::path cwd = std::filesystem::current_path(error);
   if (error) return;
-  std::string page_path = cwd.string() + "/html/" + page;
+  std::string page_path = cwd.string() + "/" + html_file_path(page);
   std::vector<char*> argv{const_cast<char*>(browser.c_str()), page_path.data(), nullptr};
   pid_t pid = 0;
   const ChildSignalDefaults signal_defaults;

@@ -14,12 +14,14 @@
 #include "report/run_inputs.h"
 #include "run/messages.h"
 #include "run/model.h"
+#include "run/output_names.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kOutputDirectories[] = {"images", "html", "curves", "hypergraph", "lspost", "pamview"};
+constexpr const char* kOutputDirectories[] = {kImagesDirectory,     kHtmlDirectory,   kCurvesDirectory,
+                                              kHypergraphDirectory, kLspostDirectory, kPamviewDirectory};
 
 // The path with every link resolved (as far as it exists).
 fs::path resolved(const fs::path& path) {

@@ -21,13 +21,16 @@
 
 namespace {
 
+// The directories every report writes into, in the order they are made.
+constexpr const char* kReportDirectories[] = {kCurvesDirectory, kHtmlDirectory, kImagesDirectory};
+
 // The installation's table-sorting script, every whole line followed by an
 // empty one. A missing script is no error.
 void copy_sort_script() {
   std::ifstream source(template_path(kSortScriptName), std::ios::binary);
   if (!source) return;
   const std::string script{std::istreambuf_iterator<char>(source), std::istreambuf_iterator<char>()};
-  OutputFile copy(std::string("html/") + kSortScriptName);
+  OutputFile copy(html_file_path(kSortScriptName));
   std::size_t start = 0;
   while (start < script.size()) {
     std::size_t end = script.find('\n', start);
@@ -63,7 +66,7 @@ void check_templates() {
 }  // namespace
 
 void check_report_can_be_written() {
-  for (const char* directory : {"curves", "html", "images"}) check_output_directory_name(directory);
+  for (const char* directory : kReportDirectories) check_output_directory_name(directory);
   if (const char* directory = postprocessor_directory()) check_output_directory_name(directory);
   check_templates();
   check_postprocessor_program();
@@ -71,9 +74,7 @@ void check_report_can_be_written() {
 
 void write_report_outputs() {
   log_progress("HTML-Output\n");
-  create_output_directory("curves");
-  create_output_directory("html");
-  create_output_directory("images");
+  for (const char* directory : kReportDirectories) create_output_directory(directory);
   copy_sort_script();
   // The post-processor's directory (and Pamview's settings) come before the curve files.
   const std::optional<CreatedPvCustom> pv_custom = create_postprocessor_directory();

@@ -5,18 +5,21 @@
 #include <filesystem>
 #include <optional>
 
+#include "report/html/page_files.h"
 #include "run/messages.h"
 #include "run/model.h"
+#include "run/output_names.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Installation files below the installation directory.
-constexpr const char* kInstallationFiles[] = {
-    "config/zelk.cfg",     "config/output_units.txt",  "config/name_mapping.txt",
-    "html/mainTPL.html",   "html/loadcaseTPL.html",    "html/subcaseTPL.html",
-    "html/signalTPL.html", "html/biofidelityTPL.html", "html/sorttable.js",
+// Installation files: the configuration below the installation directory,
+// and the page templates and the table-sorting script in its template
+// directory.
+constexpr const char* kConfigFiles[] = {"config/zelk.cfg", "config/output_units.txt", "config/name_mapping.txt"};
+constexpr const char* kTemplateFiles[] = {
+    "mainTPL.html", "loadcaseTPL.html", "subcaseTPL.html", "signalTPL.html", "biofidelityTPL.html", kSortScriptName,
 };
 
 void add_path(std::vector<std::string>& paths, const Text& path) {
@@ -84,7 +87,8 @@ std::vector<std::string> run_input_files() {
   paths.insert(paths.end(), state.files_read.begin(), state.files_read.end());
   add_if_present(paths, "name_mapping.txt");
   if (!state.install_path.empty()) {
-    for (const char* file : kInstallationFiles) add_if_present(paths, state.install_path + "/" + file);
+    for (const char* file : kConfigFiles) add_if_present(paths, state.install_path + "/" + file);
+    for (const char* file : kTemplateFiles) add_if_present(paths, template_path(file));
   }
   return paths;
 }
@@ -93,5 +97,5 @@ void check_outputs_spare_inputs() {
   const std::vector<std::string> inputs = run_input_files();
   check_output(global_state->results_file, "Results file", inputs, global_state->results_file_default);
   if (global_state->parameters_encrypted) check_output("result_zelk.enc", "Encrypted results file", inputs, true);
-  if (!global_state->no_report) check_output("html/" + global_state->html_main_page, "HTML main page", inputs);
+  if (!global_state->no_report) check_output(html_file_path(global_state->html_main_page), "HTML main page", inputs);
 }

@@ -21,6 +21,17 @@ bool consume_number(std::string_view& text) {
 
 }  // namespace
 
+std::string path_in(std::string_view directory, std::string_view name) {
+  std::string path(directory);
+  path += '/';
+  path += name;
+  return path;
+}
+
+std::string html_file_path(std::string_view name) { return path_in(kHtmlDirectory, name); }
+
+std::string hypergraph_postscript_path() { return path_in(kImagesDirectory, "curves.ps"); }
+
 SignalPlace signal_place(const RecordPlace& record, std::size_t signal_index) {
   return {record, static_cast<int>(signal_index) + 1};
 }
@@ -41,7 +52,7 @@ std::string curve_file_name(const SignalPlace& place, SignalView view, const std
 }
 
 std::string curve_file_path(const SignalPlace& place, SignalView view, const std::string& extension) {
-  return "curves/" + curve_file_name(place, view, extension);
+  return path_in(kCurvesDirectory, curve_file_name(place, view, extension));
 }
 
 std::string image_file_name(const SignalPlace& place, SignalView view, bool large) {
@@ -49,7 +60,7 @@ std::string image_file_name(const SignalPlace& place, SignalView view, bool larg
 }
 
 std::string image_file_path(const SignalPlace& place, SignalView view, bool large) {
-  return "images/" + image_file_name(place, view, large);
+  return path_in(kImagesDirectory, image_file_name(place, view, large));
 }
 
 std::string loadcase_page_name(int loadcase) { return strprintf("loadcase%d.html", loadcase); }
@@ -76,18 +87,18 @@ bool is_report_page_name(std::string_view name) {
 }
 
 std::string master_file_path(const std::string& directory, const std::string& extension) {
-  return directory + "/master" + extension;
+  return path_in(directory, "master" + extension);
 }
 
 std::string loadcase_file_path(const std::string& directory, int loadcase, const std::string& extension) {
-  return directory + strprintf("/loadcase_%d", loadcase) + extension;
+  return path_in(directory, strprintf("loadcase_%d", loadcase) + extension);
 }
 
 std::string signal_file_path(const std::string& directory, const SignalPlace& place, const std::string& extension) {
-  return directory + "/" + signal_stem(place) + extension;
+  return path_in(directory, signal_stem(place) + extension);
 }
 
 std::string signal_view_file_path(const std::string& directory, const SignalPlace& place, SignalView view,
                                   const std::string& extension) {
-  return directory + "/" + signal_view_name(place, view) + extension;
+  return path_in(directory, signal_view_name(place, view) + extension);
 }

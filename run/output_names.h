@@ -5,6 +5,24 @@
 #include <string>
 #include <string_view>
 
+// The directories that the report writes into, in the working directory:
+// the curve files, the pages with their script, the images, and the command
+// files and scripts of each post-processor.
+inline constexpr const char* kCurvesDirectory = "curves";
+inline constexpr const char* kHtmlDirectory = "html";
+inline constexpr const char* kImagesDirectory = "images";
+inline constexpr const char* kHypergraphDirectory = "hypergraph";
+inline constexpr const char* kLspostDirectory = "lspost";
+inline constexpr const char* kPamviewDirectory = "pamview";
+
+// "<directory>/<name>".
+std::string path_in(std::string_view directory, std::string_view name);
+// "html/<name>": a page or the script of the report.
+std::string html_file_path(std::string_view name);
+// "images/curves.ps": the one PostScript file that HyperGraph prints every
+// page into.
+std::string hypergraph_postscript_path();
+
 // Which picture of a signal: the tests with mean and corridors, or the mean
 // with the simulation.
 enum class SignalView { kExperiment, kResult };

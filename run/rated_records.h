@@ -27,17 +27,32 @@ void for_each_loadcase(State& state, Visit&& visit) {
   for (auto& loadcase : state.loadcases) visit(loadcase, ++number);
 }
 
+// visit(subloadcase, place) for every subloadcase of loadcase number
+// `loadcase_number`, numbered from 1, whether the run rates it or not.
+template <LoadcaseRecord Record, class Visit>
+void for_each_subloadcase(Record& loadcase, int loadcase_number, Visit&& visit) {
+  int number = 0;
+  for (Record& subloadcase : loadcase.subloadcases) visit(subloadcase, RecordPlace{loadcase_number, ++number});
+}
+
+// visit(rated, place) for the records that rate `record` at `place`: the
+// record itself when it holds signals, otherwise each of its subloadcases
+// (only a loadcase has any).
+template <LoadcaseRecord Record, class Visit>
+void for_each_rated_record(Record& record, const RecordPlace& place, Visit&& visit) {
+  if (!record.signals.empty()) {
+    visit(record, place);
+    return;
+  }
+  for_each_subloadcase(record, place.loadcase, visit);
+}
+
 // visit(record, place) for the records of loadcase number `loadcase_number`
 // that the run rates: the loadcase itself when it holds signals, otherwise
 // each of its subloadcases.
 template <LoadcaseRecord Record, class Visit>
 void for_each_rated_record(Record& loadcase, int loadcase_number, Visit&& visit) {
-  if (!loadcase.signals.empty()) {
-    visit(loadcase, RecordPlace{loadcase_number, 0});
-    return;
-  }
-  int number = 0;
-  for (Record& subloadcase : loadcase.subloadcases) visit(subloadcase, RecordPlace{loadcase_number, ++number});
+  for_each_rated_record(loadcase, RecordPlace{loadcase_number, 0}, visit);
 }
 
 // The same for every loadcase of the run, loadcase by loadcase.

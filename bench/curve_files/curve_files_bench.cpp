@@ -20,6 +20,7 @@
 
 #include "report/curve_files.h"
 #include "run/model.h"
+#include "run/output_names.h"
 
 namespace fs = std::filesystem;
 
@@ -89,7 +90,7 @@ struct LargeCase {
     global_state = &state;
     for (int i = 0; i < kLoadcases; ++i) loadcases.push_back(large_loadcase());
     dir = fs::temp_directory_path() / ("zelk_curve_files_bench_" + std::to_string(getpid()));
-    fs::create_directories(dir / "curves");
+    fs::create_directories(dir / kCurvesDirectory);
     fs::current_path(dir);
   }
   ~LargeCase() {
@@ -105,7 +106,7 @@ LargeCase& large_case() {
 
 std::uintmax_t remove_curve_files() {
   std::uintmax_t bytes = 0;
-  for (const fs::directory_entry& entry : fs::directory_iterator("curves")) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(kCurvesDirectory)) {
     bytes += entry.file_size();
     fs::remove(entry.path());
   }
@@ -182,9 +183,9 @@ void BM_PlainToCharsLoop(benchmark::State& state) {
         std::vector<std::pair<const Curve*, double>> res = {
             {signal.mean_curve.get(), 0.0}, {signal.simulation_curve, 0.0}, {signal.mean_curve.get(), shift}};
         for (const Curve& limit : signal.corridor) res.push_back({&limit, 0.0});
-        const std::string name = "curves/lc" + std::to_string(i + 1) + "_sig" + std::to_string(n + 1);
-        write_plain(name + "_exp.dat", exp);
-        write_plain(name + "_res.dat", res);
+        const SignalPlace place{{i + 1, 0}, static_cast<int>(n) + 1};
+        write_plain(curve_file_path(place, SignalView::kExperiment, ".dat"), exp);
+        write_plain(curve_file_path(place, SignalView::kResult, ".dat"), res);
       }
     }
     state.PauseTiming();

@@ -3,9 +3,12 @@
 #include <cstdio>
 
 #include "run/messages.h"
+#include "run/output_names.h"
 #include "run/text.h"
 
-std::string template_path(const std::string& name) { return global_state->install_path + "/html/" + name; }
+std::string template_path(const std::string& name) {
+  return global_state->install_path + "/" + path_in(kTemplateDirectory, name);
+}
 
 std::optional<std::string> read_whole_file(const std::string& path) {
   const FilePtr file = open_file(path, "rb");
@@ -29,7 +32,7 @@ std::string read_template(const std::string& name, TemplateFailure failure) {
 }
 
 void write_page(const std::string& name, std::string_view text, CreateFailure failure) {
-  OutputFile page("html/" + name, failure);
+  OutputFile page(html_file_path(name), failure);
   page.write(text);
   page.close();
 }

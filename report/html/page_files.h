@@ -8,6 +8,9 @@
 #include "report/output_file.h"
 #include "run/model.h"
 
+// The installation's directory of page templates and the table-sorting
+// script, below the installation path.
+inline constexpr const char* kTemplateDirectory = "html";
 // "<installation>/html/<name>".
 std::string template_path(const std::string& name);
 // A whole file as it is; nullopt when it cannot be opened or read.

@@ -42,13 +42,13 @@ struct ReportPage {
 // loadcase: its own signal pages, or each subcase page with its signal pages.
 std::vector<ReportPage> report_pages() {
   const GlobalState& state = *global_state;
-  std::vector<ReportPage> pages{{"html/" + state.html_main_page}};
+  std::vector<ReportPage> pages{{html_file_path(state.html_main_page)}};
   for_each_loadcase(state, [&](const Loadcase& loadcase, int number) {
-    pages.push_back({"html/" + loadcase_page_name(number)});
+    pages.push_back({html_file_path(loadcase_page_name(number))});
     for_each_rated_record(loadcase, number, [&](const Loadcase& record, const RecordPlace& place) {
-      if (place.subloadcase != 0) pages.push_back({"html/" + subcase_page_name(place)});
+      if (place.subloadcase != 0) pages.push_back({html_file_path(subcase_page_name(place))});
       for (std::size_t k = 0; k < record.signals.size(); ++k) {
-        pages.push_back({"html/" + signal_page_name(signal_place(place, k)), true});
+        pages.push_back({html_file_path(signal_page_name(signal_place(place, k))), true});
       }
     });
   });
@@ -60,7 +60,7 @@ std::vector<ReportPage> report_pages() {
 bool is_navigation_line(std::string_view line) {
   static constexpr std::string_view kNavigation[] = {
       ">Up to Summary<",       ">Up to Experiment<", ">Up to Loadcase<",    ">Previous Signal<", ">Next Signal<",
-      ">Previous Experiment<", ">Next Experiment<",  ">Previous Loadcase<", ">Next Loadcase<",   "all_pages.html",
+      ">Previous Experiment<", ">Next Experiment<",  ">Previous Loadcase<", ">Next Loadcase<",   kAllPagesName,
   };
   for (const std::string_view text : kNavigation) {
     if (line.find(text) != std::string_view::npos) return true;
@@ -101,7 +101,7 @@ void append_page_body(std::string_view page, bool last_page, std::string& print_
 }
 
 void write_all_pages() {
-  const std::string path = std::string("html/") + kAllPagesName;
+  const std::string path = html_file_path(kAllPagesName);
   // Opened first, for the print page's own message when it cannot be
   // created at all; as an open output it goes if the run fails meanwhile.
   const OpenOutput output = open_output_file(path);

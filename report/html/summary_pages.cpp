@@ -123,24 +123,24 @@ PageKeywords record_page_keywords(const GlobalState& state, const Loadcase& reco
   keywords.tables = {
       {"TABELLE_SIGNAL",
        [&record, place, weight_sum] {
+         // A row for each signal of the record, or for each subloadcase
+         // that rates it.
          std::string rows;
-         if (!record.signals.empty()) {
-           for (std::size_t k = 0; k < record.signals.size(); ++k) {
-             const Signal& signal = record.signals[k];
-             const SignalPlace signal_at = signal_place(place, k);
+         for_each_rated_record(record, place, [&](const Loadcase& rated, const RecordPlace& rated_at) {
+           if (&rated != &record) {
+             rows += table_row(rated_at.subloadcase, link(subcase_page_name(rated_at), html_text(rated.name)),
+                               rated.rating, rated.weight);
+             *weight_sum += rated.weight;
+             return;
+           }
+           for (std::size_t k = 0; k < rated.signals.size(); ++k) {
+             const Signal& signal = rated.signals[k];
+             const SignalPlace signal_at = signal_place(rated_at, k);
              rows += table_row(signal_at.signal, link(signal_page_name(signal_at), html_text(signal.name)),
                                signal.signal_rating, signal.weight);
              *weight_sum += signal.weight;
            }
-           return rows;
-         }
-         int number = 0;
-         for (const Loadcase& subloadcase : record.subloadcases) {
-           ++number;
-           rows += table_row(number, link(subcase_page_name({place.loadcase, number}), html_text(subloadcase.name)),
-                             subloadcase.rating, subloadcase.weight);
-           *weight_sum += subloadcase.weight;
-         }
+         });
          return rows;
        }},
       {"TABELLE_LC_RATING", [&record, weight_sum] { return rating_cells(record.rating, *weight_sum); }},
@@ -181,12 +181,10 @@ void write_subcase_pages() {
   const GlobalState& state = *global_state;
   if (!any_subloadcase(state)) return;
   const std::string page_template = read_template("subcaseTPL.html", TemplateFailure::kFileCantBeOpened);
-  for_each_loadcase(state, [&](const Loadcase& loadcase, int loadcase_number) {
-    int number = 0;
-    for (const Loadcase& subloadcase : loadcase.subloadcases) {
-      const RecordPlace place{loadcase_number, ++number};
+  for_each_loadcase(state, [&](const Loadcase& loadcase, int number) {
+    for_each_subloadcase(loadcase, number, [&](const Loadcase& subloadcase, const RecordPlace& place) {
       const std::string page = fill_template(page_template, record_page_keywords(state, subloadcase, place));
       write_page(subcase_page_name(place), page, CreateFailure::kFileCantBeCreated);
-    }
+    });
   });
 }

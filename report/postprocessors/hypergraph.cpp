@@ -61,7 +61,6 @@ void write_four_pages(OutputFile& file, const Loadcase& record, std::size_t sign
   ++plot_file;
 }
 
-constexpr const char* kDirectory = "hypergraph";
 constexpr const char* kExtension = ".mvw";
 constexpr const char* kHead = "{ safe_quotes_on }\n";
 constexpr const char* kId = "*Id(\"HyperGraph\", \"7.*\")\n";
@@ -177,7 +176,7 @@ void write_hypergraph_page(OutputFile& file, int page, const Loadcase& record, s
 }
 
 void write_hypergraph_files() {
-  OutputFile master(master_file_path(kDirectory, kExtension));
+  OutputFile master(master_file_path(kHypergraphDirectory, kExtension));
   master.write(kHead);
   int master_plot_file = 1;
   for_each_loadcase(*global_state, [&](const Loadcase& loadcase, int number) {
@@ -187,14 +186,14 @@ void write_hypergraph_files() {
   master_plot_file = 1;
 
   for_each_loadcase(*global_state, [&](const Loadcase& loadcase, int number) {
-    OutputFile loadcase_file(loadcase_file_path(kDirectory, number, kExtension));
+    OutputFile loadcase_file(loadcase_file_path(kHypergraphDirectory, number, kExtension));
     loadcase_file.write(kHead);
     int loadcase_plot_file = 1;
     write_loadcase_declarations(loadcase_file, loadcase, number, loadcase_plot_file);
     loadcase_file.write(kId);
     loadcase_plot_file = 1;
     for_each_rated_signal(loadcase, number, [&](const Loadcase& record, const SignalPlace& place, std::size_t s) {
-      OutputFile signal_file(signal_file_path(kDirectory, place, kExtension));
+      OutputFile signal_file(signal_file_path(kHypergraphDirectory, place, kExtension));
       signal_file.write(kHead);
       int signal_plot_file = 1;
       write_declarations(signal_file, record, place, signal_plot_file);

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr const char* kDirectory = "lspost";
 constexpr const char* kExtension = ".cfile";
 
 // Colour text and line width of a record; the shifted reference has no
@@ -49,7 +48,7 @@ std::string view_block(const Loadcase& record, const SignalPlace& place, std::si
                        double xmin, double xmax) {
   const Signal& signal = record.signals[signal_index];
   const std::string curve_file = curve_file_name(place, view, ".cur");
-  std::string block = strprintf("open xydata curves/%s\n", curve_file.c_str());
+  std::string block = strprintf("open xydata %s\n", path_in(kCurvesDirectory, curve_file).c_str());
   block += strprintf("show %s\n", curve_file.c_str());
   block += strprintf("xyplot %d xmin %f xmax %f\n", 1, xmin, xmax);
   if (!is_unset_low(record.min_ord) && !is_unset_high(record.max_ord)) {
@@ -82,7 +81,7 @@ std::string lspost_curve_style(int position, const std::string& color, int width
 void write_lspost_signal_commands(const Loadcase& record, const SignalPlace& place, std::size_t signal_index,
                                   OutputFile& master, OutputFile& loadcase_file) {
   const auto [xmin, xmax] = plot_time_range(record, record.signals[signal_index]);
-  OutputFile signal_file(signal_file_path(kDirectory, place, kExtension));
+  OutputFile signal_file(signal_file_path(kLspostDirectory, place, kExtension));
   std::string commands = view_block(record, place, signal_index, SignalView::kExperiment, xmin, xmax);
   if (record.method == kMethodZelk) {
     commands += view_block(record, place, signal_index, SignalView::kResult, xmin, xmax);
@@ -93,9 +92,9 @@ void write_lspost_signal_commands(const Loadcase& record, const SignalPlace& pla
 }
 
 void write_lspost_files() {
-  OutputFile master(master_file_path(kDirectory, kExtension));
+  OutputFile master(master_file_path(kLspostDirectory, kExtension));
   for_each_loadcase(*global_state, [&master](const Loadcase& loadcase, int number) {
-    OutputFile loadcase_file(loadcase_file_path(kDirectory, number, kExtension));
+    OutputFile loadcase_file(loadcase_file_path(kLspostDirectory, number, kExtension));
     for_each_rated_signal(loadcase, number, [&](const Loadcase& record, const SignalPlace& place, std::size_t s) {
       write_lspost_signal_commands(record, place, s, master, loadcase_file);
     });

@@ -19,7 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kDirectory = "pamview";
 constexpr const char* kScriptExtension = ".sh";
 constexpr const char* kCommandExtension = ".cmdf";
 constexpr const char* kPvCustom = "PV.custom";
@@ -84,7 +83,7 @@ void write_print_block(OutputFile& file, const std::string& image, const char* c
 
 void write_command_file(const Loadcase& record, const SignalPlace& place, std::size_t signal_index, SignalView view) {
   const Signal& signal = record.signals[signal_index];
-  OutputFile file(signal_view_file_path(kDirectory, place, view, kCommandExtension));
+  OutputFile file(signal_view_file_path(kPamviewDirectory, place, view, kCommandExtension));
   const auto [xmin, xmax] = plot_time_range(record, signal);
   const Curve no_curve;
   const Curve& labels = signal.simulation_curve != nullptr ? *signal.simulation_curve : no_curve;
@@ -109,11 +108,11 @@ void write_command_file(const Loadcase& record, const SignalPlace& place, std::s
 }
 
 void write_master_script() {
-  OutputFile script(master_file_path(kDirectory, kScriptExtension));
+  OutputFile script(master_file_path(kPamviewDirectory, kScriptExtension));
   script.write("#!/bin/csh -f\n");
   script.write("#\n");
   for_each_loadcase(*global_state, [&script](const Loadcase&, int number) {
-    script.write(loadcase_file_path(kDirectory, number, kScriptExtension) + "\n");
+    script.write(loadcase_file_path(kPamviewDirectory, number, kScriptExtension) + "\n");
   });
   script.write("#\n");
   write_browser_lines(script);
@@ -123,13 +122,13 @@ void write_master_script() {
 // Two Pamview calls per rated signal of the loadcase: its own signals, or
 // those of its subloadcases.
 void write_loadcase_script(const std::string& program, const Loadcase& loadcase, int number) {
-  OutputFile script(loadcase_file_path(kDirectory, number, kScriptExtension));
+  OutputFile script(loadcase_file_path(kPamviewDirectory, number, kScriptExtension));
   script.write("#!/bin/csh -f\n");
   for_each_rated_signal(loadcase, number, [&](const Loadcase&, const SignalPlace& place, std::size_t) {
     script.write("#\n");
     script.write("#\n");
     for (SignalView view : {SignalView::kExperiment, SignalView::kResult}) {
-      const std::string command_file = signal_view_file_path(kDirectory, place, view, kCommandExtension);
+      const std::string command_file = signal_view_file_path(kPamviewDirectory, place, view, kCommandExtension);
       script.printf("%s -cmdf %s >>& zelk.log\n", program.c_str(), command_file.c_str());
     }
   });
@@ -166,7 +165,7 @@ void move_pv_custom(const CreatedPvCustom& created) {
   struct stat status {};
   if (::lstat(kPvCustom, &status) != 0 || status.st_dev != created.device || status.st_ino != created.inode) return;
   std::error_code ignored;
-  fs::rename(kPvCustom, fs::path(kDirectory) / kPvCustom, ignored);
+  fs::rename(kPvCustom, fs::path(kPamviewDirectory) / kPvCustom, ignored);
 }
 
 std::string pamview_unit_line(const SignalTypeTable& types) {
@@ -186,7 +185,7 @@ std::string pamview_unit_line(const SignalTypeTable& types) {
 void write_pamview_plot_header(OutputFile& file, const Loadcase& record, const Signal& signal,
                                const std::string& curve_file, const std::string& abscissa_label,
                                const std::string& ordinate_label, double xmin, double xmax) {
-  file.printf("OPENEXTERN: curves/%s\n", curve_file.c_str());
+  file.printf("OPENEXTERN: %s\n", path_in(kCurvesDirectory, curve_file).c_str());
   file.write(pamview_unit_line(*global_state->signal_types));
   file.write(
       "UNITOK:\n"

@@ -16,11 +16,11 @@ const char* postprocessor_directory() {
   if (!global_state->postprocessor_configured) return nullptr;
   switch (global_state->parameters->curve_format) {
     case kCurveFormatHypergraph:
-      return "hypergraph";
+      return kHypergraphDirectory;
     case kCurveFormatLspost:
-      return "lspost";
+      return kLspostDirectory;
     case kCurveFormatPamview:
-      return "pamview";
+      return kPamviewDirectory;
     case kCurveFormatUnset:
     case kCurveFormatNone:
       break;
@@ -57,24 +57,27 @@ std::optional<CreatedPvCustom> create_postprocessor_directory() {
 void write_and_run_postprocessor(const std::optional<CreatedPvCustom>& pv_custom) {
   std::vector<std::string> images;
   switch (global_state->parameters->curve_format) {
-    case kCurveFormatHypergraph:
+    case kCurveFormatHypergraph: {
       warn_about_positional_colors(*global_state->colors);
-      write_postprocessor_scripts(global_state->hypergraph_program, "hypergraph", "mvw", "-p ", "images/curves.ps");
+      const std::string postscript = hypergraph_postscript_path();
+      write_postprocessor_scripts(global_state->hypergraph_program, kHypergraphDirectory, "mvw", "-p ",
+                                  postscript.c_str());
       write_hypergraph_files();
-      run_master_script(master_file_path("hypergraph", ".sh"));
+      run_master_script(master_file_path(kHypergraphDirectory, ".sh"));
       images = hypergraph_images();
       break;
+    }
     case kCurveFormatLspost:
       warn_about_positional_colors(*global_state->colors);
-      write_postprocessor_scripts(global_state->lspost_program, "lspost", "cfile", "c=", nullptr);
+      write_postprocessor_scripts(global_state->lspost_program, kLspostDirectory, "cfile", "c=", nullptr);
       write_lspost_files();
-      run_master_script(master_file_path("lspost", ".sh"));
+      run_master_script(master_file_path(kLspostDirectory, ".sh"));
       images = lspost_images();
       break;
     case kCurveFormatPamview:
       warn_about_positional_colors(*global_state->colors);
       write_pamview_files();
-      run_master_script(master_file_path("pamview", ".sh"));
+      run_master_script(master_file_path(kPamviewDirectory, ".sh"));
       if (pv_custom) move_pv_custom(*pv_custom);
       images = pamview_images();
       break;

@@ -22,12 +22,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kPostScript = "images/curves.ps";
 // HyperGraph may finish its PostScript after it returns: wait for it, but
 // not for ever (60 rounds of 2 s).
 constexpr int kPostScriptWaitRounds = 60;
-// Splits the PostScript into numbered PNG pages.
-constexpr const char* kGhostscript = "gs -dNOPAUSE -sDEVICE=png256 -sOutputFile='images/curve_%000d.png' -q -dBATCH";
+
+// Ghostscript splits the PostScript into numbered PNG pages in "images/"
+// ("%000d" is its page number).
+std::string ghostscript_command() {
+  return "gs -dNOPAUSE -sDEVICE=png256 -sOutputFile='" + path_in(kImagesDirectory, "curve_%000d.png") + "' -q -dBATCH";
+}
+
+// The PNG page `page` that Ghostscript wrote.
+std::string page_image_path(int page) { return path_in(kImagesDirectory, strprintf("curve_%d.png", page)); }
 
 // Whether `path` is a regular file that begins with the PNG signature: a
 // post-processor that ran out of disk space leaves empty files, and one that
@@ -80,9 +86,10 @@ void write_lspost_conversions(OutputFile& script, int only_loadcase) {
 // and large.
 void write_hypergraph_page_conversions(OutputFile& script, const SignalPlace& place, int page) {
   for (const SignalView view : {SignalView::kExperiment, SignalView::kResult}) {
-    script.printf("convert -rotate 90 -resize 400x300 images/curve_%d.png %s\n", page++,
+    script.printf("convert -rotate 90 -resize 400x300 %s %s\n", page_image_path(page++).c_str(),
                   image_file_path(place, view, false).c_str());
-    script.printf("convert -rotate 90 images/curve_%d.png %s\n", page++, image_file_path(place, view, true).c_str());
+    script.printf("convert -rotate 90 %s %s\n", page_image_path(page++).c_str(),
+                  image_file_path(place, view, true).c_str());
   }
 }
 
@@ -90,18 +97,17 @@ void write_hypergraph_page_conversions(OutputFile& script, const SignalPlace& pl
 // it into numbered pages, each of which becomes an image. The master script
 // counts pages across loadcases, a loadcase script from 1.
 void write_hypergraph_conversions(OutputFile& script, int only_loadcase) {
+  const std::string postscript = hypergraph_postscript_path();
   if (only_loadcase == 0) {
     script.printf("@ zelk_wait = 0\n");
-    script.printf("while ( ! -r '%s' && $zelk_wait < %d )\n", kPostScript, kPostScriptWaitRounds);
+    script.printf("while ( ! -r '%s' && $zelk_wait < %d )\n", postscript.c_str(), kPostScriptWaitRounds);
     script.write("sleep 2\n");
     script.write("@ zelk_wait = $zelk_wait + 1\n");
     script.write("end\n");
-    script.printf("if ( -r '%s' ) then\n", kPostScript);
-    script.write(kGhostscript);
-    script.write(" -r100 images/curves.ps\n");
+    script.printf("if ( -r '%s' ) then\n", postscript.c_str());
+    script.printf("%s -r100 %s\n", ghostscript_command().c_str(), postscript.c_str());
   } else {
-    script.write(kGhostscript);
-    script.write(" images/curves.ps\n");
+    script.printf("%s %s\n", ghostscript_command().c_str(), postscript.c_str());
   }
   int page = 1;
   for_each_rated_signal(*global_state, [&](const Loadcase&, const SignalPlace& place, std::size_t) {
@@ -111,8 +117,8 @@ void write_hypergraph_conversions(OutputFile& script, int only_loadcase) {
   });
   if (only_loadcase == 0) {
     script.write("else\n");
-    script.printf("echo 'Error: HyperGraph wrote no %s within %d s, no images converted' >>& zelk.log\n", kPostScript,
-                  2 * kPostScriptWaitRounds);
+    script.printf("echo 'Error: HyperGraph wrote no %s within %d s, no images converted' >>& zelk.log\n",
+                  postscript.c_str(), 2 * kPostScriptWaitRounds);
     script.write("endif\n");
   }
 }
@@ -179,7 +185,7 @@ void write_browser_lines(OutputFile& script) {
   }
   std::error_code error;
   const std::string cwd = fs::current_path(error).string();
-  const std::string page = cwd + "/html/" + global_state->html_main_page;
+  const std::string page = cwd + "/" + html_file_path(global_state->html_main_page);
   script.write("#\n");
   script.printf("%s %s &\n", csh_quoted(*global_state->browser).c_str(), csh_quoted(file_url(page)).c_str());
   script.write("#\n");

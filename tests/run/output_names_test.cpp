@@ -32,10 +32,14 @@ TEST(OutputNames, PlacesCountFromOneAndSubloadcaseZeroIsTheLoadcaseItself) {
       {subcase_page_name(sub), "lc3_sub4.html"},
       {signal_page_name(own), "lc3_sig2.html"},
       {signal_page_name(sub), "lc3_sub4_sig12.html"},
-      {master_file_path("hypergraph", ".mvw"), "hypergraph/master.mvw"},
-      {loadcase_file_path("pamview", 3, ".sh"), "pamview/loadcase_3.sh"},
-      {signal_file_path("lspost", sub, ".cfile"), "lspost/lc3_sub4_sig12.cfile"},
-      {signal_view_file_path("pamview", own, kExp, ".cmdf"), "pamview/lc3_sig2_exp.cmdf"},
+      {html_file_path(signal_page_name(sub)), "html/lc3_sub4_sig12.html"},
+      {html_file_path(kAllPagesName), "html/all_pages.html"},
+      {path_in(kCurvesDirectory, "lc3_sig2_exp.pv"), "curves/lc3_sig2_exp.pv"},
+      {hypergraph_postscript_path(), "images/curves.ps"},
+      {master_file_path(kHypergraphDirectory, ".mvw"), "hypergraph/master.mvw"},
+      {loadcase_file_path(kPamviewDirectory, 3, ".sh"), "pamview/loadcase_3.sh"},
+      {signal_file_path(kLspostDirectory, sub, ".cfile"), "lspost/lc3_sub4_sig12.cfile"},
+      {signal_view_file_path(kPamviewDirectory, own, kExp, ".cmdf"), "pamview/lc3_sig2_exp.cmdf"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, c.name);
 }

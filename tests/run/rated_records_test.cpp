@@ -80,6 +80,40 @@ TEST(RatedRecords, OneLoadcaseWalksItsOwnRecordsAndSignals) {
   for_each_rated_record(state.loadcases[3], 4, [](const Loadcase&, const RecordPlace&) { ADD_FAILURE(); });
 }
 
+// The rows of a loadcase or subloadcase page: the record itself at its own
+// place when it holds signals, else the subloadcases that rate it.
+TEST(RatedRecords, ARecordAtItsPlaceWalksItselfOrItsSubloadcases) {
+  const GlobalState state = mixed_run();
+  const Loadcase& b = state.loadcases[1];
+  const struct {
+    const Loadcase& record;
+    RecordPlace place;
+    std::vector<std::string> visited;
+  } cases[] = {
+      {state.loadcases[0], {1, 0}, {"A@1.0"}},          {b, {2, 0}, {"B1@2.1", "B2@2.2"}},
+      {b.subloadcases[1], {2, 2}, {"B2@2.2"}},          {state.loadcases[2].subloadcases[0], {3, 1}, {"C1@3.1"}},
+      {state.loadcases[4].subloadcases[0], {5, 1}, {}}, {state.loadcases[3], {4, 0}, {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> visited;
+    for_each_rated_record(c.record, c.place, [&](const Loadcase& record, const RecordPlace& place) {
+      visited.push_back(record_text(record, place));
+    });
+    EXPECT_EQ(visited, c.visited) << *c.record.name;
+  }
+}
+
+TEST(RatedRecords, EverySubloadcaseIsNumberedFromOneThoseNotRatedToo) {
+  const GlobalState state = mixed_run();
+  std::vector<std::string> subloadcases;
+  for_each_loadcase(state, [&](const Loadcase& loadcase, int number) {
+    for_each_subloadcase(loadcase, number, [&](const Loadcase& subloadcase, const RecordPlace& place) {
+      subloadcases.push_back(record_text(subloadcase, place));
+    });
+  });
+  EXPECT_EQ(subloadcases, (std::vector<std::string>{"B1@2.1", "B2@2.2", "C1@3.1", "E1@5.1"}));
+}
+
 TEST(RatedRecords, TheWalkHandsOutRecordsThatCanBeChanged) {
   GlobalState state = mixed_run();
   for_each_rated_record(state, [](Loadcase& record, const RecordPlace& place) { record.rating = place.loadcase; });
