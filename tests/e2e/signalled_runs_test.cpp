@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -197,7 +198,10 @@ TEST(ProgramsTheRunStarts, GetTheFileSizeSignalAtItsDefault) {
   fs::permissions(program, fs::perms::owner_all);
   std::ofstream(inst / "config" / "zelk.cfg", std::ios::app) << "LSPOST " << program.string() << "\n";
   test_support::copy_tree(kInputs, work.path());
-  for (const char* format : {"E", "L"}) {
+  // E: the browser of -b; L: the post-processor, the browser that its
+  // script starts and the browser of -b.
+  const std::pair<const char*, std::size_t> kStarts[] = {{"E", 1}, {"L", 3}};
+  for (const auto& [format, programs] : kStarts) {
     SCOPED_TRACE(std::string("OUTPUT_FORMAT ") + format);
     std::string control = read_file(kInputs / "signals.ctl");
     control.replace(control.find("OUTPUT_FORMAT E"), 15, std::string("OUTPUT_FORMAT ") + format);
@@ -207,14 +211,22 @@ TEST(ProgramsTheRunStarts, GetTheFileSizeSignalAtItsDefault) {
         work.path(), {"signals.ctl", "-b"},
         {{"INST_PATH", inst.path().string()}, {"BROWSER", program.string()}, {"SIGNALS_RECORD", record.string()}});
     ASSERT_EQ(result.exit_code, 0) << result.err;
-    // The browser runs in the background: wait for its line.
+    // The browsers run in the background: wait for every program's line
+    // (each one whole: one short append).
+    const auto line_count = [&record] {
+      const std::string text = fs::exists(record) ? read_file(record) : std::string();
+      return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    };
     const auto deadline = std::chrono::steady_clock::now() + test_support::kHangLimit;
-    while (!fs::exists(record) || read_file(record).empty()) {
-      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no program was started";
+    while (line_count() < programs) {
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline)
+          << line_count() << " of " << programs << " programs started";
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     std::istringstream lines(read_file(record));
-    for (std::string line; std::getline(lines, line);) EXPECT_FALSE(ignores_file_size_signal(line)) << line;
+    std::size_t checked = 0;
+    for (std::string line; std::getline(lines, line); ++checked) EXPECT_FALSE(ignores_file_size_signal(line)) << line;
+    EXPECT_EQ(checked, programs);
   }
 }
 
