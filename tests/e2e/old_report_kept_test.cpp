@@ -26,10 +26,6 @@ namespace {
 
 const fs::path kControl = test_support::test_data_dir() / "control";
 
-bool ends_with(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 // Every file below `root` but the run's own log and messages, with its text.
 std::map<std::string, std::string> files_below(const fs::path& root) {
   std::map<std::string, std::string> files;
@@ -89,7 +85,7 @@ TEST_P(OldReportKept, WhenTheRunIsRefusedBeforeTheRating) {
   }
 
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_TRUE(ends_with(result.err, c.expected_end)) << result.err;
+  EXPECT_TRUE(result.err.ends_with(c.expected_end)) << result.err;
   EXPECT_EQ(read_file(work / "zelk.log").find("Reading curve files"), std::string::npos);
   EXPECT_EQ(files_below(work), before);
 }

@@ -29,10 +29,6 @@ namespace {
 
 const fs::path kControl = test_support::test_data_dir() / "control";
 
-bool ends_with(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 // ---- run files that cannot be opened ----------------------------------------
 
 enum class Obstacle {
@@ -161,7 +157,7 @@ TEST_P(FailedRunFileWrite, IsNamedAtTheEndAndTheExitCodeIsOne) {
   }
   const auto result = test_support::run_zelk_limited(work.path(), c.args, limits);
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_TRUE(ends_with(test_support::without_progress_dots(result.err), c.expected_end)) << result.err;
+  EXPECT_TRUE(test_support::without_progress_dots(result.err).ends_with(c.expected_end)) << result.err;
   // Everything else is written as the complete run wrote it, and the
   // warnings reached standard error all the same.
   EXPECT_EQ(test_support::without_progress_dots(result.err).find(test_support::without_progress_dots(whole.err)), 0u)
