@@ -109,6 +109,11 @@ class BackgroundRun {
   bool started() const { return pid_ > 0; }
   pid_t pid() const { return pid_; }
   std::string err() const { return read_file(io_ / "stderr"); }
+  // Waits for the run to end; its wait status.
+  int wait() {
+    if (!ended_ && ::waitpid(pid_, &status_, 0) == pid_) ended_ = true;
+    return status_;
+  }
   // True once the run has ended; its wait status in `status`.
   bool ended(int& status) {
     if (!ended_ && ::waitpid(pid_, &status_, WNOHANG) == pid_) ended_ = true;
@@ -144,19 +149,15 @@ TEST_P(SignalledRun, LeavesEveryFileWholeOrAbsentAndEndsByTheSignal) {
   prepare_large_case(work.path());
   BackgroundRun run(work.path(), {"signals.ctl"});
   ASSERT_TRUE(run.started());
-  // The moment: the first curve file has its first bytes.
-  const auto deadline = std::chrono::steady_clock::now() + test_support::kHangLimit;
+  // The moment: the first curve file has its first bytes. The run either
+  // gets there or ends; one that hangs meets ctest's limit of the test.
   int status = 0;
   while (!has_written_curve_file(work.path())) {
     ASSERT_FALSE(run.ended(status)) << "the run ended before it wrote a curve file: " << run.err();
-    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no curve file came";
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   ASSERT_EQ(::kill(run.pid(), signal_number), 0);
-  while (!run.ended(status)) {
-    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the run did not end";
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  status = run.wait();
   ASSERT_TRUE(WIFSIGNALED(status)) << "exit code " << WEXITSTATUS(status) << ": " << run.err();
   EXPECT_EQ(WTERMSIG(status), signal_number);
 
@@ -212,17 +213,13 @@ TEST(ProgramsTheRunStarts, GetTheFileSizeSignalAtItsDefault) {
         {{"INST_PATH", inst.path().string()}, {"BROWSER", program.string()}, {"SIGNALS_RECORD", record.string()}});
     ASSERT_EQ(result.exit_code, 0) << result.err;
     // The browsers run in the background: wait for every program's line
-    // (each one whole: one short append).
+    // (each one whole: one short append). A program that never comes
+    // leaves the test to ctest's limit of it.
     const auto line_count = [&record] {
       const std::string text = fs::exists(record) ? read_file(record) : std::string();
       return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
     };
-    const auto deadline = std::chrono::steady_clock::now() + test_support::kHangLimit;
-    while (line_count() < programs) {
-      ASSERT_LT(std::chrono::steady_clock::now(), deadline)
-          << line_count() << " of " << programs << " programs started";
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    while (line_count() < programs) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     std::istringstream lines(read_file(record));
     std::size_t checked = 0;
     for (std::string line; std::getline(lines, line); ++checked) EXPECT_FALSE(ignores_file_size_signal(line)) << line;
