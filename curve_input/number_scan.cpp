@@ -100,19 +100,10 @@ void note_if_cut(const char* start, const char* end, double value, CutNumbers* c
 // The slow paths of the scans below, kept out of line so that the fast
 // paths stay small: sscanf itself, and the count of cut tokens.
 
-[[gnu::noinline]] bool scanf_token_double(std::string_view token, double& value, CutNumbers* cut) {
-  const std::string c = c_text(token);
-  if (std::sscanf(c.c_str(), "%lE", &value) != 1) return false;
-  if (cut != nullptr) {
-    const char* start = skip_white_space(c.c_str(), c.c_str() + c.size());
-    note_if_cut(start, token_end(start), value, cut);
-  }
-  return true;
-}
-
-[[gnu::noinline]] bool scanf_leading_double(std::string_view text, double& value, CutNumbers* cut) {
+// One number by `format` ("%lE" or "%lf", which read alike).
+[[gnu::noinline]] bool scanf_one_double(std::string_view text, const char* format, double& value, CutNumbers* cut) {
   const std::string c = c_text(text);
-  if (std::sscanf(c.c_str(), "%lf", &value) != 1) return false;
+  if (std::sscanf(c.c_str(), format, &value) != 1) return false;
   if (cut != nullptr) {
     const char* start = skip_white_space(c.c_str(), c.c_str() + c.size());
     note_if_cut(start, token_end(start), value, cut);
@@ -149,14 +140,14 @@ bool scan_token_double(std::string_view token, double& value, CutNumbers* cut) {
   const char* p = token.data();
   const char* end = p + token.size();
   if (fast_double(p, end, value)) return true;
-  return scanf_token_double(token, value, cut);
+  return scanf_one_double(token, "%lE", value, cut);
 }
 
 bool scan_leading_double(std::string_view text, double& value, CutNumbers* cut) {
   const char* end = text.data() + text.size();
   const char* p = skip_white_space(text.data(), end);
   if (fast_double(p, end, value)) return true;
-  return scanf_leading_double(text, value, cut);
+  return scanf_one_double(text, "%lf", value, cut);
 }
 
 int scan_two_doubles(std::string_view text, double& x, double& y, CutNumbers* cut) {

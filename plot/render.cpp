@@ -27,7 +27,10 @@ void render_all_images(GlobalState& state) {
     progress_dot();
     tally += render_signal_images(context, colors, record, record.signals[s], static_cast<int>(s), place);
   });
-  if (tally.not_written > 0) {
-    print_message(strprintf("Warning: %d of %d images were not written\n", tally.not_written, tally.meant));
-  }
+  warn_images_not_written(tally.not_written, tally.meant);
+}
+
+void warn_images_not_written(int not_written, int meant) {
+  if (not_written == 0) return;
+  print_message(strprintf("Warning: %d of %d images were not written\n", not_written, meant));
 }

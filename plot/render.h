@@ -10,3 +10,8 @@
 // phase closes with "Warning: N of M images were not written". One '.' per
 // signal goes to standard error.
 void render_all_images(GlobalState& state);
+
+// The close of an image phase in which images were not made (by the
+// renderer or a post-processor): "Warning: N of M images were not written";
+// nothing when every image was made.
+void warn_images_not_written(int not_written, int meant);

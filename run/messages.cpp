@@ -36,12 +36,16 @@ void report_unrecorded(const char* what, const char* name, int error) {
   std::fprintf(stderr, "Error: %s of this run could not be written to %s (%s)\n", what, name, std::strerror(error));
 }
 
+bool run_file_missed_write() {
+  return global_state != nullptr && (global_state->message_file_error != 0 || global_state->log_file_error != 0);
+}
+
 // True when a run file missed a write (each is named on standard error).
 bool report_unrecorded_run_files() {
   if (global_state == nullptr) return false;
   report_unrecorded("Warnings", "zelk.msg", global_state->message_file_error);
   report_unrecorded("Progress", "zelk.log", global_state->log_file_error);
-  return global_state->message_file_error != 0 || global_state->log_file_error != 0;
+  return run_file_missed_write();
 }
 
 }  // namespace
@@ -61,7 +65,7 @@ void fatal_error(const std::string& message) {
 
 void fatal_error_bare(const std::string& text) {
   std::fputs(text.c_str(), stderr);
-  if (global_state != nullptr && (global_state->message_file_error != 0 || global_state->log_file_error != 0)) {
+  if (run_file_missed_write()) {
     std::fputc('\n', stderr);
     report_unrecorded_run_files();
   }

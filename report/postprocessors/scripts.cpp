@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "plot/render.h"
 #include "run/ending_signals.h"
 #include "run/messages.h"
 #include "run/output_names.h"
@@ -265,7 +266,5 @@ void warn_about_missing_images(const std::vector<std::string>& images) {
     print_message(strprintf("Warning: the post-processor made no image %s\n", image.c_str()));
     ++missing;
   }
-  if (missing > 0) {
-    print_message(strprintf("Warning: %d of %zu images were not written\n", missing, images.size()));
-  }
+  warn_images_not_written(missing, static_cast<int>(images.size()));
 }
