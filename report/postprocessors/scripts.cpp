@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 
 #include "plot/render.h"
 #include "run/ending_signals.h"
@@ -36,21 +38,44 @@ std::string ghostscript_command() {
 // The PNG page `page` that Ghostscript wrote.
 std::string page_image_path(int page) { return path_in(kImagesDirectory, strprintf("curve_%d.png", page)); }
 
-// Whether `path` is a regular file that begins with the PNG signature: a
-// post-processor that ran out of disk space leaves empty files, and one that
+// Whether `bytes` are a whole PNG: the signature, then chunks (length, type,
+// data, checksum) up to an IEND chunk that ends them.
+bool is_whole_png(std::string_view bytes) {
+  static constexpr std::string_view kSignature{"\x89PNG\r\n\x1a\n", 8};
+  constexpr std::size_t kChunkFrame = 12;  // length, type and checksum
+  if (!bytes.starts_with(kSignature)) return false;
+  std::size_t at = kSignature.size();
+  while (bytes.size() - at >= kChunkFrame) {
+    std::uint32_t length = 0;
+    for (std::size_t k = 0; k < 4; ++k) length = (length << 8) | static_cast<unsigned char>(bytes[at + k]);
+    if (length > bytes.size() - at - kChunkFrame) return false;
+    const std::string_view type = bytes.substr(at + 4, 4);
+    at += kChunkFrame + length;
+    if (type == "IEND") return at == bytes.size();
+  }
+  return false;
+}
+
+// Whether `path` is a regular file that holds a whole PNG: a post-processor
+// that ran out of disk space leaves files empty or cut short, and one that
 // failed may leave text where a picture should be. A FIFO at the name is
 // opened without waiting and is no image.
 bool is_png_file(const std::string& path) {
-  static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat status {};
-  unsigned char head[sizeof kSignature] = {};
-  const bool png = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
-                   ::read(fd, head, sizeof head) == static_cast<ssize_t>(sizeof head) &&
-                   std::memcmp(head, kSignature, sizeof head) == 0;
+  bool whole = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+  std::string bytes;
+  char buffer[65536];
+  for (ssize_t got = 0; whole && (got = ::read(fd, buffer, sizeof buffer)) != 0;) {
+    if (got < 0) {
+      whole = false;
+    } else {
+      bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+  }
   ::close(fd);
-  return png;
+  return whole && is_whole_png(bytes);
 }
 
 bool is_unreserved(unsigned char c) {

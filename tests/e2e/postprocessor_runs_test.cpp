@@ -471,6 +471,37 @@ TEST(PostprocessorRuns, EmptyOrNonPngImagesAreNamedAndCounted) {
   EXPECT_NE(test_support::without_progress_dots(result.err).find(warnings), std::string::npos) << result.err;
 }
 
+// An image that is no whole PNG is not made either: one that Pamview did not
+// finish (a disk that filled up while it was written), cut anywhere from
+// just after its signature to its last byte, and one with more than a
+// picture in it.
+TEST(PostprocessorRuns, ImagesThatAreNoWholePngAreNamedAndCounted) {
+  const struct {
+    const char* what;
+    const char* options;
+  } cases[] = {
+      {"the signature alone", " -cut images/big_lc1_sig1_exp.png 8"},
+      {"cut inside the header chunk", " -cut images/big_lc1_sig1_exp.png 20"},
+      {"cut inside the image data", " -cut images/big_lc1_sig1_exp.png 100"},
+      {"no end chunk", " -cut images/big_lc1_sig1_exp.png -12"},
+      {"the end chunk's checksum cut", " -cut images/big_lc1_sig1_exp.png -1"},
+      {"text after the end chunk", " -trail images/big_lc1_sig1_exp.png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Installation inst(kCurveColors + config_line(kPamview, c.options));
+    TempDir work;
+    prepare_run(work.path(), "signals.ctl", "pamview");
+    const auto result = run(work.path(), inst);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    const std::string warnings =
+        "Warning: the post-processor made no image images/big_lc1_sig1_exp.png\n"
+        "Warning: 1 of 8 images were not written\n";
+    EXPECT_EQ(read_file(work / "zelk.msg"), warnings);
+    EXPECT_NE(test_support::without_progress_dots(result.err).find(warnings), std::string::npos) << result.err;
+  }
+}
+
 // Pamview's settings file: one that the user saves while Pamview runs stays
 // in the working directory, is not moved into pamview/ (which the next run
 // removes), and the next run leaves it where it is and uses it.

@@ -10,14 +10,19 @@
 //
 //   fake_postprocessor hypergraph [-nops] -p <file.mvw> <out.ps>
 //   fake_postprocessor lspost c=<file.cfile>
-//   fake_postprocessor pamview [-empty <image>] [-text <image>] [-own-settings] -cmdf <file.cmdf>
+//   fake_postprocessor pamview [-empty <image>] [-text <image>] [-cut <image> <bytes>] [-trail <image>]
+//                              [-own-settings] -cmdf <file.cmdf>
 //
 // Pamview's options play what goes wrong around it: -empty leaves that
 // image with 0 bytes (a full disk), -text writes a line of text in its
-// place, and -own-settings saves the user's own "PV.custom" over the one
-// the run made, as an editor does (a new file renamed over the name).
+// place, -cut keeps only the first <bytes> of the picture (counted from its
+// end when negative: a disk that filled up while it was written), -trail
+// writes a line of text after the whole picture, and -own-settings saves
+// the user's own "PV.custom" over the one the run made, as an editor does (a
+// new file renamed over the name).
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -141,7 +146,7 @@ void chunk(std::string& out, const char* type, const std::string& data) {
 }
 
 // A white RGB picture with a frame and a diagonal, as a plot would look.
-void write_png(const fs::path& path, int width, int height) {
+std::string png_picture(int width, int height) {
   std::string raw;
   for (int y = 0; y < height; ++y) {
     raw += '\0';
@@ -162,7 +167,11 @@ void write_png(const fs::path& path, int width, int height) {
   chunk(png, "IHDR", ihdr);
   chunk(png, "IDAT", packed);
   chunk(png, "IEND", "");
-  std::ofstream(path, std::ios::binary) << png;
+  return png;
+}
+
+void write_png(const fs::path& path, int width, int height) {
+  std::ofstream(path, std::ios::binary) << png_picture(width, height);
 }
 
 void write_postscript(const fs::path& path, int pages) {
@@ -257,6 +266,9 @@ void read_window(const std::string& line, int& width, int& height) {
 struct PamviewMishaps {
   std::string empty_image;
   std::string text_image;
+  std::string cut_image;
+  long cut_bytes = 0;
+  std::string trail_image;
   bool own_settings = false;
 };
 
@@ -268,6 +280,13 @@ void write_picture(const fs::path& image, int width, int height, const PamviewMi
     std::ofstream(image, std::ios::binary);
   } else if (image == mishaps.text_image) {
     std::ofstream(image, std::ios::binary) << "Pamview: no licence for PNG output\n";
+  } else if (image == mishaps.cut_image) {
+    const std::string png = png_picture(width, height);
+    const long size = static_cast<long>(png.size());
+    const long kept = mishaps.cut_bytes < 0 ? size + mishaps.cut_bytes : mishaps.cut_bytes;
+    std::ofstream(image, std::ios::binary) << png.substr(0, static_cast<std::size_t>(std::clamp(kept, 0L, size)));
+  } else if (image == mishaps.trail_image) {
+    std::ofstream(image, std::ios::binary) << png_picture(width, height) << "Pamview: page 2\n";
   } else {
     write_png(image, width, height);
   }
@@ -331,6 +350,11 @@ int main(int argc, char** argv) {
         mishaps.empty_image = args[++k];
       } else if (args[k] == "-text") {
         mishaps.text_image = args[++k];
+      } else if (args[k] == "-cut" && k + 2 < args.size()) {
+        mishaps.cut_image = args[++k];
+        mishaps.cut_bytes = std::stol(args[++k]);
+      } else if (args[k] == "-trail") {
+        mishaps.trail_image = args[++k];
       } else if (args[k] == "-own-settings") {
         mishaps.own_settings = true;
       } else {
