@@ -6,6 +6,13 @@
 
 namespace {
 
+// Mesa's software renderer keeps every command of an image until it is
+// flushed, some 350 bytes a curve point: curves of 30,000 points took 65 MiB
+// more than the renderer's need (kRendererNeed, plot/gl_context.cpp).
+// Flushed after every curve and every kPointsPerFlush points of one, the
+// renderer stays within that need whatever the curves.
+constexpr std::size_t kPointsPerFlush = 4096;
+
 void set_color(const Rgba& color) { glColor4fv(color.data()); }
 
 // A curve coordinate for GL: far-off values (and non-finite ones) are held a
@@ -66,19 +73,32 @@ void draw_curves(const Chart& chart, const ColorConfig& colors, int image_width,
     const std::vector<CurvePoint>& points = entry.curve->points;
     if (points.empty()) continue;
     set_color(entry_color(colors, entry.color));
-    if (points.size() == 1) {
+    const GLenum mode = points.size() == 1 ? GL_POINTS : GL_LINE_STRIP;
+    if (mode == GL_POINTS) {
       glPointSize(static_cast<float>(chart.point_size));
-      glBegin(GL_POINTS);
     } else {
       glLineWidth(entry.line_width);
-      glBegin(GL_LINE_STRIP);
     }
+    glBegin(mode);
+    std::size_t in_strip = 0;
     for (const CurvePoint& p : points) {
       const double x = (entry.x_shift + p.x + x_axis.offset) * x_axis.scale + x0;
       const double y = (p.y + y_axis.offset) * y_axis.scale + y0;
-      glVertex2f(image_coordinate(x), image_coordinate(y));
+      const float vx = image_coordinate(x);
+      const float vy = image_coordinate(y);
+      glVertex2f(vx, vy);
+      if (++in_strip == kPointsPerFlush) {
+        // The strip goes on from this point after the flush: the same
+        // segments, the same pixels.
+        glEnd();
+        glFlush();
+        glBegin(mode);
+        glVertex2f(vx, vy);
+        in_strip = 1;
+      }
     }
     glEnd();
+    glFlush();
   }
   glDisable(GL_SCISSOR_TEST);
 }
