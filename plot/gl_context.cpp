@@ -1,37 +1,36 @@
 #include "plot/gl_context.h"
 
 #include <GL/gl.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <utility>
 
-#include "plot/address_space.h"
+#include "plot/memory_room.h"
+#include "plot/renderer_need.h"
 #include "run/messages.h"
 
 namespace {
 
-// The address space that the image phase takes beyond what the run holds
-// before it. Measured as the growth of VmSize (/proc/self/status) from just
-// before the context is made to after the images of a signal, with
-// LP_NUM_THREADS=0 and MESA_SHADER_CACHE_DISABLE=true as set below (Mesa
-// 22.3, llvmpipe, x86-64): 2.5 MiB for the context, 29 MiB more for the
-// first large image, 41 MiB in all once the small image has its own context;
-// later images add nothing. Mesa does not check every allocation: with less
-// room it crashes (SIGSEGV under ulimit -v 220000) or ends the run for want
-// of memory. 64 MiB leaves a margin for other processors and Mesa builds.
-// (A shader cache that the user turns on takes some 140 MiB more while the
-// context is made.)
-constexpr std::uint64_t kRendererAddressSpace = std::uint64_t{64} << 20;
 constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
 
 // Why no image can be drawn, for the warnings of the images not written.
 constexpr const char* kNoContext = "no off-screen GL context (OSMesaCreateContextExt failed)";
 constexpr const char* kNoBuffer = "the image buffer could not be made";
 constexpr const char* kNotBound = "the image buffer could not be bound (OSMesaMakeCurrent failed)";
+
+// Why the renderer is not started: what it needs, and with what the user
+// set that it needs more.
+std::string too_little_memory(std::uint64_t need, int threads, bool shader_cache) {
+  std::string with;
+  if (threads > 0) with += strprintf(" with LP_NUM_THREADS=%d", threads);
+  if (shader_cache) with += threads > 0 ? " and the shader cache" : " with the shader cache";
+  return strprintf("too little memory for the renderer under the limits of ulimit -v and ulimit -d (%llu MiB needed%s)",
+                   static_cast<unsigned long long>((need + kMiB - 1) / kMiB), with.c_str());
+}
 
 // The renderer's limit for a size, or `requested` when it gives none.
 int limited(int requested, GLint maximum, const char* what) {
@@ -65,10 +64,15 @@ GlContext::GlContext() {
   // Mesa would keep a shader cache in the user's home: a run writes only
   // into its working directory.
   setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
-  if (const std::optional<std::uint64_t> left = address_space_left(); left && *left < kRendererAddressSpace) {
-    failure_ = strprintf("too little address space for the renderer (%llu MiB left under the limit, %llu MiB needed)",
-                         static_cast<unsigned long long>(*left / kMiB),
-                         static_cast<unsigned long long>(kRendererAddressSpace / kMiB));
+  const int threads = renderer_threads(std::getenv("LP_NUM_THREADS"), processors_available());
+  const bool shader_cache = shader_cache_on(std::getenv("MESA_SHADER_CACHE_DISABLE"));
+  // A thread's own malloc arena reserves 64 MiB of address space, whether a
+  // limit leaves room for it or not: where only some fitted, the renderer
+  // failed at limits far above its need. Sharing the program's arena, a
+  // thread of the renderer needs its stack.
+  mallopt(M_ARENA_MAX, 1);
+  if (const std::uint64_t need = renderer_need(threads, shader_cache, default_thread_space()); !memory_room_for(need)) {
+    failure_ = too_little_memory(need, threads, shader_cache);
     return;
   }
   spare_ = OSMesaCreateContextExt(OSMESA_RGBA, 16, 0, 0, nullptr);

@@ -12,8 +12,9 @@ class GlContext {
   // Creates the context (RGBA, 16 depth bits), which draws on the calling
   // thread: LP_NUM_THREADS is set to 0 for the process, and
   // MESA_SHADER_CACHE_DISABLE to true, unless the user set them. Stays
-  // invalid where the address-space limit leaves the renderer too little
-  // room, and when the context cannot be made (printing
+  // invalid where the memory limits (ulimit -v, ulimit -d) leave the
+  // renderer less than it needs with the threads LP_NUM_THREADS gives it
+  // (renderer_need), and when the context cannot be made (printing
   // "OSMesaCreateContextExt failed!\n").
   GlContext();
   ~GlContext();

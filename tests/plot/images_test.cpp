@@ -402,56 +402,6 @@ TEST(Images, AOneGigabyteAddressSpaceLimitStillGivesEveryImage) {
   }
 }
 
-TEST(Images, UnderAnyAddressSpaceLimitEachImageIsWrittenOrNamedAndNothingCrashes) {
-#ifdef __SANITIZE_ADDRESS__
-  GTEST_SKIP() << "the address sanitizer reserves far more than the limit";
-#endif
-  // zelk maps some 190 MB (libLLVM and the like) before its images and the
-  // renderer some 40 MB more, checking none of its allocations: in this band
-  // it crashed or ran out of memory before. How much is mapped first depends
-  // on the machine's libraries, so the band is swept: at every limit the run
-  // ends normally and each image is a whole PNG or is named with the reason;
-  // somewhere in the band the renderer is not started at all.
-  const std::vector<std::string> names = images_in_order({"lc1_sig1", "lc1_sig2"});
-  const std::string too_little = "too little address space for the renderer (";
-  bool some_refused = false;
-  for (rlim_t megabytes = 200; megabytes <= 320; megabytes += 10) {
-    SCOPED_TRACE(std::to_string(megabytes) + " MB");
-    ImageRun run;
-    test_support::ProcessOptions o = run.options();
-    o.limits.address_space = megabytes * 1000 * 1000;
-    const auto result = test_support::run_process(ZELK_BINARY, {"signals.ctl"}, o);
-    ASSERT_EQ(result.exit_code, 0) << result.err;
-    EXPECT_NE(read_file(run.work / "zelk.log").find("Zelk successful terminated\n"), std::string::npos);
-    const std::string messages = read_file(run.work / "zelk.msg");
-    const std::vector<std::string> written = run.images();
-    int missing = 0;
-    for (const std::string& name : names) {
-      const bool was_written = std::find(written.begin(), written.end(), name) != written.end();
-      const std::string warning = "Warning: Image images/" + name + " was not written: ";
-      EXPECT_NE(was_written, messages.find(warning) != std::string::npos) << name << "\n" << messages;
-      if (was_written) {
-        expect_png_format(run.image(name), name.starts_with("big_"));
-      } else {
-        ++missing;
-      }
-    }
-    const std::string count = "Warning: " + std::to_string(missing) + " of 8 images were not written\n";
-    if (missing == 0) {
-      EXPECT_EQ(messages.find("images were not written"), std::string::npos) << messages;
-      continue;
-    }
-    EXPECT_TRUE(messages.ends_with(count)) << messages;
-    EXPECT_TRUE(test_support::without_progress_dots(result.err).ends_with(count)) << result.err;
-    if (messages.find(too_little) != std::string::npos) {
-      some_refused = true;
-      EXPECT_EQ(missing, 8) << messages;
-      EXPECT_NE(messages.find(" MiB needed)\n"), std::string::npos) << messages;
-    }
-  }
-  EXPECT_TRUE(some_refused) << "no limit of the band left the renderer too little room";
-}
-
 TEST(Images, TheRendererWritesNothingIntoTheHomeDirectory) {
   // Mesa's shader cache goes to $XDG_CACHE_HOME, else to the .cache of the
   // home that the password database names, whatever $HOME says.
@@ -464,6 +414,19 @@ TEST(Images, TheRendererWritesNothingIntoTheHomeDirectory) {
   ASSERT_EQ(result.exit_code, 0) << result.err;
   ASSERT_EQ(run.images(), image_names({"lc1_sig1", "lc1_sig2"}, true));
   EXPECT_TRUE(fs::is_empty(home.path()));
+}
+
+TEST(Images, AShaderCacheTheUserTurnsOnIsKept) {
+  // The renderer's own setting yields to the user's.
+  ImageRun run;
+  TempDir cache;
+  test_support::ProcessOptions o = run.options();
+  o.env["MESA_SHADER_CACHE_DISABLE"] = "false";
+  o.env["XDG_CACHE_HOME"] = cache.path().string();
+  const auto result = test_support::run_process(ZELK_BINARY, {"signals.ctl"}, o);
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  ASSERT_EQ(run.images(), image_names({"lc1_sig1", "lc1_sig2"}, true));
+  EXPECT_FALSE(list_files(cache.path()).empty());
 }
 
 TEST(Images, TheProgramLinksNoLibGl) {

@@ -19,7 +19,7 @@ namespace {
 constexpr uid_t kUnprivilegedId = 65534;
 
 bool needs_fork(const ProcessLimits& limits) {
-  return limits.address_space || limits.file_size || limits.ignore_file_size_signal ||
+  return limits.address_space || limits.data_segment || limits.file_size || limits.ignore_file_size_signal ||
          (limits.unprivileged && running_as_root());
 }
 
@@ -32,6 +32,7 @@ bool needs_fork(const ProcessLimits& limits) {
     if (::setrlimit(resource, &bounds) != 0) ::_exit(127);
   };
   if (limits.address_space) limit(RLIMIT_AS, *limits.address_space);
+  if (limits.data_segment) limit(RLIMIT_DATA, *limits.data_segment);
   if (limits.file_size) limit(RLIMIT_FSIZE, *limits.file_size);
   ::signal(SIGXFSZ, limits.ignore_file_size_signal ? SIG_IGN : SIG_DFL);
   const int in_fd = ::open(in, O_RDONLY);

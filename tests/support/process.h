@@ -23,6 +23,7 @@ struct ProcessResult {
 // What the program may use, as a user's shell would limit it (ulimit).
 struct ProcessLimits {
   std::optional<rlim_t> address_space;  // bytes, RLIMIT_AS (ulimit -v)
+  std::optional<rlim_t> data_segment;   // bytes, RLIMIT_DATA (ulimit -d)
   std::optional<rlim_t> file_size;      // bytes, RLIMIT_FSIZE (ulimit -f)
   // SIGXFSZ ignored, so that a write past the file-size limit fails with
   // EFBIG as on a full disk instead of ending the program.
