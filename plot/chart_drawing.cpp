@@ -7,11 +7,13 @@
 namespace {
 
 // Mesa's software renderer keeps every command of an image until it is
-// flushed, some 350 bytes a curve point: curves of 30,000 points took 65 MiB
-// more than the renderer's need (kRendererNeed, plot/gl_context.cpp).
-// Flushed after every curve and every kPointsPerFlush points of one, the
-// renderer stays within that need whatever the curves.
-constexpr std::size_t kPointsPerFlush = 4096;
+// flushed: the images of curves of 30,000 points took 68 MiB more than
+// those of short ones. Flushed after every curve and every kPointsPerFlush
+// points of one, the renderer stays within the need measured for it
+// (kRendererNeed, plot/renderer_need.cpp) whatever the curves; a zigzag of
+// 10,000 points from the bottom of the plot to its top, at every point,
+// took 0.5 MiB less with 1024 points a part than with 4096.
+constexpr std::size_t kPointsPerFlush = 1024;
 
 void set_color(const Rgba& color) { glColor4fv(color.data()); }
 
