@@ -13,8 +13,8 @@ class GlContext {
   // thread: LP_NUM_THREADS is set to 0 for the process, and
   // MESA_SHADER_CACHE_DISABLE to true, unless the user set them. Stays
   // invalid where the memory limits (ulimit -v, ulimit -d) leave the
-  // renderer less than it needs with the threads LP_NUM_THREADS gives it
-  // (renderer_need), and when the context cannot be made (printing
+  // renderer less than it needs with the threads and the shader cache the
+  // user chose (renderer_need), and when the context cannot be made (printing
   // "OSMesaCreateContextExt failed!\n").
   GlContext();
   ~GlContext();

@@ -30,15 +30,15 @@ constexpr std::uint64_t kRendererNeed = 41 * kMiB;
 
 // Each unit of LP_NUM_THREADS starts two threads, a rasterizer and a
 // compute worker. The same sweeps with LP_NUM_THREADS=2 needed 32.1 MiB
-// more: per thread its stack and guard (8 MiB + 4 KiB) and 4 KiB besides.
-// 64 KiB is counted for that.
+// more: per thread its stack and guard (8 MiB + 4 KiB) and some 16 KiB
+// besides. 64 KiB is counted for that.
 constexpr int kThreadsPerUnit = 2;
 constexpr std::uint64_t kThreadExtra = 64 * kKiB;
 
 // A shader cache that the user turns on: the same sweeps, each run with a
-// cache of its own that starts empty, needed 13 to 23 MiB more (signals.ctl
-// most, under ulimit -d), as much as the cache's threads hold at the time
-// of the peak. 28 MiB is counted.
+// cache of its own that starts empty, needed 14 to 24 MiB more, varying
+// with what the cache's threads hold at the time of the peak. 28 MiB is
+// counted.
 constexpr std::uint64_t kShaderCacheNeed = 28 * kMiB;
 
 // llvmpipe's most threads.

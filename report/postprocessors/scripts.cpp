@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "plot/render.h"
@@ -56,6 +56,21 @@ bool is_whole_png(std::string_view bytes) {
   return false;
 }
 
+// The content of the regular file open at `fd`; nothing when it is no
+// regular file or cannot be read.
+std::optional<std::string> regular_file_content(int fd) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  std::string content;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got == 0) return content;
+    if (got < 0) return std::nullopt;
+    content.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
 // Whether `path` is a regular file that holds a whole PNG: a post-processor
 // that ran out of disk space leaves files empty or cut short, and one that
 // failed may leave text where a picture should be. A FIFO at the name is
@@ -63,19 +78,9 @@ bool is_whole_png(std::string_view bytes) {
 bool is_png_file(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
-  struct stat status {};
-  bool whole = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-  std::string bytes;
-  char buffer[65536];
-  for (ssize_t got = 0; whole && (got = ::read(fd, buffer, sizeof buffer)) != 0;) {
-    if (got < 0) {
-      whole = false;
-    } else {
-      bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-  }
+  const std::optional<std::string> content = regular_file_content(fd);
   ::close(fd);
-  return whole && is_whole_png(bytes);
+  return content && is_whole_png(*content);
 }
 
 bool is_unreserved(unsigned char c) {
