@@ -184,12 +184,12 @@ TEST(MemoryLimits, UnderAnAddressSpaceLimitTheUsersThreadsAreCounted) {
 }
 
 TEST(MemoryLimits, UnderADataLimitEachImageIsTheUnlimitedRunsOrNoneIs) {
-  if (kSanitized) GTEST_SKIP() << "the address sanitizer maps its own memory under the limit";
+  if (kSanitized) GTEST_SKIP() << "the address sanitizer's shadow memory counts against the limit";
   LimitSweep(signal_run(), &ProcessLimits::data_segment, "").sweep();
 }
 
 TEST(MemoryLimits, UnderADataLimitTheUsersThreadsAreCounted) {
-  if (kSanitized) GTEST_SKIP() << "the address sanitizer maps its own memory under the limit";
+  if (kSanitized) GTEST_SKIP() << "the address sanitizer's shadow memory counts against the limit";
   LimitSweep(signal_run(), &ProcessLimits::data_segment, "2").sweep();
 }
 
