@@ -14,18 +14,18 @@ constexpr std::uint64_t kKiB = 1024;
 constexpr std::uint64_t kMiB = 1024 * kKiB;
 
 // The image phase without renderer threads (LP_NUM_THREADS=0, as
-// plot/gl_context.cpp sets it): the smallest room above what the run held
-// when the phase began in which every image came out byte-identical to an
-// unlimited run's, found by sweeping ulimit -v and ulimit -d in 128 KiB
-// steps with real runs (Mesa 22.3 llvmpipe, LLVM 15, x86-64). It was 35.6 to
-// 38.7 MiB over the runs of tests/data/e2e_runs, tests/data/plot/noise,
-// examples/sled and noise curves of 30,000 and 100,000 points, the same
-// under both limits and within 0.2 MiB of the growth of VmSize and VmData
-// (/proc/self/status) from the start of the phase to its peak. The curves
-// are drawn in flushed parts (plot/chart_drawing.cpp), so longer ones take
-// no more. Just below it the renderer crashed, ended the run for want of
-// memory or wrote images with parts missing. 41 MiB leaves 2.3 MiB, the
-// spread between those runs, for other builds.
+// plot/gl_context.cpp sets it): the smallest room above what the run held when
+// the phase began in which every image came out byte-identical to an unlimited
+// run's, found by sweeping ulimit -v and ulimit -d in 128 KiB steps with real
+// runs (Mesa 22.3 llvmpipe, LLVM 15, x86-64). It was 35.6 to 38.7 MiB over the
+// runs of tests/data/e2e_runs, tests/data/plot/noise, examples/sled, noise
+// curves of 30,000 and 100,000 points and a zigzag of 10,000, the same under
+// both limits within 0.3 MiB and within 0.2 MiB of the growth of VmSize and
+// VmData (/proc/self/status) from the start of the phase to its peak. The
+// curves are drawn in flushed parts (plot/chart_drawing.cpp), so longer ones
+// take no more. Just below it the renderer crashed, ended the run for want of
+// memory or wrote images with parts missing. 41 MiB leaves 2.3 MiB (6 %) above
+// the largest for other runs and builds.
 constexpr std::uint64_t kRendererNeed = 41 * kMiB;
 
 // Each unit of LP_NUM_THREADS starts two threads, a rasterizer and a
