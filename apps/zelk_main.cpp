@@ -1,7 +1,5 @@
 #include "apps/zelk_main.h"
 
-#include <spawn.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "process/ending_signals.h"
+#include "process/out_of_memory.h"
+#include "process/record_files.h"
+#include "process/started_programs.h"
 #include "rating/corridor_files.h"
 #include "rating/corridor_rating.h"
 #include "rating/cross_correlation.h"
@@ -22,9 +24,6 @@
 #include "report/run_inputs.h"
 #include "run/config.h"
 #include "run/control_file.h"
-#include "run/ending_signals.h"
-#include "run/log_file.h"
-#include "run/memory.h"
 #include "run/messages.h"
 #include "run/model.h"
 #include "run/output_names.h"
@@ -34,8 +33,6 @@
 #include "run/units.h"
 #include "run/version.h"
 #include "run/weights.h"
-
-extern char** environ;
 
 namespace {
 
@@ -139,11 +136,7 @@ void start_browser(const std::string& browser, const std::string& page) {
   std::error_code error;
   const std::filesystem::path cwd = std::filesystem::current_path(error);
   if (error) return;
-  std::string page_path = cwd.string() + "/" + html_file_path(page);
-  std::vector<char*> argv{const_cast<char*>(browser.c_str()), page_path.data(), nullptr};
-  pid_t pid = 0;
-  const ChildSignalDefaults signal_defaults;
-  posix_spawnp(&pid, browser.c_str(), nullptr, signal_defaults.get(), argv.data(), environ);
+  start_program({browser, cwd.string() + "/" + html_file_path(page)});
 }
 
 // The directory entry that `path` names: links in its directories
@@ -155,7 +148,7 @@ std::filesystem::path directory_entry(const std::filesystem::path& path) {
 }
 
 // A link or a further hard link at a run file's name is replaced, not
-// emptied (run/log_file.h). The control file is lost either way when it is
+// truncated (process/record_files.h). The control file is lost either way when it is
 // the run file's only name, and out of reach when it is given by the run
 // file's name itself.
 void refuse_control_file_as_run_file(const char* control_file) {
@@ -225,7 +218,7 @@ int zelk_main(int argc, char** argv) {
   global_state = &state;
   install_out_of_memory_handler();
   install_ending_signal_handlers();
-  // The log and the message file are emptied at start-up: a control file
+  // The log and the message file are truncated at start-up: a control file
   // under one of their names would be lost before it is read.
   if (argc >= 2) refuse_control_file_as_run_file(argv[1]);
   // One run per working directory: a second one stops before it touches

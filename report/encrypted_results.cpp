@@ -5,7 +5,7 @@
 #include "report/output_file.h"
 #include "run/messages.h"
 #include "run/model.h"
-#include "run/output_files.h"
+#include "process/output_files.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ void write_encrypted_results(const std::string& text) {
 
   // The run's own file: a link at the name is replaced, and a failed write
   // leaves nothing.
-  const OpenOutput output = open_output_file(kEncryptedResultsName, FinalLink::kReplace);
+  const OpenOutput output = open_output_file(kEncryptedResultsName, LinkAtName::kReplaced);
   if (output.file == nullptr) fatal_file_error("Error: Can't write the encrypted results file ", kEncryptedResultsName);
   bool written = write_encrypted_header(output.file, *key);
   written = write_password_block(output.file, *key, global_state->parameter_password.value_or("")) && written;

@@ -4,13 +4,18 @@
 
 #include "run/messages.h"
 
-void report_create_failure(CreateFailure failure, const std::string& path) {
-  if (failure == CreateFailure::kFileCantBeCreated) {
-    fatal_error_bare(strprintf("Error: File %s can't be created", path.c_str()));
+void report_create_failure(OutputKind kind, const std::string& path) {
+  switch (kind) {
+    case OutputKind::kOtherPage:
+    case OutputKind::kPamviewSettings:
+      fatal_error_bare(strprintf("Error: File %s can't be created", path.c_str()));
+    case OutputKind::kResultsFile:
+      fatal_file_error("Error: Can't write the results file ", path);
+    case OutputKind::kReportFile:
+    case OutputKind::kMainPage:
+      break;
   }
-  fatal_file_error(failure == CreateFailure::kCantWriteResultsFile ? "Error: Can't write the results file "
-                                                                   : "Error: Can't create file ",
-                   path);
+  fatal_file_error("Error: Can't create file ", path);
 }
 
 void fatal_file_error(const char* what, const std::string& path) {
@@ -18,12 +23,11 @@ void fatal_file_error(const char* what, const std::string& path) {
   fatal_error(what + path);
 }
 
-OutputFile::OutputFile(std::string path, CreateFailure failure, FinalLink link)
-    : path_(std::move(path)), failure_(failure) {
+OutputFile::OutputFile(std::string path, OutputKind kind, LinkAtName link) : path_(std::move(path)), kind_(kind) {
   const OpenOutput output = open_output_file(path_, link);
   file_ = output.file;
   output_id_ = output.id;
-  if (file_ == nullptr) report_create_failure(failure_, path_);
+  if (file_ == nullptr) report_create_failure(kind_, path_);
 }
 
 OutputFile::~OutputFile() { discard(); }
@@ -45,7 +49,7 @@ void OutputFile::close() {
   if (file_ == nullptr) return;
   file_ = nullptr;
   // A failed close has removed the file.
-  if (!close_output_file(output_id_)) report_create_failure(failure_, path_);
+  if (!close_output_file(output_id_)) report_create_failure(kind_, path_);
 }
 
 void OutputFile::discard() {
@@ -57,7 +61,7 @@ void OutputFile::discard() {
 
 void OutputFile::fail() {
   discard();
-  report_create_failure(failure_, path_);
+  report_create_failure(kind_, path_);
 }
 
 void OutputFile::fail_with(const std::string& message) {

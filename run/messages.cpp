@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "run/model.h"
-#include "run/output_files.h"
+#include "process/output_files.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // Message and newline on standard error, then "In file %s" while an input
 // file is current (and the lines of close_run_files for a run file that
 // missed a write); removes every output file still open
-// (run/output_files.h) and ends the process with exit code 1.
+// (process/output_files.h) and ends the process with exit code 1.
 [[noreturn]] void fatal_error(const std::string& message);
 // The text alone on standard error (no line end, no "In file"); ends the
 // process with exit code 1 like fatal_error.

@@ -8,7 +8,7 @@
 #include "report/html/pages.h"
 #include "run/messages.h"
 #include "run/model.h"
-#include "run/output_files.h"
+#include "process/output_files.h"
 #include "run/output_names.h"
 #include "run/rated_records.h"
 #include "run/text.h"
@@ -122,6 +122,6 @@ void write_all_pages() {
   // removed it.
   if (std::fwrite(print_page.data(), 1, print_page.size(), output.file) != print_page.size() ||
       !close_output_file(output.id)) {
-    report_create_failure(CreateFailure::kFileCantBeCreated, path);
+    report_create_failure(OutputKind::kOtherPage, path);
   }
 }

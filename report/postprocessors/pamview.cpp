@@ -11,7 +11,7 @@
 #include "report/postprocessors/scripts.h"
 #include "run/curve_names.h"
 #include "run/messages.h"
-#include "run/output_files.h"
+#include "process/output_files.h"
 #include "run/output_names.h"
 #include "run/rated_records.h"
 
@@ -144,7 +144,7 @@ std::optional<CreatedPvCustom> create_pv_custom() {
   // Not closed here: written whole and flushed for Pamview, it stays listed
   // as open until it is moved (see CreatedPvCustom).
   const OpenOutput output = open_output_file(kPvCustom);
-  if (output.file == nullptr) report_create_failure(CreateFailure::kFileCantBeCreated, kPvCustom);
+  if (output.file == nullptr) report_create_failure(OutputKind::kPamviewSettings, kPvCustom);
   struct stat status {};
   std::fputs(
       "SSW2D:\n"
@@ -154,7 +154,7 @@ std::optional<CreatedPvCustom> create_pv_custom() {
       output.file);
   if (std::fflush(output.file) != 0 || std::ferror(output.file) != 0 || ::fstat(fileno(output.file), &status) != 0) {
     discard_output_file(output.id);
-    report_create_failure(CreateFailure::kFileCantBeCreated, kPvCustom);
+    report_create_failure(OutputKind::kPamviewSettings, kPvCustom);
   }
   return CreatedPvCustom{output.id, status.st_dev, status.st_ino};
 }

@@ -1,9 +1,7 @@
 #include "report/postprocessors/scripts.h"
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,12 +10,10 @@
 #include <filesystem>
 
 #include "plot/render.h"
-#include "run/ending_signals.h"
+#include "process/started_programs.h"
 #include "run/messages.h"
 #include "run/output_names.h"
 #include "run/rated_records.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -242,21 +238,7 @@ void run_master_script(const std::string& script) {
   if (global_state->log_file != nullptr) std::fflush(global_state->log_file);
   if (global_state->message_file != nullptr) std::fflush(global_state->message_file);
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  std::string shell = "/bin/csh";
-  std::string option = "-f";
-  std::string path = script;
-  char* argv[] = {shell.data(), option.data(), path.data(), nullptr};
-  pid_t pid = 0;
-  const ChildSignalDefaults signal_defaults;
-  const int spawn_error = posix_spawn(&pid, shell.c_str(), &actions, signal_defaults.get(), argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawn_error != 0) return;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  run_program_and_wait({"/bin/csh", "-f", script});
 }
 
 void warn_about_missing_images(const std::vector<std::string>& images) {

@@ -51,7 +51,7 @@ class NothingLost : public testing::Test {
 
 // ---- files named like output directories -----------------------------------
 
-// zelk.log and zelk.msg are emptied at start-up: a control file that is one
+// zelk.log and zelk.msg are truncated at start-up: a control file that is one
 // of them (by name or through a link) is refused before either is opened.
 TEST_F(NothingLost, ControlFileUnderTheLogOrMessageNameStays) {
   const std::string control = read_file(work_ / "base.ctl");
@@ -141,7 +141,7 @@ TEST_F(NothingLost, FileNamedLikeAReportDirectoryEndsTheRunBeforeTheRating) {
 
 // ---- zelk.log and zelk.msg as links to inputs -------------------------------
 
-// A link at a run file's name is replaced, not emptied: the control file
+// A link at a run file's name is replaced, not truncated: the control file
 // behind it is safe, and the run goes on.
 TEST_F(NothingLost, RunFileLinkedToTheControlFileIsReplaced) {
   const std::string control = read_file(work_ / "base.ctl");

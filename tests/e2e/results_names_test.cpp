@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(Links, LinkAtTheOwnResultsName, testing::ValuesIn(kOwnN
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A link given with -o is followed; when the results cannot be written the
-// file it leads to is emptied, never removed, and the link stays.
+// file it leads to is truncated, never removed, and the link stays.
 TEST(ResultsThroughALinkGivenWithO, AFailedWriteRemovesNothingBehindIt) {
   TempDir work;
   test_support::copy_tree(kInputs, work.path());

@@ -1,4 +1,4 @@
-#include "run/output_files.h"
+#include "process/output_files.h"
 
 #include <fcntl.h>
 #include <stdio_ext.h>
@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "run/ending_signals.h"
-#include "run/own_file.h"
+#include "process/ending_signals.h"
+#include "process/own_file.h"
 
 namespace {
 
@@ -23,12 +23,12 @@ struct ListedOutput {
   std::string path;  // the name the run opened
   dev_t device = 0;
   ino_t inode = 0;
-  // A regular file that this run emptied: what it holds is the run's own.
-  bool emptied = false;
+  // A regular file that this run truncated: what it holds is the run's own.
+  bool truncated = false;
 };
 
 // Read by the signal handler: changed only while the ending signals are
-// blocked (run/ending_signals.h), and set up before the program starts, so
+// blocked (process/ending_signals.h), and set up before the program starts, so
 // that the handler never meets it half made.
 constinit std::vector<ListedOutput> listed_outputs;
 
@@ -37,7 +37,7 @@ std::uint64_t last_id = 0;
 // Removes the file under the name the run opened, only while that name is
 // still the regular file the run opened. Async-signal-safe.
 void remove_by_name(const ListedOutput& output) {
-  if (!output.emptied) return;
+  if (!output.truncated) return;
   struct stat named {};
   if (::lstat(output.path.c_str(), &named) != 0) return;
   if (!S_ISREG(named.st_mode) || named.st_dev != output.device || named.st_ino != output.inode) return;
@@ -45,17 +45,17 @@ void remove_by_name(const ListedOutput& output) {
 }
 
 // Removes what the run wrote while its descriptor is still open: under the
-// name, and emptied when the file stays reachable another way (through the
-// link the user gave, or another hard link). Async-signal-safe.
+// name, and truncated when the file stays reachable another way (through
+// the link the user gave, or another hard link). Async-signal-safe.
 void undo_written(const ListedOutput& output) {
-  if (!output.emptied) return;
+  if (!output.truncated) return;
   remove_by_name(output);
   struct stat opened {};
   if (::fstat(output.fd, &opened) == 0 && opened.st_nlink > 0) static_cast<void>(::ftruncate(output.fd, 0));
 }
 
 // Drops what is still buffered (it would be written after the file was
-// emptied) and closes the file.
+// truncated) and closes the file.
 void close_discarded(const ListedOutput& output) {
   __fpurge(output.file);
   std::fclose(output.file);
@@ -89,26 +89,26 @@ std::optional<int> shell_descriptor(std::string_view path) {
   return std::nullopt;
 }
 
-// Opens the name as `link` says, not emptied; -1 with errno when it fails.
-int open_named(const std::string& path, FinalLink link, int extra_flags) {
+// Opens the name as `link` says, not truncated; -1 with errno when it fails.
+int open_named(const std::string& path, LinkAtName link, int extra_flags) {
   switch (link) {
-    case FinalLink::kRefuse:
+    case LinkAtName::kNotFollowed:
       return ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | extra_flags, 0666);
-    case FinalLink::kReplace: {
+    case LinkAtName::kReplaced: {
       bool in_use = false;
       return open_own_file(path.c_str(), false, in_use, extra_flags);
     }
-    case FinalLink::kFollow:
+    case LinkAtName::kFollowed:
       break;
   }
   return ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | extra_flags, 0666);
 }
 
-// The file under `path`, opened and emptied when it is a regular file;
+// The file under `path`, opened and truncated when it is a regular file;
 // -1 with errno when it fails. Called with the ending signals blocked, so
 // that a file the run creates is listed before a signal can end the run;
 // `blocked` lets them in while the opening waits for a pipe's reader.
-int open_emptied(const std::string& path, FinalLink link, EndingSignalsBlocked& blocked, bool& emptied) {
+int open_truncated(const std::string& path, LinkAtName link, EndingSignalsBlocked& blocked, bool& truncated) {
   // Not waiting with the signals blocked: a pipe without a reader fails at
   // once (ENXIO) and is opened again with them let in. It is never removed,
   // so nothing needs them blocked then.
@@ -128,8 +128,8 @@ int open_emptied(const std::string& path, FinalLink link, EndingSignalsBlocked& 
     return -1;
   }
   // A device, pipe or terminal is written as it is.
-  emptied = S_ISREG(status.st_mode);
-  if (emptied && ::ftruncate(fd, 0) != 0) {
+  truncated = S_ISREG(status.st_mode);
+  if (truncated && ::ftruncate(fd, 0) != 0) {
     const int reason = errno;
     ::close(fd);
     errno = reason;
@@ -140,13 +140,13 @@ int open_emptied(const std::string& path, FinalLink link, EndingSignalsBlocked& 
 
 }  // namespace
 
-OpenOutput open_output_file(const std::string& path, FinalLink link) {
+OpenOutput open_output_file(const std::string& path, LinkAtName link) {
   EndingSignalsBlocked blocked;
   ListedOutput output;
   output.path = path;
-  const std::optional<int> shell_fd = link == FinalLink::kFollow ? shell_descriptor(path) : std::nullopt;
+  const std::optional<int> shell_fd = link == LinkAtName::kFollowed ? shell_descriptor(path) : std::nullopt;
   // The shell's descriptor itself: its append mode and offset are shared.
-  output.fd = shell_fd ? ::fcntl(*shell_fd, F_DUPFD_CLOEXEC, 0) : open_emptied(path, link, blocked, output.emptied);
+  output.fd = shell_fd ? ::fcntl(*shell_fd, F_DUPFD_CLOEXEC, 0) : open_truncated(path, link, blocked, output.truncated);
   if (output.fd < 0) return {};
   struct stat status {};
   if (::fstat(output.fd, &status) == 0) {

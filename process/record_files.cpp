@@ -1,21 +1,21 @@
-#include "run/log_file.h"
+#include "process/record_files.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "run/own_file.h"
+#include "process/own_file.h"
 
 namespace {
 
-RunFileOpening emptied(int fd, bool in_use) {
+RunFileOpening truncated(int fd, bool in_use) {
   RunFileOpening opening;
   opening.in_use = in_use;
   if (fd < 0) {
     if (!in_use) opening.error = errno;
     return opening;
   }
-  // A device cannot be emptied and needs not be.
+  // A device cannot be truncated and needs not be.
   static_cast<void>(::ftruncate(fd, 0));
   opening.file = ::fdopen(fd, "a");
   if (opening.file == nullptr) {
@@ -30,11 +30,11 @@ RunFileOpening emptied(int fd, bool in_use) {
 RunFileOpening open_log_file(const char* name) {
   bool in_use = false;
   const int fd = open_own_file(name, true, in_use);
-  return emptied(fd, in_use);
+  return truncated(fd, in_use);
 }
 
 RunFileOpening open_message_file(const char* name) {
   bool in_use = false;
   const int fd = open_own_file(name, false, in_use);
-  return emptied(fd, in_use);
+  return truncated(fd, in_use);
 }

@@ -1,6 +1,6 @@
-#include "run/ending_signals.h"
+#include "process/ending_signals.h"
 
-#include "run/output_files.h"
+#include "process/output_files.h"
 
 namespace {
 
@@ -60,14 +60,3 @@ void EndingSignalsBlocked::unblock() {
   ::sigprocmask(SIG_SETMASK, &previous_, nullptr);
   blocked_ = false;
 }
-
-ChildSignalDefaults::ChildSignalDefaults() {
-  posix_spawnattr_init(&attributes_);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGXFSZ);
-  posix_spawnattr_setsigdefault(&attributes_, &defaults);
-  posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF);
-}
-
-ChildSignalDefaults::~ChildSignalDefaults() { posix_spawnattr_destroy(&attributes_); }

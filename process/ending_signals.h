@@ -3,10 +3,9 @@
 #pragma once
 
 #include <signal.h>
-#include <spawn.h>
 
 // At start-up: SIGTERM, SIGINT and SIGHUP remove every output file still
-// open (run/output_files.h) and then end the process by the same signal, so
+// open (process/output_files.h) and then end the process by the same signal, so
 // that its caller sees it; one that the run was started with ignored (nohup)
 // stays ignored. SIGXFSZ is ignored, so that a write past the file-size limit
 // (ulimit -f) fails with EFBIG, as on a full disk, and ends the run with its
@@ -28,19 +27,4 @@ class EndingSignalsBlocked {
  private:
   sigset_t previous_{};
   bool blocked_ = false;
-};
-
-// Spawn attributes for a program the run starts (the master script, the
-// browser): SIGXFSZ is back at its default there, whatever the run itself
-// does with it. Handled signals are at their default there anyway.
-class ChildSignalDefaults {
- public:
-  ChildSignalDefaults();
-  ~ChildSignalDefaults();
-  ChildSignalDefaults(const ChildSignalDefaults&) = delete;
-  ChildSignalDefaults& operator=(const ChildSignalDefaults&) = delete;
-  const posix_spawnattr_t* get() const { return &attributes_; }
-
- private:
-  posix_spawnattr_t attributes_{};
 };

@@ -3,7 +3,7 @@
 // "result_zelk.enc"): never written through another name.
 #pragma once
 
-// Opens `name` for appending as a file of this run's own, not yet emptied;
+// Opens `name` for appending as a file of this run's own, not yet truncated;
 // -1 when it cannot be had (errno tells why; `in_use` when another run holds
 // it). With `lock`, the file is locked before anything about it is decided.
 // A symbolic link at the name, or a file that has other names too, belongs

@@ -5,11 +5,11 @@
 // or absent.
 //
 // Removal never reaches past the name the run opened: only a regular file
-// is emptied on opening, and only such a file is removed when the run fails,
-// under the name the run opened and only while that name is still the file
-// the run opened. A file that stays reachable another way (a link given
-// with -o led to it, or it has other hard links) is emptied through the
-// run's own descriptor instead. Nothing else is ever emptied or removed:
+// is truncated on opening, and only such a file is removed when the run
+// fails, under the name the run opened and only while that name is still the
+// file the run opened. A file that stays reachable another way (a link given
+// with -o led to it, or it has other hard links) is truncated through the
+// run's own descriptor instead. Nothing else is ever truncated or removed:
 // not what a link leads to, nor a device, pipe or terminal, nor a file the
 // shell opened.
 #pragma once
@@ -18,21 +18,21 @@
 #include <cstdio>
 #include <string>
 
-// What a link at the file's own name means.
-enum class FinalLink {
+// What the opening does with a link at the file's own name.
+enum class LinkAtName {
   // Files inside the output directories: a symbolic link at the name is not
   // followed; the opening fails with ELOOP.
-  kRefuse,
+  kNotFollowed,
   // The run's fixed names in the working directory ("result_zelk.txt" when
   // -o names none, "result_zelk.enc"): a symbolic link, or a file with other
-  // hard links, is replaced by a new file of the run's own (run/own_file.h),
+  // hard links, is replaced by a new file of the run's own (process/own_file.h),
   // and what it led to keeps its content.
-  kReplace,
+  kReplaced,
   // A name the user gives (-o): a link is followed. A name of a descriptor
   // the shell opened ("/dev/stdout", "/dev/stderr", "/dev/stdin",
   // "/dev/fd/N", "/proc/self/fd/N") is written through that very descriptor
-  // as it stands: with the shell's append mode and offset, never emptied.
-  kFollow,
+  // as it stands: with the shell's append mode and offset, never truncated.
+  kFollowed,
 };
 
 struct OpenOutput {
@@ -41,8 +41,8 @@ struct OpenOutput {
 };
 
 // Opens `path` for writing (a new file with mode 0666 less the umask; a
-// regular file is emptied) and adds it to the list.
-OpenOutput open_output_file(const std::string& path, FinalLink link = FinalLink::kRefuse);
+// regular file is truncated) and adds it to the list.
+OpenOutput open_output_file(const std::string& path, LinkAtName link = LinkAtName::kNotFollowed);
 
 // Flushes and closes a listed file; when a write or the close failed, the
 // file is removed. True when the file was written whole.

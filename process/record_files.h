@@ -10,17 +10,17 @@ struct RunFileOpening {
   int error = 0;              // errno of the failure when it is not in use
 };
 
-// Opens the log emptied; every later write appends, so that lines which the
+// Opens the log truncated; every later write appends, so that lines which the
 // generated scripts append to the same log while the run goes on are never
 // overwritten. The log also marks the working directory as taken: it is
 // locked (exclusively, for as long as the process lives) before it is
-// emptied, so a second run in the same directory finds it in use and leaves
+// truncated, so a second run in the same directory finds it in use and leaves
 // the first run's files alone.
 // Neither file is ever written through another name: a symbolic link at the
 // name, or a file with other hard links, is replaced by a new file of the
 // run's own, and the file it led to keeps its content.
 RunFileOpening open_log_file(const char* name);
 
-// Opens the message file emptied, under the same rule for links (it is not
+// Opens the message file truncated, under the same rule for links (it is not
 // locked: the log guards the directory).
 RunFileOpening open_message_file(const char* name);

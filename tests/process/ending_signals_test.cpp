@@ -1,4 +1,4 @@
-#include "run/ending_signals.h"
+#include "process/ending_signals.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "run/output_files.h"
+#include "process/output_files.h"
 #include "tests/support/files.h"
 
 namespace fs = std::filesystem;

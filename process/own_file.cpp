@@ -1,4 +1,4 @@
-#include "run/own_file.h"
+#include "process/own_file.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
