@@ -433,8 +433,7 @@ void parse_global_parameters_block(std::FILE* control_file, int& line_number) {
     read_rest_of_encrypted_block(control_file, line_number);
     close_parameter_file();
     const std::string file = text_of(global_state->parameter_file_path);
-    warn_left_out_parameters(p, block.prompt_mask, file);
-    if (!block.t_unit) warn_no_time_unit();
+    warn_left_out_parameters(block, file);
     check_left_out_parameters(p, block.prompt_mask, file);
   } else {
     ask_missing_global_parameters(p, block.prompt_mask, block.question_flags);

@@ -333,6 +333,12 @@ const FatalCase kFatalCases[] = {
      "-1\n",
      "Enter exponent K_G for the size rating of the cross correlation:\n"
      "Error: K_G < 0 in the answer on the terminal\n"},
+    // The lowest int is read as a number, and refused as an exponent.
+    {"KGAnsweredTheLowestInt",
+     {{"K_G 1\n", ""}},
+     "-2147483648\n",
+     "Enter exponent K_G for the size rating of the cross correlation:\n"
+     "Error: K_G < 0 in the answer on the terminal\n"},
     // LOADCASE and SUBLOADCASE blocks.
     {"SubloadcaseKeywordInLoadcase",
      {{"  PreT_LC 0.3\n", "  PreT_LC 0.3\n  WF_SLC 0.5\n"}},
@@ -779,6 +785,7 @@ struct RefusedCase {
   std::string question;  // as the message names it
   std::string answers;   // standard input
   std::string refused;   // the answer as the message quotes it
+  std::string why = "is not a number";
 };
 
 void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
@@ -790,6 +797,15 @@ RefusedCase prompt_refused(const char* name, const std::string& line, const std:
 
 const std::string kKQuestion = "Enter exponent K for the corridor method:";
 const std::string kG2Question = "Enter factor G_2 for the cross correlation:";
+const std::string kKVQuestion = "Enter exponent K_V for the progression rating of the cross correlation:";
+
+// scanf would wrap an integer beyond the int range into another value.
+RefusedCase out_of_int_range(const char* name, const std::string& line, const std::string& question,
+                             const std::string& answer) {
+  RefusedCase refused = prompt_refused(name, line, question, answer);
+  refused.why = "is not a number from -2147483648 to 2147483647";
+  return refused;
+}
 
 const RefusedCase kRefusedCases[] = {
     prompt_refused("LettersToK", "K 2", kKQuestion, "abc"),
@@ -802,6 +818,14 @@ const RefusedCase kRefusedCases[] = {
     prompt_refused("LetterAfterDigitToK", "K 2", kKQuestion, "3x"),
     // A prompt answer is its whole line: a second number would be dropped.
     prompt_refused("TwoNumbersOnAPromptLine", "K 2", kKQuestion, "1 2"),
+    // Integers beyond the int range (scanf gives 2, 1215752191, 2147483647,
+    // -2147483648); the limits themselves pass (WholeNumberAnswers...).
+    out_of_int_range("TwoToThe32PlusTwoToK", "K 2", kKQuestion, "4294967298"),
+    out_of_int_range("ElevenNinesToK", "K 2", kKQuestion, "99999999999"),
+    out_of_int_range("OneAboveTheLimitToK", "K 2", kKQuestion, "2147483648"),
+    out_of_int_range("HexadecimalAboveTheLimitToKV", "K_V 2", kKVQuestion, "0x80000000"),
+    out_of_int_range("OneBelowTheLimitToKV", "K_V 2", kKVQuestion, "-2147483649"),
+    out_of_int_range("BeyondEvenLongLongToKV", "K_V 2", kKVQuestion, "99999999999999999999999"),
     // An answer longer than any number is named by its start.
     {"DigitsWithoutEndToG2",
      {global_left_out("G_2 1")},
@@ -838,7 +862,7 @@ TEST_P(RefusedAnswer, EndsTheRunNamingAnswerAndQuestion) {
   const auto result = run(c.changes, c.answers);
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.err, kPrefix + c.question + "\nError: The answer \"" + c.refused + "\" to the question \"" +
-                            c.question + "\" is not a number\n" + kInFile);
+                            c.question + "\" " + c.why + "\n" + kInFile);
   EXPECT_EQ(read_file(work_ / "zelk.msg"), "");
   expect_only_log_and_message_files();
 }
@@ -859,6 +883,9 @@ TEST_F(ControlFileRun, WholeNumberAnswersRateAsTheKeywordLine) {
       {{"G_2 1\n", "G_2 0.6\n"}, global_left_out("G_2 1"), "0.6\n"},
       {{"K 2\n", "K 8\n"}, global_left_out("K 2"), "010\n"},
       {{"K 2\n", "K 7\n"}, global_left_out("K 2"), " 7 \n"},
+      // The limits of the int range.
+      {{"K 2\n", "K 2147483647\n"}, global_left_out("K 2"), "2147483647\n"},
+      {{"K_V 2\n", "K_V 2147483647\n"}, global_left_out("K_V 2"), "0x7fffffff\n"},
       {{"G_1 1\n", "G_1 0.25\n"}, global_left_out("G_1 1"), "\n\t0.25e0\t\n"},
       {{"a_0/b_0 0.05 0.5\n", "a_0/b_0 0.1 x\n"}, global_left_out("a_0/b_0 0.05 0.5"), "0.1 x\n"},
       {{"T_MIN/T_MAX x x\n", "T_MIN/T_MAX automatic 30\n"}, global_left_out("T_MIN/T_MAX x x"), "automatic 30\n"},
