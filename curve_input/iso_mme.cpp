@@ -28,6 +28,7 @@ bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')
   while (end < line.size() && !is_white_space(line[end])) ++end;
   note_no_number(none, line.substr(begin, end - begin), 0.0);
 }
+
 bool contains(std::string_view line, std::string_view key) { return line.find(key) != std::string_view::npos; }
 
 // The trimmed text behind the last ':' of a line; none without a ':'.
