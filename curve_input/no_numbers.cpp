@@ -18,10 +18,10 @@ bool count_first(NoNumbers& none) {
 void note_no_number(NoNumbers& none, std::string_view token, double value, std::string_view within,
                     const char* reading) {
   if (!count_first(none)) return;
-  none.first = "\"" + shown_token(token) + "\"";
-  if (within.size() > token.size()) none.first += " (in \"" + shown_token(within) + "\")";
-  none.first += " is no number and is read as " + shown_value(value);
-  if (reading != nullptr) none.first += std::string(", ") + reading;
+  none.first = strprintf("\"%s\"", shown_token(token).c_str());
+  if (within.size() > token.size()) none.first += strprintf(" (in \"%s\")", shown_token(within).c_str());
+  none.first += strprintf(" is no number and is read as %s", shown_value(value).c_str());
+  if (reading != nullptr) none.first += strprintf(", %s", reading);
 }
 
 void note_empty_field(NoNumbers& none, char before, char after, bool values_follow) {
