@@ -4,20 +4,69 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace test_support {
+
+namespace {
+
+// The directories this process made and still holds. A death test of the
+// "threadsafe" style runs its test again in a new process, which ends with
+// exit() inside the test: the destructors of its directories never run, so
+// they are removed at exit. A forked child shares its parent's directories
+// and leaves them alone.
+struct LiveDirectories {
+  std::mutex mutex;
+  std::vector<std::pair<std::filesystem::path, pid_t>> directories;
+};
+
+LiveDirectories& live_directories() {
+  static LiveDirectories live;
+  return live;
+}
+
+void remove_live_directories_at_exit() {
+  LiveDirectories& live = live_directories();
+  const std::lock_guard<std::mutex> lock(live.mutex);
+  for (const auto& [path, owner] : live.directories) {
+    std::error_code ignored;
+    if (owner == ::getpid()) std::filesystem::remove_all(path, ignored);
+  }
+  live.directories.clear();
+}
+
+void remember_directory(const std::filesystem::path& path) {
+  LiveDirectories& live = live_directories();
+  // Registered after the list exists, so that it runs before the list goes.
+  static const bool registered = std::atexit(remove_live_directories_at_exit) == 0;
+  (void)registered;
+  const std::lock_guard<std::mutex> lock(live.mutex);
+  live.directories.emplace_back(path, ::getpid());
+}
+
+void forget_directory(const std::filesystem::path& path) {
+  LiveDirectories& live = live_directories();
+  const std::lock_guard<std::mutex> lock(live.mutex);
+  std::erase_if(live.directories, [&](const auto& entry) { return entry.first == path; });
+}
+
+}  // namespace
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "zelk_test_XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
+  remember_directory(path_);
 }
 
 namespace {
@@ -47,6 +96,7 @@ TempDir::~TempDir() {
   keep_copy(path_);
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
+  forget_directory(path_);
 }
 
 ScopedWorkingDirectory::ScopedWorkingDirectory(const std::filesystem::path& dir)

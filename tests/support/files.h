@@ -9,7 +9,8 @@
 namespace test_support {
 
 // A fresh directory under the system's temporary directory, removed with
-// everything in it when the object goes out of scope.
+// everything in it when the object goes out of scope, or when the process
+// that made it ends by exit() first (a death test's child).
 class TempDir {
  public:
   TempDir();
