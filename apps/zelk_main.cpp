@@ -214,6 +214,9 @@ void read_and_rate_run() {
 }
 
 int zelk_main(int argc, char** argv) {
+  // Before anything sets a variable for the run itself (the renderer's for
+  // Mesa): the programs the run starts get the environment it started with.
+  keep_start_environment();
   static GlobalState state;
   global_state = &state;
   install_out_of_memory_handler();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "process/ending_signals.h"
+#include "process/made_directories.h"
 #include "process/own_file.h"
 
 namespace {
@@ -19,8 +20,11 @@ namespace {
 struct ListedOutput {
   std::uint64_t id = 0;
   std::FILE* file = nullptr;
-  int fd = -1;       // the file's descriptor, for the signal handler
-  std::string path;  // the name the run opened
+  int fd = -1;  // the file's descriptor, for the signal handler
+  // The name the run opened, in the directory it opened it in: an output
+  // directory the run made (process/made_directories.h), else AT_FDCWD.
+  int directory = AT_FDCWD;
+  std::string name;
   dev_t device = 0;
   ino_t inode = 0;
   // A regular file that this run truncated: what it holds is the run's own.
@@ -39,9 +43,9 @@ std::uint64_t last_id = 0;
 void remove_by_name(const ListedOutput& output) {
   if (!output.truncated) return;
   struct stat named {};
-  if (::lstat(output.path.c_str(), &named) != 0) return;
+  if (::fstatat(output.directory, output.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) return;
   if (!S_ISREG(named.st_mode) || named.st_dev != output.device || named.st_ino != output.inode) return;
-  ::unlink(output.path.c_str());
+  ::unlinkat(output.directory, output.name.c_str(), 0);
 }
 
 // Removes what the run wrote while its descriptor is still open: under the
@@ -90,32 +94,33 @@ std::optional<int> shell_descriptor(std::string_view path) {
 }
 
 // Opens the name as `link` says, not truncated; -1 with errno when it fails.
-int open_named(const std::string& path, LinkAtName link, int extra_flags) {
+int open_named(const ListedOutput& output, LinkAtName link, int extra_flags) {
   switch (link) {
     case LinkAtName::kNotFollowed:
-      return ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | extra_flags, 0666);
+      return ::openat(output.directory, output.name.c_str(),
+                      O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | extra_flags, 0666);
     case LinkAtName::kReplaced: {
       bool in_use = false;
-      return open_own_file(path.c_str(), false, in_use, extra_flags);
+      return open_own_file(output.name.c_str(), false, in_use, extra_flags);
     }
     case LinkAtName::kFollowed:
       break;
   }
-  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | extra_flags, 0666);
+  return ::open(output.name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | extra_flags, 0666);
 }
 
-// The file under `path`, opened and truncated when it is a regular file;
-// -1 with errno when it fails. Called with the ending signals blocked, so
-// that a file the run creates is listed before a signal can end the run;
+// The file of `output`, opened and truncated when it is a regular file; -1
+// with errno when it fails. Called with the ending signals blocked, so that
+// a file the run creates is listed before a signal can end the run;
 // `blocked` lets them in while the opening waits for a pipe's reader.
-int open_truncated(const std::string& path, LinkAtName link, EndingSignalsBlocked& blocked, bool& truncated) {
+int open_truncated(const ListedOutput& output, LinkAtName link, EndingSignalsBlocked& blocked, bool& truncated) {
   // Not waiting with the signals blocked: a pipe without a reader fails at
   // once (ENXIO) and is opened again with them let in. It is never removed,
   // so nothing needs them blocked then.
-  int fd = open_named(path, link, O_NONBLOCK);
+  int fd = open_named(output, link, O_NONBLOCK);
   if (fd < 0 && (errno == ENXIO || errno == EWOULDBLOCK)) {
     blocked.unblock();
-    fd = open_named(path, link, 0);
+    fd = open_named(output, link, 0);
     blocked.block();
   }
   if (fd < 0) return -1;
@@ -143,10 +148,17 @@ int open_truncated(const std::string& path, LinkAtName link, EndingSignalsBlocke
 OpenOutput open_output_file(const std::string& path, LinkAtName link) {
   EndingSignalsBlocked blocked;
   ListedOutput output;
-  output.path = path;
+  output.name = path;
+  if (link == LinkAtName::kNotFollowed) {
+    std::optional<PlaceInDirectory> place = report_file_place(path);
+    if (!place) return {};
+    output.directory = place->directory;
+    output.name = std::move(place->name);
+  }
   const std::optional<int> shell_fd = link == LinkAtName::kFollowed ? shell_descriptor(path) : std::nullopt;
   // The shell's descriptor itself: its append mode and offset are shared.
-  output.fd = shell_fd ? ::fcntl(*shell_fd, F_DUPFD_CLOEXEC, 0) : open_truncated(path, link, blocked, output.truncated);
+  output.fd =
+      shell_fd ? ::fcntl(*shell_fd, F_DUPFD_CLOEXEC, 0) : open_truncated(output, link, blocked, output.truncated);
   if (output.fd < 0) return {};
   struct stat status {};
   if (::fstat(output.fd, &status) == 0) {
@@ -164,6 +176,13 @@ OpenOutput open_output_file(const std::string& path, LinkAtName link) {
   output.id = ++last_id;
   listed_outputs.push_back(output);
   return {output.file, output.id};
+}
+
+void make_output_file_executable(std::uint64_t id) {
+  const std::optional<ListedOutput> output = find_listed(id);
+  struct stat status {};
+  if (!output || ::fstat(output->fd, &status) != 0) return;
+  static_cast<void>(::fchmod(output->fd, (status.st_mode & 07777) | S_IXUSR | S_IXGRP | S_IXOTH));
 }
 
 bool close_output_file(std::uint64_t id) {

@@ -20,8 +20,11 @@
 
 // What the opening does with a link at the file's own name.
 enum class LinkAtName {
-  // Files inside the output directories: a symbolic link at the name is not
-  // followed; the opening fails with ELOOP.
+  // Files of the report: always a new file (O_EXCL), so anything already at
+  // the name, a symbolic link included, makes the opening fail with EEXIST.
+  // A path into an output directory is opened relative to the directory the
+  // run made (process/made_directories.h); one into a directory the run did
+  // not make fails with ENOENT.
   kNotFollowed,
   // The run's fixed names in the working directory ("result_zelk.txt" when
   // -o names none, "result_zelk.enc"): a symbolic link, or a file with other
@@ -43,6 +46,11 @@ struct OpenOutput {
 // Opens `path` for writing (a new file with mode 0666 less the umask; a
 // regular file is truncated) and adds it to the list.
 OpenOutput open_output_file(const std::string& path, LinkAtName link = LinkAtName::kNotFollowed);
+
+// Adds execute permission for everyone to a listed file (chmod +x), through
+// its descriptor: for scripts. A failure is ignored; the script then does not
+// run, which the run notices by the images it lacks.
+void make_output_file_executable(std::uint64_t id);
 
 // Flushes and closes a listed file; when a write or the close failed, the
 // file is removed. True when the file was written whole.

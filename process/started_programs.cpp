@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <optional>
 
 extern char** environ;
 
@@ -33,7 +34,8 @@ class ChildSignalDefaults {
   posix_spawnattr_t attributes_{};
 };
 
-// The argument vector as posix_spawn takes it; points into `words`.
+// The words as posix_spawn takes its arguments and environment, ended by a
+// null; points into `words`.
 std::vector<char*> argument_vector(std::vector<std::string>& words) {
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
@@ -41,7 +43,23 @@ std::vector<char*> argument_vector(std::vector<std::string>& words) {
   return argv;
 }
 
+std::vector<std::string> current_environment() {
+  std::vector<std::string> entries;
+  for (char** entry = environ; *entry != nullptr; ++entry) entries.emplace_back(*entry);
+  return entries;
+}
+
+// The environment the run started with ("NAME=value" each), once kept.
+std::optional<std::vector<std::string>> start_environment;
+
+// What a started program gets as its environment.
+std::vector<std::string> program_environment() {
+  return start_environment ? *start_environment : current_environment();
+}
+
 }  // namespace
+
+void keep_start_environment() { start_environment = current_environment(); }
 
 bool run_program_and_wait(const std::vector<std::string>& argv) {
   std::vector<std::string> words = argv;
@@ -51,7 +69,10 @@ bool run_program_and_wait(const std::vector<std::string>& argv) {
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   pid_t pid = 0;
   const ChildSignalDefaults signal_defaults;
-  const int spawn_error = posix_spawn(&pid, vector[0], &actions, signal_defaults.get(), vector.data(), environ);
+  std::vector<std::string> entries = program_environment();
+  std::vector<char*> environment = argument_vector(entries);
+  const int spawn_error =
+      posix_spawn(&pid, vector[0], &actions, signal_defaults.get(), vector.data(), environment.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawn_error != 0) return false;
   int status = 0;
@@ -65,5 +86,7 @@ void start_program(const std::vector<std::string>& argv) {
   std::vector<char*> vector = argument_vector(words);
   pid_t pid = 0;
   const ChildSignalDefaults signal_defaults;
-  posix_spawnp(&pid, vector[0], nullptr, signal_defaults.get(), vector.data(), environ);
+  std::vector<std::string> entries = program_environment();
+  std::vector<char*> environment = argument_vector(entries);
+  posix_spawnp(&pid, vector[0], nullptr, signal_defaults.get(), vector.data(), environment.data());
 }

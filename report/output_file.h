@@ -12,8 +12,9 @@
 // Which file of the run is written, which decides how a file that cannot be
 // created or written is reported; every failure ends the run with exit code
 // 1. Messages "to the message file" go there and to standard error, with the
-// path and a line end on standard error and then "In file %s"; "standard
-// error only" ones have no line end.
+// path, the reason the system gave (" (No space left on device)") and a line
+// end on standard error and then "In file %s"; "standard error only" ones
+// end with the reason and have no line end.
 enum class OutputKind {
   // Curve files, command files, scripts and the table-sorting script:
   // "Error: Can't create file " to the message file.
@@ -30,11 +31,12 @@ enum class OutputKind {
   kResultsFile,
 };
 
-// Opens `path` for writing at construction (a link at the name is not
-// followed unless `link` says so); any open, write or close error removes
-// what was written and ends the run with the create message of its kind. Call close() to
-// finish the file; until then a fatal error anywhere removes it, and so does
-// destroying the writer without close().
+// Opens `path` for writing at construction (by default as a new file of the
+// report, in the output directory the run made: see LinkAtName); any open,
+// write or close error removes what was written and ends the run with the
+// create message of its kind. Call close() to finish the file; until then a
+// fatal error anywhere removes it, and so does destroying the writer without
+// close().
 class OutputFile {
  public:
   explicit OutputFile(std::string path, OutputKind kind = OutputKind::kReportFile,
@@ -45,6 +47,9 @@ class OutputFile {
 
   void write(std::string_view text);
   void printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // Adds execute permission for everyone (chmod +x) before the close: for
+  // scripts.
+  void make_executable();
   // Flushes and closes; a failure removes the file and ends the run.
   void close();
   // Content that cannot be written in the file's layout: removes what was
@@ -63,9 +68,11 @@ class OutputFile {
   std::uint64_t output_id_ = 0;  // its entry in the list of open outputs
 };
 
-// The create message of a file of this `kind` at `path`; ends the run.
-[[noreturn]] void report_create_failure(OutputKind kind, const std::string& path);
+// The create message of a file of this `kind` at `path`, with the errno
+// `reason` (none when 0); ends the run.
+[[noreturn]] void report_create_failure(OutputKind kind, const std::string& path, int reason);
 
-// A file that cannot be opened or written: `what` to the message file, `what`
-// and the path to standard error; ends the run.
-[[noreturn]] void fatal_file_error(const char* what, const std::string& path);
+// A file that cannot be opened or written: `what` to the message file, `what`,
+// the path and the errno `reason` (none when 0) to standard error; ends the
+// run.
+[[noreturn]] void fatal_file_error(const char* what, const std::string& path, int reason = 0);

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "plot/render.h"
+#include "process/made_directories.h"
 #include "process/started_programs.h"
 #include "run/messages.h"
 #include "run/output_names.h"
@@ -32,13 +33,14 @@ std::string ghostscript_command() {
 // The PNG page `page` that Ghostscript wrote.
 std::string page_image_path(int page) { return path_in(kImagesDirectory, strprintf("curve_%d.png", page)); }
 
-// Whether `path` is a regular file that begins with the PNG signature: a
-// post-processor that ran out of disk space leaves empty files, and one that
-// failed may leave text where a picture should be. A FIFO at the name is
-// opened without waiting and is no image.
+// Whether `path`, in the images directory the run made, is a regular file
+// that begins with the PNG signature: a post-processor that ran out of disk
+// space leaves empty files, and one that failed may leave text where a
+// picture should be. A FIFO at the name is opened without waiting and is no
+// image.
 bool is_png_file(const std::string& path) {
   static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = open_report_file(path, O_RDONLY | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat status {};
   unsigned char head[sizeof kSignature] = {};
@@ -189,10 +191,8 @@ void write_browser_lines(OutputFile& script) {
 }
 
 void finish_script(OutputFile& script) {
+  script.make_executable();
   script.close();
-  std::error_code ignored;
-  fs::permissions(script.path(), fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
-                  fs::perm_options::add, ignored);
 }
 
 void require_postprocessor_program(const Text& program) {

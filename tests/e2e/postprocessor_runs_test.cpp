@@ -502,8 +502,8 @@ TEST(PostprocessorRuns, FailedRunLeavesNoSettingsFile) {
   limits.ignore_file_size_signal = true;
   const auto result = test_support::run_zelk_limited(work.path(), {"run.ctl"}, limits, {{"INST_PATH", inst.path()}});
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_TRUE(
-      test_support::without_progress_dots(result.err).ends_with("Error: Can't create file curves/lc1_sig1_exp.pv\n"))
+  EXPECT_TRUE(test_support::without_progress_dots(result.err)
+                  .ends_with("Error: Can't create file curves/lc1_sig1_exp.pv (File too large)\n"))
       << result.err;
   EXPECT_TRUE(fs::exists(work / "html" / "sorttable.js"));
   EXPECT_FALSE(fs::exists(work / "PV.custom"));

@@ -23,11 +23,11 @@ const fs::path kInputs = test_support::test_data_dir() / "e2e_runs" / "inputs";
 const std::string kEarlier = "results of an earlier run\n";
 
 // Standard error of a run whose results could not be written: it ends with
-// the results message, followed only by the lines that name a log or message
+// the results message, the file-size limit as its reason, followed only by the lines that name a log or message
 // file the same limit kept from being written (the last perhaps cut short,
 // when standard error is a file under that limit too).
 bool ends_with_results_failure(const std::string& err, const std::string& results_file) {
-  const std::string message = "Error: Can't write the results file " + results_file + "\n";
+  const std::string message = "Error: Can't write the results file " + results_file + " (File too large)\n";
   const std::size_t at = err.rfind(message);
   if (at == std::string::npos) return false;
   static const std::string kRecordLines[] = {
@@ -97,7 +97,8 @@ TEST_P(ResultsThroughADescriptor, AFailedWriteLeavesTheFileAndItsText) {
     SCOPED_TRACE(ignore_signal ? "SIGXFSZ ignored" : "SIGXFSZ at its default");
     write_file(work_ / "collected.txt", kEarlier);
     test_support::ProcessLimits limits;
-    limits.file_size = kEarlier.size() + 100;
+    // Room for standard error's messages, not for the results.
+    limits.file_size = kEarlier.size() + 200;
     limits.ignore_file_size_signal = ignore_signal;
     const auto result = run(limits);
     EXPECT_EQ(result.signal, 0);

@@ -49,14 +49,17 @@ TEST_F(ResultsRun, OptionPRemovesOldOutputsAndWritesTheResultsFile) {
 TEST_F(ResultsRun, FullDiskEndsTheRunWithExitCodeOne) {
   const auto result = run_zelk(work_.path(), {"run.ctl", "-p", "-o", "/dev/full"});
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_TRUE(ends_with(result.err, "Error: Can't write the results file /dev/full\n")) << result.err;
+  EXPECT_TRUE(ends_with(result.err, "Error: Can't write the results file /dev/full (No space left on device)\n"))
+      << result.err;
   EXPECT_TRUE(ends_with(read_file(work_ / "zelk.msg"), "Error: Can't write the results file "));
 }
 
 TEST_F(ResultsRun, ResultsFileThatCannotBeOpened) {
   const auto result = run_zelk(work_.path(), {"run.ctl", "-p", "-o", "no/such/dir.txt"});
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_TRUE(ends_with(result.err, "Error: Can't write the results file no/such/dir.txt\n")) << result.err;
+  EXPECT_TRUE(
+      ends_with(result.err, "Error: Can't write the results file no/such/dir.txt (No such file or directory)\n"))
+      << result.err;
 }
 
 TEST_F(ResultsRun, ControlFileInsideAnOutputDirectoryIsNotRemoved) {

@@ -206,7 +206,7 @@ const FailedWriteCase kFailedWriteCases[] = {
      FullDisk::kDevice,
      {},
      {"run.ctl", "-p", "-o", "missing/results.txt"},
-     "\nError: Can't write the results file missing/results.txt\n"
+     "\nError: Can't write the results file missing/results.txt (No such file or directory)\n"
      "Error: Warnings of this run could not be written to zelk.msg (No space left on device)\n"},
 };
 

@@ -28,7 +28,7 @@ void write_text(const OpenOutput& output, const std::string& text) {
 TEST(OutputFiles, WrittenWholeWhenClosed) {
   TempDir dir;
   write_file(dir / "page.html", "old content, longer");
-  const OpenOutput output = open_output_file((dir / "page.html").string());
+  const OpenOutput output = open_output_file((dir / "page.html").string(), LinkAtName::kFollowed);
   ASSERT_NE(output.file, nullptr);
   write_text(output, "new");
   EXPECT_TRUE(close_output_file(output.id));
@@ -45,7 +45,7 @@ TEST(OutputFiles, ALinkAtTheNameIsFollowedOnlyWhenAsked) {
   fs::create_symlink("notes.txt", dir / "sorttable.js");
   const OpenOutput refused = open_output_file((dir / "sorttable.js").string());
   EXPECT_EQ(refused.file, nullptr);
-  EXPECT_EQ(errno, ELOOP);
+  EXPECT_EQ(errno, EEXIST);
   EXPECT_EQ(read_file(dir / "notes.txt"), "notes");
 
   const OpenOutput followed = open_output_file((dir / "sorttable.js").string(), LinkAtName::kFollowed);

@@ -131,7 +131,8 @@ TEST(PostprocessorScriptsDeathTest, ScriptThatCannotBeCreatedEndsTheRun) {
   pp.add(default_record(1));
   fs::remove("lspost");
   EXPECT_EXIT(write_postprocessor_scripts(pp.state().lspost_program, "lspost", "cfile", "c=", nullptr),
-              testing::ExitedWithCode(1), "^Error: Can't create file lspost/master.sh\n$");
+              testing::ExitedWithCode(1),
+              "^Error: Can't create file lspost/master.sh \\(No such file or directory\\)\n$");
 }
 
 // What a csh makes of a quoted word: it passes it on unchanged.

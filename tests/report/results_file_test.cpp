@@ -187,13 +187,15 @@ TEST(ResultsFileDeathTest, FileThatCannotBeWrittenEndsTheRun) {
   rs.state().message_file = std::fopen(message_path.c_str(), "w");
 
   rs.state().results_file = "/dev/full";
-  EXPECT_EXIT(write_results_file(), testing::ExitedWithCode(1), "^\\.Error: Can't write the results file /dev/full\n$");
+  EXPECT_EXIT(write_results_file(), testing::ExitedWithCode(1),
+              "^\\.Error: Can't write the results file /dev/full \\(No space left on device\\)\n$");
   EXPECT_EQ(read_file(message_path), "Error: Can't write the results file ");
 
   rs.state().results_file = (dir / "no such dir" / "r.txt").string();
   rs.state().current_input_file = "run.ctl";
   EXPECT_EXIT(write_results_file(), testing::ExitedWithCode(1),
-              "^\\.Error: Can't write the results file .*/no such dir/r.txt\nIn file run.ctl\n$");
+              "^\\.Error: Can't write the results file .*/no such dir/r.txt \\(No such file or directory\\)\nIn file "
+              "run.ctl\n$");
   std::fclose(rs.state().message_file);
   rs.state().message_file = nullptr;
 }

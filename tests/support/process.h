@@ -79,7 +79,8 @@ ProcessResult run_zelk_limited(const std::filesystem::path& working_dir, const s
 ProcessResult run_zelk_in_shell(const std::filesystem::path& working_dir, const std::vector<std::string>& args,
                                 const std::string& redirections, const ProcessLimits& limits = {});
 ProcessResult run_zelk_encrypt(const std::filesystem::path& working_dir, const std::vector<std::string>& args,
-                               std::map<std::string, std::string> env = {}, const std::string& stdin_text = "");
+                               std::map<std::string, std::string> env = {}, const std::string& stdin_text = "",
+                               const ProcessLimits& limits = {});
 
 // zelk's standard error without its progress dots, which stand at the start
 // of lines (or alone at the end): the messages in order.

@@ -45,8 +45,9 @@ ProcessResult run_zelk(const std::filesystem::path& working_dir, const std::vect
 }
 
 ProcessResult run_zelk_encrypt(const std::filesystem::path& working_dir, const std::vector<std::string>& args,
-                               std::map<std::string, std::string> env, const std::string& stdin_text) {
-  return run_process(ZELK_ENCRYPT_BINARY, args, {working_dir, base_environment(std::move(env)), stdin_text});
+                               std::map<std::string, std::string> env, const std::string& stdin_text,
+                               const ProcessLimits& limits) {
+  return run_process(ZELK_ENCRYPT_BINARY, args, {working_dir, base_environment(std::move(env)), stdin_text, limits});
 }
 
 }  // namespace test_support
