@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <atomic>
@@ -90,6 +92,12 @@ void copy_tree(const std::filesystem::path& from, const std::filesystem::path& t
 std::filesystem::path source_dir() { return ZELK_SOURCE_DIR; }
 std::filesystem::path test_data_dir() { return ZELK_TEST_DATA_DIR; }
 std::filesystem::path installation_dir() { return source_dir() / "inst"; }
+
+bool make_device(const std::filesystem::path& path, DeviceKind kind) {
+  // The numbers of the system's own null and full devices.
+  const dev_t device = kind == DeviceKind::kNull ? makedev(1, 3) : makedev(1, 7);
+  return ::mknod(path.c_str(), S_IFCHR | 0666, device) == 0;
+}
 
 FileSizeLimit::FileSizeLimit(unsigned long bytes) {
   rlimit limit{};
