@@ -71,7 +71,8 @@ TEST_F(EncryptTool, ExitCodesAndMessages) {
   write_file(work_ / "huge.enc", encipher("ZELK_EN1" + length_block(INT32_MAX) + "@" + kPassword + "#", kResultsKey));
   fs::create_symlink("parameters.txt", work_ / "link.txt");
   fs::create_directory(work_ / "somedir");
-  const bool have_dev_full = fs::exists("/dev/full");
+  // A full disk: a device of the test's own that fails every write.
+  const bool have_full_device = test_support::make_device(work_ / "full", test_support::DeviceKind::kFull);
 
   using Env = std::map<std::string, std::string>;
   struct Case {
@@ -218,13 +219,14 @@ TEST_F(EncryptTool, ExitCodesAndMessages) {
   EXPECT_TRUE(fs::is_symlink(work_ / "link.txt"));
 
   // A full disk is a write error, not success.
-  if (have_dev_full) {
-    auto result = run_zelk_encrypt(work_.path(), {"-e", "parameters.txt", "/dev/full", "pw"});
+  if (have_full_device) {
+    auto result = run_zelk_encrypt(work_.path(), {"-e", "parameters.txt", "full", "pw"});
     EXPECT_EQ(result.exit_code, 22);
-    EXPECT_EQ(result.err, "Error: Can't write file /dev/full\n");
-    result = run_zelk_encrypt(work_.path(), {"-d", "results_padded.enc", "/dev/full", kPassword});
+    EXPECT_EQ(result.err, "Error: Can't write file full\n");
+    result = run_zelk_encrypt(work_.path(), {"-d", "results_padded.enc", "full", kPassword});
     EXPECT_EQ(result.exit_code, 14);
-    EXPECT_EQ(result.err, "Error: Can't write file /dev/full\n");
+    EXPECT_EQ(result.err, "Error: Can't write file full\n");
+    EXPECT_TRUE(fs::is_character_file(work_ / "full"));
   }
 }
 
