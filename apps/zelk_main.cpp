@@ -10,6 +10,7 @@
 #include "process/ending_signals.h"
 #include "process/out_of_memory.h"
 #include "process/record_files.h"
+#include "process/standard_descriptors.h"
 #include "process/started_programs.h"
 #include "rating/corridor_files.h"
 #include "rating/corridor_rating.h"
@@ -214,6 +215,8 @@ void read_and_rate_run() {
 }
 
 int zelk_main(int argc, char** argv) {
+  // Before any file is opened, so that none becomes standard error.
+  open_closed_standard_descriptors();
   static GlobalState state;
   global_state = &state;
   install_out_of_memory_handler();
