@@ -269,7 +269,7 @@ int zelk_main(int argc, char** argv) {
   write_results_file();
   if (!state.no_report) write_report_outputs();
 
-  log_progress("Zelk successful terminated\n");
+  log_run_end();
   if (state.start_browser && state.browser) start_browser(*state.browser, state.html_main_page);
   return close_run_files(0);
 }
