@@ -171,8 +171,8 @@ void refuse_control_file_as_run_file(const char* control_file) {
 // without either file it could not keep its records.
 void require_run_file(const RunFileOpening& opening, const char* name) {
   if (opening.file != nullptr) return;
-  fatal_error(strprintf("Error: Can't open %s (%s); remove it or run in another directory", name,
-                        std::strerror(opening.error)));
+  const char* reason = opening.not_regular ? "not a regular file" : std::strerror(opening.error);
+  fatal_error(strprintf("Error: Can't open %s (%s); remove it or run in another directory", name, reason));
 }
 
 }  // namespace
@@ -244,6 +244,9 @@ int zelk_main(int argc, char** argv) {
   state.install_path = install_path;
 
   std::fprintf(stderr, "*** Zelk %s ***\n", kZelkVersion);
+  if (log.unlocked) {
+    print_message("Warning: zelk.log can't be locked on this file system; runs in this directory are not kept apart\n");
+  }
   log_progress("Parsing command line arguments\n");
   if (argc < 2) {
     print_usage();

@@ -95,8 +95,8 @@ int open_named(const std::string& path, LinkAtName link, int extra_flags) {
     case LinkAtName::kNotFollowed:
       return ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | extra_flags, 0666);
     case LinkAtName::kReplaced: {
-      bool in_use = false;
-      return open_own_file(path.c_str(), false, in_use, extra_flags);
+      OwnFileLock unlocked;
+      return open_own_file(path.c_str(), false, unlocked, extra_flags);
     }
     case LinkAtName::kFollowed:
       break;

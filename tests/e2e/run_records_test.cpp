@@ -31,9 +31,11 @@ const fs::path kControl = test_support::test_data_dir() / "control";
 // ---- run files that cannot be opened ----------------------------------------
 
 enum class Obstacle {
-  kDirectory,         // a directory at the run file's name
-  kAnotherUsersFile,  // a file of root's (an earlier run as root), not writable
-  kReadOnlyDirectory  // the working directory cannot be written
+  kDirectory,          // a directory at the run file's name
+  kAnotherUsersFile,   // a file of root's (an earlier run as root), not writable
+  kReadOnlyDirectory,  // the working directory cannot be written
+  kNamedPipe,          // a named pipe that nothing reads: opened the usual way, the run would wait for ever
+  kDevice,             // a device (of the kind of /dev/null)
 };
 
 struct UnopenableCase {
@@ -66,6 +68,13 @@ TEST_P(RunFileThatCannotBeOpened, EndsTheRunAtOnce) {
   }
   if (c.obstacle == Obstacle::kDirectory) write_file(work / c.run_file / "kept.txt", "kept\n");
   if (c.obstacle == Obstacle::kAnotherUsersFile) write_file(work / c.run_file, "an earlier run as root\n");
+  if (c.obstacle == Obstacle::kNamedPipe) {
+    ASSERT_EQ(::mkfifo((work / c.run_file).c_str(), 0600), 0);
+  }
+  if (c.obstacle == Obstacle::kDevice &&
+      !test_support::make_device(work / c.run_file, test_support::DeviceKind::kNull)) {
+    GTEST_SKIP() << "no device can be made here: " << std::strerror(errno);
+  }
   test_support::give_to_unprivileged_user(top.path());
   if (c.obstacle == Obstacle::kAnotherUsersFile) {
     ASSERT_EQ(::lchown((work / c.run_file).c_str(), 0, 0), 0);
@@ -76,9 +85,11 @@ TEST_P(RunFileThatCannotBeOpened, EndsTheRunAtOnce) {
     fs::permissions(work, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
   }
-  test_support::ProcessLimits user;
-  user.unprivileged = true;
-  const auto result = test_support::run_zelk_limited(work, {"base.ctl", "-p"}, user);
+  test_support::ProcessOptions options;
+  options.working_dir = work;
+  options.limits.unprivileged = true;
+  options.hang_limited = true;
+  const auto result = test_support::run_zelk_with_options({"base.ctl", "-p"}, options);
   fs::permissions(work, fs::perms::owner_write, fs::perm_options::add);
 
   EXPECT_EQ(result.exit_code, 1);
@@ -92,6 +103,12 @@ TEST_P(RunFileThatCannotBeOpened, EndsTheRunAtOnce) {
   if (c.obstacle == Obstacle::kAnotherUsersFile) {
     EXPECT_EQ(read_file(work / c.run_file), "an earlier run as root\n");
   }
+  if (c.obstacle == Obstacle::kNamedPipe) {
+    EXPECT_TRUE(fs::is_fifo(work / c.run_file));
+  }
+  if (c.obstacle == Obstacle::kDevice) {
+    EXPECT_TRUE(fs::is_character_file(work / c.run_file));
+  }
 }
 
 const UnopenableCase kUnopenableCases[] = {
@@ -101,6 +118,10 @@ const UnopenableCase kUnopenableCases[] = {
     {"MessagesOfAnotherUser", "zelk.msg", Obstacle::kAnotherUsersFile, "Permission denied"},
     {"LogInAReadOnlyDirectory", "zelk.log", Obstacle::kReadOnlyDirectory, "Permission denied"},
     {"MessagesInAReadOnlyDirectory", "zelk.msg", Obstacle::kReadOnlyDirectory, "Permission denied"},
+    {"LogIsANamedPipe", "zelk.log", Obstacle::kNamedPipe, "not a regular file"},
+    {"MessagesIsANamedPipe", "zelk.msg", Obstacle::kNamedPipe, "not a regular file"},
+    {"LogIsADevice", "zelk.log", Obstacle::kDevice, "not a regular file"},
+    {"MessagesIsADevice", "zelk.msg", Obstacle::kDevice, "not a regular file"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Obstacles, RunFileThatCannotBeOpened, testing::ValuesIn(kUnopenableCases),
