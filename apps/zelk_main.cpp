@@ -22,6 +22,7 @@
 #include "report/output_directories.h"
 #include "report/report_driver.h"
 #include "report/results_file.h"
+#include "report/results_file_checks.h"
 #include "report/run_inputs.h"
 #include "run/config.h"
 #include "run/control_file.h"
@@ -261,10 +262,12 @@ int zelk_main(int argc, char** argv) {
   read_options(argc, argv, state);
   check_html_page_name(state.html_main_page);
   check_results_file_place(state.results_file);
+  check_results_file();
 
   read_run_inputs();
-  // What would stop the report is found before the rating, and before the
-  // previous report is removed.
+  // What would stop the results or the report is found before the rating,
+  // and before the previous report is removed.
+  check_encrypted_results_file();
   if (!state.no_report) check_report_can_be_written();
   rate_run();
   check_outputs_spare_inputs();

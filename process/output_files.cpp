@@ -73,7 +73,8 @@ std::optional<ListedOutput> find_listed(std::uint64_t id) {
   return std::nullopt;
 }
 
-// The descriptor that a name of one the shell opened stands for.
+}  // namespace
+
 std::optional<int> shell_descriptor(std::string_view path) {
   if (path == "/dev/stdin") return 0;
   if (path == "/dev/stdout") return 1;
@@ -88,6 +89,8 @@ std::optional<int> shell_descriptor(std::string_view path) {
   }
   return std::nullopt;
 }
+
+namespace {
 
 // Opens the name as `link` says, not truncated; -1 with errno when it fails.
 int open_named(const std::string& path, LinkAtName link, int extra_flags) {
