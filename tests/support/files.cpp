@@ -34,13 +34,22 @@ void keep_copy(const std::filesystem::path& path) {
   const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
   const std::string name =
       test == nullptr ? "outside_tests" : std::string(test->test_suite_name()) + "." + test->name();
+  namespace fs = std::filesystem;
   std::error_code ignored;
-  std::filesystem::path target = std::filesystem::path(keep) / name / std::to_string(count++);
-  std::filesystem::create_directories(target, ignored);
-  std::filesystem::copy(path, target,
-                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks |
-                            std::filesystem::copy_options::overwrite_existing,
-                        ignored);
+  const fs::path target = fs::path(keep) / name / std::to_string(count++);
+  fs::create_directories(target, ignored);
+  // Files, directories and links; a device or pipe that a test made of its
+  // own cannot be copied, and would end the copy.
+  for (fs::recursive_directory_iterator entry(path, ignored), end; !ignored && entry != end; entry.increment(ignored)) {
+    const fs::file_status status = entry->symlink_status(ignored);
+    const fs::path copy = target / entry->path().lexically_relative(path);
+    if (fs::is_directory(status)) {
+      fs::create_directories(copy, ignored);
+    } else if (fs::is_regular_file(status) || fs::is_symlink(status)) {
+      fs::copy(entry->path(), copy, fs::copy_options::copy_symlinks | fs::copy_options::overwrite_existing, ignored);
+    }
+    ignored.clear();
+  }
 }
 
 }  // namespace
