@@ -240,6 +240,8 @@ bool waits_in_the_results_opening(test_support::StartedProcess& run, const fs::p
 // before, and the run waits there for the pipe's reader (as `cat` started
 // after zelk); then the results arrive through the pipe.
 TEST(ResultsIntoANamedPipe, WaitForTheReader) {
+  if (blocking_call(::getpid()).empty())
+    GTEST_SKIP() << "the system tells no process's system call (/proc/PID/syscall)";
   TempDir work;
   test_support::copy_tree(kInputs, work.path());
   ASSERT_EQ(::mkfifo((work / "results.pipe").c_str(), 0600), 0);
