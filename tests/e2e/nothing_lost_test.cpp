@@ -1,7 +1,8 @@
 // Runs that must lose no file of the user's: output directories that are
 // files, results files that name inputs, inputs inside output directories
-// (the installation's files and ISO-MME channel files among them), and two
-// runs in one working directory.
+// (the installation's files and ISO-MME channel files among them), two runs
+// in one working directory, and the lock that keeps them apart where the
+// file system has none or a second run drops the log's name.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -621,7 +622,7 @@ std::map<std::string, std::string> with_flock_stand_in(const char* library) {
 
 struct NoLocksCase {
   const char* name;
-  const char* flock_stand_in;  // the library that fails flock so
+  const char* flock_stand_in;  // the stand-in whose flock fails so
 };
 
 void PrintTo(const NoLocksCase& c, std::ostream* os) { *os << c.name; }
