@@ -10,6 +10,7 @@
 #include "process/ending_signals.h"
 #include "process/out_of_memory.h"
 #include "process/record_files.h"
+#include "process/standard_descriptors.h"
 #include "process/started_programs.h"
 #include "rating/corridor_files.h"
 #include "rating/corridor_rating.h"
@@ -21,6 +22,7 @@
 #include "report/output_directories.h"
 #include "report/report_driver.h"
 #include "report/results_file.h"
+#include "report/results_file_checks.h"
 #include "report/run_inputs.h"
 #include "run/config.h"
 #include "run/control_file.h"
@@ -170,8 +172,8 @@ void refuse_control_file_as_run_file(const char* control_file) {
 // without either file it could not keep its records.
 void require_run_file(const RunFileOpening& opening, const char* name) {
   if (opening.file != nullptr) return;
-  fatal_error(strprintf("Error: Can't open %s (%s); remove it or run in another directory", name,
-                        std::strerror(opening.error)));
+  const char* reason = opening.not_regular ? "not a regular file" : std::strerror(opening.error);
+  fatal_error(strprintf("Error: Can't open %s (%s); remove it or run in another directory", name, reason));
 }
 
 }  // namespace
@@ -214,6 +216,8 @@ void read_and_rate_run() {
 }
 
 int zelk_main(int argc, char** argv) {
+  // Before any file is opened, so that none becomes standard error.
+  open_closed_standard_descriptors();
   // Before anything sets a variable for the run itself (the renderer's for
   // Mesa): the programs the run starts get the environment it started with.
   keep_start_environment();
@@ -244,6 +248,9 @@ int zelk_main(int argc, char** argv) {
   state.install_path = install_path;
 
   std::fprintf(stderr, "*** Zelk %s ***\n", kZelkVersion);
+  if (log.unlocked) {
+    print_message("Warning: zelk.log can't be locked on this file system; runs in this directory are not kept apart\n");
+  }
   log_progress("Parsing command line arguments\n");
   if (argc < 2) {
     print_usage();
@@ -258,10 +265,12 @@ int zelk_main(int argc, char** argv) {
   read_options(argc, argv, state);
   check_html_page_name(state.html_main_page);
   check_results_file_place(state.results_file);
+  check_results_file();
 
   read_run_inputs();
-  // What would stop the report is found before the rating, and before the
-  // previous report is removed.
+  // What would stop the results or the report is found before the rating,
+  // and before the previous report is removed.
+  check_encrypted_results_file();
   if (!state.no_report) check_report_can_be_written();
   rate_run();
   check_outputs_spare_inputs();
@@ -269,7 +278,7 @@ int zelk_main(int argc, char** argv) {
   write_results_file();
   if (!state.no_report) write_report_outputs();
 
-  log_progress("Zelk successful terminated\n");
+  log_run_end();
   if (state.start_browser && state.browser) start_browser(*state.browser, state.html_main_page);
   return close_run_files(0);
 }

@@ -77,7 +77,8 @@ std::optional<ListedOutput> find_listed(std::uint64_t id) {
   return std::nullopt;
 }
 
-// The descriptor that a name of one the shell opened stands for.
+}  // namespace
+
 std::optional<int> shell_descriptor(std::string_view path) {
   if (path == "/dev/stdin") return 0;
   if (path == "/dev/stdout") return 1;
@@ -93,6 +94,8 @@ std::optional<int> shell_descriptor(std::string_view path) {
   return std::nullopt;
 }
 
+namespace {
+
 // Opens the name as `link` says, not truncated; -1 with errno when it fails.
 int open_named(const ListedOutput& output, LinkAtName link, int extra_flags) {
   switch (link) {
@@ -100,8 +103,8 @@ int open_named(const ListedOutput& output, LinkAtName link, int extra_flags) {
       return ::openat(output.directory, output.name.c_str(),
                       O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | extra_flags, 0666);
     case LinkAtName::kReplaced: {
-      bool in_use = false;
-      return open_own_file(output.name.c_str(), false, in_use, extra_flags);
+      OwnFileLock unlocked;
+      return open_own_file(output.name.c_str(), false, unlocked, extra_flags);
     }
     case LinkAtName::kFollowed:
       break;

@@ -16,7 +16,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <string_view>
 
 // What the opening does with a link at the file's own name.
 enum class LinkAtName {
@@ -37,6 +39,11 @@ enum class LinkAtName {
   // as it stands: with the shell's append mode and offset, never truncated.
   kFollowed,
 };
+
+// The descriptor that a name of one the shell opened stands for
+// ("/dev/stdout" is 1, "/dev/fd/3" is 3), as LinkAtName::kFollowed writes
+// through it; none for any other name.
+std::optional<int> shell_descriptor(std::string_view path);
 
 struct OpenOutput {
   std::FILE* file = nullptr;  // null when the file cannot be opened; errno tells why

@@ -1,5 +1,7 @@
 #include "process/record_files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,14 +10,36 @@
 
 namespace {
 
-RunFileOpening truncated(int fd, bool in_use) {
+RunFileOpening opened_truncated(const char* name, bool lock) {
   RunFileOpening opening;
-  opening.in_use = in_use;
+  OwnFileLock lock_state;
+  // Not waiting: a named pipe without a reader fails at once (ENXIO), as a
+  // socket does. Nor does a terminal at the name become the run's
+  // controlling terminal while it is looked at.
+  const int fd = open_own_file(name, lock, lock_state, O_NONBLOCK | O_NOCTTY);
+  opening.in_use = lock_state.in_use;
+  opening.unlocked = lock_state.unavailable;
   if (fd < 0) {
-    if (!in_use) opening.error = errno;
+    if (errno == ENXIO) {
+      opening.not_regular = true;
+    } else if (!opening.in_use) {
+      opening.error = errno;
+    }
     return opening;
   }
-  // A device cannot be truncated and needs not be.
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) {
+    opening.error = errno;
+    ::close(fd);
+    return opening;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    opening.not_regular = true;
+    ::close(fd);
+    return opening;
+  }
+  // A regular file takes no notice of O_NONBLOCK. An append-only one cannot
+  // be truncated and keeps its earlier lines.
   static_cast<void>(::ftruncate(fd, 0));
   opening.file = ::fdopen(fd, "a");
   if (opening.file == nullptr) {
@@ -27,14 +51,6 @@ RunFileOpening truncated(int fd, bool in_use) {
 
 }  // namespace
 
-RunFileOpening open_log_file(const char* name) {
-  bool in_use = false;
-  const int fd = open_own_file(name, true, in_use);
-  return truncated(fd, in_use);
-}
+RunFileOpening open_log_file(const char* name) { return opened_truncated(name, true); }
 
-RunFileOpening open_message_file(const char* name) {
-  bool in_use = false;
-  const int fd = open_own_file(name, false, in_use);
-  return truncated(fd, in_use);
-}
+RunFileOpening open_message_file(const char* name) { return opened_truncated(name, false); }

@@ -25,6 +25,13 @@ void log_progress(const std::string& text);
 // Text unchanged to "zelk.msg" alone (when open), flushed.
 void write_message_file(const std::string& text);
 
+// The last line of the log at the normal end of a run: closes "zelk.msg",
+// then logs "Zelk successful terminated" when both files took every write,
+// else "Zelk terminated with exit code 1: warnings of this run could not be
+// written to zelk.msg" (or "progress ... to zelk.log"), the exit code that
+// close_run_files will return.
+void log_run_end();
+
 // The end of a run: closes "zelk.msg" and "zelk.log" (those open) and, for
 // each of them that missed a write, says so on standard error: "Error:
 // Warnings of this run could not be written to zelk.msg (<reason>)" or

@@ -530,6 +530,14 @@ const ErrorCase kErrorCases[] = {
      [](const fs::path&, Invocation& run) {
        run.args = {"run.ctl", "-o", "html/results.txt"};
      }},
+    {"results-file",
+     [](const fs::path&, Invocation& run) {
+       run.args = {"run.ctl", "-o", "results/run1.txt"};
+     }},
+    {"results-own-file",
+     [](const fs::path&, Invocation& run) {
+       run.args = {"run.ctl", "-o", "zelk.log"};
+     }},
     {"unknown-keyword", [](const fs::path& dir, Invocation&) { edit(dir / "run.ctl", "\nD_MIN ", "\nDMIN "); }},
     {"no-answer", [](const fs::path& dir, Invocation&) { edit(dir / "run.ctl", "\nINT_MIN 0.8\n", "\n"); }},
     {"not-a-number",

@@ -213,11 +213,17 @@ const FailedFileCase kFailedFileCases[] = {
 INSTANTIATE_TEST_SUITE_P(Names, FailedRunLeaves, testing::ValuesIn(kFailedFileCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A device of the test's own (of the kind of /dev/null).
 TEST(OutputFiles, ADeviceStaysWhenTheRunFails) {
-  const OpenOutput device = open_output_file("/dev/null", LinkAtName::kFollowed);
+  TempDir dir;
+  if (!test_support::make_device(dir / "null", test_support::DeviceKind::kNull)) {
+    GTEST_SKIP() << "no device can be made here: " << std::strerror(errno);
+  }
+  const OpenOutput device = open_output_file((dir / "null").string(), LinkAtName::kFollowed);
   ASSERT_NE(device.file, nullptr);
+  write_text(device, "half of the results");
   discard_open_output_files();
-  EXPECT_TRUE(fs::exists("/dev/null"));
+  EXPECT_TRUE(fs::is_character_file(dir / "null"));
 }
 
 TEST(OutputFiles, AFailedCloseRemovesTheFile) {

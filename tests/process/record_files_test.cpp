@@ -1,11 +1,15 @@
 #include "process/record_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/support/files.h"
 
@@ -112,6 +116,32 @@ TEST(RunFiles, AFileThatCannotBeOpenedGivesTheReason) {
   EXPECT_EQ(messages.file, nullptr);
   EXPECT_EQ(messages.error, EISDIR);
   EXPECT_EQ(open_message_file((dir / "missing" / "zelk.msg").c_str()).error, ENOENT);
+}
+
+// Only a regular file is taken: a named pipe, read or not, and a device are
+// refused at once, without waiting and without a line written into them.
+TEST(RunFiles, AnythingButARegularFileIsRefused) {
+  test_support::TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "unread").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((dir / "read").c_str(), 0600), 0);
+  const int reader = ::open((dir / "read").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  std::vector<std::string> names{"unread", "read"};
+  if (test_support::make_device(dir / "device", test_support::DeviceKind::kNull)) names.push_back("device");
+  for (const std::string& name : names) {
+    for (const bool log : {true, false}) {
+      SCOPED_TRACE(name + (log ? " as the log" : " as the message file"));
+      const std::string path = (dir / name).string();
+      const RunFileOpening opening = log ? open_log_file(path.c_str()) : open_message_file(path.c_str());
+      EXPECT_EQ(opening.file, nullptr);
+      EXPECT_TRUE(opening.not_regular);
+      EXPECT_FALSE(opening.in_use);
+    }
+  }
+  char byte = 0;
+  EXPECT_LE(::read(reader, &byte, 1), 0);
+  ::close(reader);
+  EXPECT_TRUE(std::filesystem::is_fifo(dir / "unread"));
 }
 
 TEST(RunFiles, MessageFileIsTruncated) {

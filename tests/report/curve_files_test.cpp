@@ -577,11 +577,13 @@ TEST(SignalCurveFilesDeathTest, FileThatCannotBeCreatedEndsTheRun) {
   // A link at the name is not written through: the run ends the same way,
   // and the "_exp" file written before stays.
   make_output_directory("curves");
-  fs::create_symlink("/dev/full", "curves/lc1_sub1_sig1_res.cur");
+  test_support::write_file("notes.txt", "notes");
+  fs::create_symlink("../notes.txt", "curves/lc1_sub1_sig1_res.cur");
   rs.state().current_input_file = "run.ctl";
   EXPECT_EXIT(write_signal_curve_files(record, {1, 1}), testing::ExitedWithCode(1),
               "^Error: Can't create file curves/lc1_sub1_sig1_res.cur \\(File exists\\)\nIn file run.ctl\n$");
   EXPECT_EQ(read_file("curves/lc1_sub1_sig1_exp.cur").rfind("Curveplot\n", 0), 0u);
+  EXPECT_EQ(read_file("notes.txt"), "notes");
 }
 
 }  // namespace

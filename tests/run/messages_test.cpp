@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -71,7 +72,8 @@ TEST_F(MessagesTest, LogProgressWritesADotEvenWithoutLog) {
   state_.log_file = nullptr;
 }
 
-// A write that fails (here to a device that is always full) is kept, and
+// A write that fails (here to a device that is always full, made for the
+// test) is kept, and
 // named when the run files are closed: the run then ends with exit code 1.
 TEST_F(MessagesTest, AFailedWriteIsNamedAtTheEnd) {
   test_support::TempDir dir;
@@ -85,8 +87,11 @@ TEST_F(MessagesTest, AFailedWriteIsNamedAtTheEnd) {
   EXPECT_EQ(state_.message_file, nullptr);
   EXPECT_EQ(state_.log_file, nullptr);
 
-  state_.message_file = std::fopen("/dev/full", "w");
-  state_.log_file = std::fopen("/dev/full", "w");
+  if (!test_support::make_device(dir / "full", test_support::DeviceKind::kFull)) {
+    GTEST_SKIP() << "no device can be made here: " << std::strerror(errno);
+  }
+  state_.message_file = std::fopen((dir / "full").c_str(), "w");
+  state_.log_file = std::fopen((dir / "full").c_str(), "w");
   ASSERT_NE(state_.message_file, nullptr);
   testing::internal::CaptureStderr();
   print_message("warn 2\n");
@@ -100,7 +105,11 @@ TEST_F(MessagesTest, AFailedWriteIsNamedAtTheEnd) {
 }
 
 TEST_F(MessagesTest, FatalErrorNamesAFailedWrite) {
-  state_.message_file = std::fopen("/dev/full", "w");
+  test_support::TempDir dir;
+  if (!test_support::make_device(dir / "full", test_support::DeviceKind::kFull)) {
+    GTEST_SKIP() << "no device can be made here: " << std::strerror(errno);
+  }
+  state_.message_file = std::fopen((dir / "full").c_str(), "w");
   ASSERT_NE(state_.message_file, nullptr);
   testing::internal::CaptureStderr();
   write_message_file("Error: Can't create file ");

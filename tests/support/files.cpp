@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -81,13 +83,22 @@ void keep_copy(const std::filesystem::path& path) {
   const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
   const std::string name =
       test == nullptr ? "outside_tests" : std::string(test->test_suite_name()) + "." + test->name();
+  namespace fs = std::filesystem;
   std::error_code ignored;
-  std::filesystem::path target = std::filesystem::path(keep) / name / std::to_string(count++);
-  std::filesystem::create_directories(target, ignored);
-  std::filesystem::copy(path, target,
-                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks |
-                            std::filesystem::copy_options::overwrite_existing,
-                        ignored);
+  const fs::path target = fs::path(keep) / name / std::to_string(count++);
+  fs::create_directories(target, ignored);
+  // Files, directories and links; a device or pipe that a test made of its
+  // own cannot be copied, and would end the copy.
+  for (fs::recursive_directory_iterator entry(path, ignored), end; !ignored && entry != end; entry.increment(ignored)) {
+    const fs::file_status status = entry->symlink_status(ignored);
+    const fs::path copy = target / entry->path().lexically_relative(path);
+    if (fs::is_directory(status)) {
+      fs::create_directories(copy, ignored);
+    } else if (fs::is_regular_file(status) || fs::is_symlink(status)) {
+      fs::copy(entry->path(), copy, fs::copy_options::copy_symlinks | fs::copy_options::overwrite_existing, ignored);
+    }
+    ignored.clear();
+  }
 }
 
 }  // namespace
@@ -140,6 +151,12 @@ void copy_tree(const std::filesystem::path& from, const std::filesystem::path& t
 std::filesystem::path source_dir() { return ZELK_SOURCE_DIR; }
 std::filesystem::path test_data_dir() { return ZELK_TEST_DATA_DIR; }
 std::filesystem::path installation_dir() { return source_dir() / "inst"; }
+
+bool make_device(const std::filesystem::path& path, DeviceKind kind) {
+  // The numbers of the system's own null and full devices.
+  const dev_t device = kind == DeviceKind::kNull ? makedev(1, 3) : makedev(1, 7);
+  return ::mknod(path.c_str(), S_IFCHR | 0666, device) == 0;
+}
 
 FileSizeLimit::FileSizeLimit(unsigned long bytes) {
   rlimit limit{};

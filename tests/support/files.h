@@ -46,6 +46,17 @@ class FileSizeLimit {
   void (*previous_handler_)(int) = nullptr;
 };
 
+// The kinds of character device a test makes of its own, so that it writes
+// to no device of the machine's.
+enum class DeviceKind {
+  kNull,  // as /dev/null: writes vanish
+  kFull,  // as /dev/full: every write fails with ENOSPC, as on a full disk
+};
+
+// Makes a device of `kind` at `path` (mknod); false where devices cannot be
+// made (an ordinary user).
+bool make_device(const std::filesystem::path& path, DeviceKind kind);
+
 // While it lives, the process works in `dir`; the previous working directory
 // comes back when it ends.
 class ScopedWorkingDirectory {
