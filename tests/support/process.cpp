@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <stdexcept>
 
 #include "tests/support/files.h"
@@ -53,6 +56,27 @@ std::string path_with_fakes() {
   const char* path = std::getenv("PATH");
   return (source_dir() / "tests" / "support" / "fakes" / "bin").string() + ":" +
          (path != nullptr ? path : "/usr/bin:/bin");
+}
+
+std::vector<pid_t> running_processes_of_group(pid_t group) {
+  std::vector<pid_t> running;
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry("/proc", error), end; !error && entry != end; entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    // "pid (command) state ppid pgrp ...": the command may hold any byte.
+    std::ifstream stat_file(entry->path() / "stat");
+    std::string stat((std::istreambuf_iterator<char>(stat_file)), std::istreambuf_iterator<char>());
+    const std::size_t command_end = stat.rfind(')');
+    if (command_end == std::string::npos) continue;
+    std::istringstream fields(stat.substr(command_end + 1));
+    char state = 0;
+    pid_t parent = 0;
+    pid_t process_group = 0;
+    if (!(fields >> state >> parent >> process_group)) continue;
+    if (process_group == group && state != 'Z' && state != 'X') running.push_back(std::stoi(name));
+  }
+  return running;
 }
 
 bool running_as_root() { return ::geteuid() == 0; }
