@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 
 #include "process/ending_signals.h"
 #include "process/whole_png.h"
@@ -22,7 +23,7 @@ namespace {
 
 // How long the members of a started program's group may take to end after
 // the signal is passed on, and again after SIGKILL.
-constexpr long kGraceMilliseconds = 5000;
+constexpr std::int64_t kGraceMilliseconds = 5000;
 // How often the handler looks whether the group is gone.
 constexpr int kLookMilliseconds = 10;
 
@@ -97,17 +98,17 @@ std::vector<char*> argument_vector(std::vector<std::string>& words) {
 
 // ---- at a signal: async-signal-safe calls only -------------------------
 
-long milliseconds_now() {
+std::int64_t milliseconds_now() {
   timespec now{};
   ::clock_gettime(CLOCK_MONOTONIC, &now);
-  return now.tv_sec * 1000 + now.tv_nsec / 1000000;
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 // Reaps the members of `group` that have ended (they are the run's children,
 // or became so when their parent ended) until none is left; false when some
 // are still there after `milliseconds`.
-bool wait_until_group_gone(pid_t group, long milliseconds) {
-  const long give_up = milliseconds_now() + milliseconds;
+bool wait_until_group_gone(pid_t group, std::int64_t milliseconds) {
+  const std::int64_t give_up = milliseconds_now() + milliseconds;
   for (;;) {
     int status = 0;
     while (::waitpid(-group, &status, WNOHANG) > 0) {

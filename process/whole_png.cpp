@@ -11,8 +11,6 @@ namespace {
 constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 // A chunk: its data length and type (8 bytes), the data, a check sum (4).
 constexpr off_t kChunkFrame = 12;
-// The largest data length a PNG chunk may state.
-constexpr std::uint32_t kMaxChunkLength = 0x7fffffff;
 
 bool read_at(int fd, unsigned char* bytes, std::size_t count, off_t at) {
   std::size_t done = 0;
@@ -44,10 +42,10 @@ bool is_whole_png(int fd) {
   while (size - at >= kChunkFrame) {
     unsigned char head[8] = {};
     if (!read_at(fd, head, sizeof head, at)) return false;
+    // Compared with what is left before it is added: no offset overflows.
     const std::uint32_t length = big_endian(head);
-    if (length > kMaxChunkLength) return false;
+    if (length > static_cast<std::uint64_t>(size - at - kChunkFrame)) return false;
     const off_t end = at + kChunkFrame + static_cast<off_t>(length);
-    if (end > size) return false;
     if (std::memcmp(head + 4, "IEND", 4) == 0) return end == size;
     at = end;
   }
