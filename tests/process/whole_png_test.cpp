@@ -17,12 +17,16 @@ using test_support::write_file;
 
 namespace {
 
-std::string chunk(const std::string& type, const std::string& data) {
+// A chunk that states `length` as its data length.
+std::string chunk_stating(std::uint32_t length, const std::string& type, const std::string& data) {
   std::string bytes;
-  const auto length = static_cast<std::uint32_t>(data.size());
   for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>(length >> shift & 0xff);
   // The check sum is not read: four bytes stand for it.
   return bytes + type + data + "CRC!";
+}
+
+std::string chunk(const std::string& type, const std::string& data) {
+  return chunk_stating(static_cast<std::uint32_t>(data.size()), type, data);
 }
 
 const std::string kSignature("\x89PNG\r\n\x1a\n", 8);
@@ -55,8 +59,8 @@ TEST(WholePng, OnlyChunksUpToAnEndChunkThatEndsTheFile) {
       {"cut before the end chunk", kSignature + kHeader + kData, false},
       {"cut inside the end chunk", kWhole.substr(0, kWhole.size() - 1), false},
       {"more after the end chunk", kWhole + "x", false},
-      {"a length past the file", kSignature + chunk("IDAT", "xyz").replace(3, 1, "\x7f") + kEnd, false},
-      {"a length beyond any chunk", kSignature + chunk("IDAT", "").replace(0, 1, "\xff") + kEnd, false},
+      {"a length past the file", kSignature + chunk_stating(127, "IDAT", "xyz") + kEnd, false},
+      {"a length beyond any chunk", kSignature + chunk_stating(0xff000000, "IDAT", "") + kEnd, false},
       {"text", "Pamview: no licence for PNG output\n", false},
   };
   TempDir dir;
