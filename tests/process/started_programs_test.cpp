@@ -112,21 +112,27 @@ TEST(StartedPrograms, WriteToATerminalThatStopsBackgroundWriters) {
   }
   ::close(slave);
   std::string screen;
+  // What the terminal shows until the run has ended and all is read.
+  const auto read_screen = [&](int wait_milliseconds) {
+    pollfd p{master, POLLIN, 0};
+    if (::poll(&p, 1, wait_milliseconds) <= 0) return false;
+    char buffer[256];
+    const ssize_t n = ::read(master, buffer, sizeof buffer);
+    if (n > 0) screen.append(buffer, static_cast<std::size_t>(n));
+    return n > 0;
+  };
   int status = 0;
   bool ended = false;
   const auto give_up = std::chrono::steady_clock::now() + test_support::kHangLimit;
   while (!ended && std::chrono::steady_clock::now() < give_up) {
-    pollfd p{master, POLLIN, 0};
-    if (::poll(&p, 1, 20) > 0) {
-      char buffer[256];
-      const ssize_t n = ::read(master, buffer, sizeof buffer);
-      if (n > 0) screen.append(buffer, static_cast<std::size_t>(n));
-    }
+    read_screen(20);
     ended = ::waitpid(run, &status, WNOHANG) == run;
   }
   if (!ended) {
     ::kill(run, SIGKILL);
     ::waitpid(run, &status, 0);
+  }
+  while (read_screen(0)) {
   }
   ::close(master);
   ASSERT_TRUE(ended) << "the program stopped, and the run with it";

@@ -8,8 +8,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <stdexcept>
 
@@ -65,8 +63,15 @@ std::vector<pid_t> running_processes_of_group(pid_t group) {
     const std::string name = entry->path().filename().string();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
     // "pid (command) state ppid pgrp ...": the command may hold any byte.
-    std::ifstream stat_file(entry->path() / "stat");
-    std::string stat((std::istreambuf_iterator<char>(stat_file)), std::istreambuf_iterator<char>());
+    // Read with read(2): the process may end meanwhile (ESRCH), which a
+    // stream would throw for.
+    const int fd = ::open((entry->path() / "stat").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    char buffer[1024];
+    const ssize_t size = ::read(fd, buffer, sizeof buffer);
+    ::close(fd);
+    if (size <= 0) continue;
+    const std::string stat(buffer, static_cast<std::size_t>(size));
     const std::size_t command_end = stat.rfind(')');
     if (command_end == std::string::npos) continue;
     std::istringstream fields(stat.substr(command_end + 1));
