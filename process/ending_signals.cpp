@@ -1,10 +1,11 @@
 #include "process/ending_signals.h"
 
 #include "process/output_files.h"
+#include "process/started_programs.h"
 
 namespace {
 
-constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
+constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE};
 
 sigset_t ending_signal_set() {
   sigset_t set;
@@ -15,6 +16,8 @@ sigset_t ending_signal_set() {
 
 // Only async-signal-safe calls from here on.
 extern "C" void end_by_signal(int signal_number) {
+  // What the run started stops writing before its files are looked at.
+  end_started_programs_at_signal(signal_number);
   remove_open_output_files_at_signal();
   struct sigaction default_action {};
   default_action.sa_handler = SIG_DFL;

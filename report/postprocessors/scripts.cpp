@@ -231,14 +231,14 @@ std::vector<std::string> lspost_images() {
   return images;
 }
 
-void run_master_script(const std::string& script) {
+void run_master_script(const std::string& script, const std::vector<std::string>& images) {
   // Whatever zelk has written so far comes before the script's output.
   std::fflush(stdout);
   std::fflush(stderr);
   if (global_state->log_file != nullptr) std::fflush(global_state->log_file);
   if (global_state->message_file != nullptr) std::fflush(global_state->message_file);
 
-  run_program_and_wait({"/bin/csh", "-f", script});
+  run_program_and_wait({"/bin/csh", "-f", script}, images);
 }
 
 void warn_about_missing_images(const std::vector<std::string>& images) {

@@ -247,7 +247,7 @@ TEST(PostprocessorScripts, MasterScriptRunsUnderCshAndIsWaitedFor) {
   // Standard input is /dev/null; the script's last line comes before zelk goes on.
   test_support::write_file("run.sh", "sleep 1\nif ( \"`cat`\" == \"\" ) echo empty-input >> out.txt\n");
   const auto start = std::chrono::steady_clock::now();
-  run_master_script("run.sh");
+  run_master_script("run.sh", {});
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
   EXPECT_EQ(pp.read("out.txt"), "empty-input\n");
 }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -146,6 +147,20 @@ std::vector<std::string> list_files(const std::filesystem::path& root) {
 void copy_tree(const std::filesystem::path& from, const std::filesystem::path& to) {
   std::filesystem::copy(from, to,
                         std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+}
+
+bool is_whole_png(const std::string& bytes) {
+  if (!bytes.starts_with(std::string("\x89PNG\r\n\x1a\n", 8))) return false;
+  std::size_t at = 8;
+  while (bytes.size() - at >= 12) {
+    std::uint64_t length = 0;
+    for (std::size_t k = 0; k < 4; ++k) length = length << 8 | static_cast<unsigned char>(bytes[at + k]);
+    const std::uint64_t end = at + 12 + length;
+    if (end > bytes.size()) return false;
+    if (bytes.compare(at + 4, 4, "IEND") == 0) return end == bytes.size();
+    at = end;
+  }
+  return false;
 }
 
 std::filesystem::path source_dir() { return ZELK_SOURCE_DIR; }

@@ -30,6 +30,9 @@ void write_file(const std::filesystem::path& path, const std::string& content);
 std::vector<std::string> list_files(const std::filesystem::path& root);
 // Copies a file or directory tree.
 void copy_tree(const std::filesystem::path& from, const std::filesystem::path& to);
+// Whether `bytes` are a whole PNG file: the signature, then chunks up to an
+// IEND chunk that ends the file.
+bool is_whole_png(const std::string& bytes);
 
 // While it lives, this process may write files of at most `bytes` bytes
 // (the soft RLIMIT_FSIZE), and a write past that fails with EFBIG as on a

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -71,6 +72,34 @@ std::string path_with_fakes() {
   const char* path = std::getenv("PATH");
   return (source_dir() / "tests" / "support" / "fakes" / "bin").string() + ":" +
          (path != nullptr ? path : "/usr/bin:/bin");
+}
+
+std::vector<pid_t> running_processes_of_group(pid_t group) {
+  std::vector<pid_t> running;
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry("/proc", error), end; !error && entry != end; entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    // "pid (command) state ppid pgrp ...": the command may hold any byte.
+    // Read with read(2): the process may end meanwhile (ESRCH), which a
+    // stream would throw for.
+    const int fd = ::open((entry->path() / "stat").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    char buffer[1024];
+    const ssize_t size = ::read(fd, buffer, sizeof buffer);
+    ::close(fd);
+    if (size <= 0) continue;
+    const std::string stat(buffer, static_cast<std::size_t>(size));
+    const std::size_t command_end = stat.rfind(')');
+    if (command_end == std::string::npos) continue;
+    std::istringstream fields(stat.substr(command_end + 1));
+    char state = 0;
+    pid_t parent = 0;
+    pid_t process_group = 0;
+    if (!(fields >> state >> parent >> process_group)) continue;
+    if (process_group == group && state != 'Z' && state != 'X') running.push_back(std::stoi(name));
+  }
+  return running;
 }
 
 bool running_as_root() { return ::geteuid() == 0; }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <sys/resource.h>
+#include <sys/types.h>
 
 #include <chrono>
 #include <filesystem>
@@ -76,8 +77,14 @@ inline constexpr std::chrono::seconds kHangLimit{120};
 
 // A PATH that finds the stand-ins of tests/support/fakes/bin (sleep, which
 // notes its calls in sleep_calls.txt of the working directory and returns at
-// once) before the programs of the tests' own PATH.
+// once; convert, which copies its input slowly) before the programs of the
+// tests' own PATH.
 std::string path_with_fakes();
+
+// The processes of process group `group` that still run (zombies, which have
+// ended and wait only to be reaped, are not counted): that a run left
+// nothing behind is checked by the group of what it started.
+std::vector<pid_t> running_processes_of_group(pid_t group);
 
 ProcessResult run_process(const std::string& program, const std::vector<std::string>& args,
                           const ProcessOptions& options);
