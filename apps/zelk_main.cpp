@@ -1,7 +1,5 @@
 #include "apps/zelk_main.h"
 
-#include <spawn.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "process/ending_signals.h"
+#include "process/out_of_memory.h"
+#include "process/record_files.h"
+#include "process/standard_descriptors.h"
+#include "process/started_programs.h"
 #include "rating/corridor_files.h"
 #include "rating/corridor_rating.h"
 #include "rating/cross_correlation.h"
@@ -19,12 +22,10 @@
 #include "report/output_directories.h"
 #include "report/report_driver.h"
 #include "report/results_file.h"
+#include "report/results_file_checks.h"
 #include "report/run_inputs.h"
 #include "run/config.h"
 #include "run/control_file.h"
-#include "run/ending_signals.h"
-#include "run/log_file.h"
-#include "run/memory.h"
 #include "run/messages.h"
 #include "run/model.h"
 #include "run/output_names.h"
@@ -34,8 +35,6 @@
 #include "run/units.h"
 #include "run/version.h"
 #include "run/weights.h"
-
-extern char** environ;
 
 namespace {
 
@@ -139,11 +138,7 @@ void start_browser(const std::string& browser, const std::string& page) {
   std::error_code error;
   const std::filesystem::path cwd = std::filesystem::current_path(error);
   if (error) return;
-  std::string page_path = cwd.string() + "/" + html_file_path(page);
-  std::vector<char*> argv{const_cast<char*>(browser.c_str()), page_path.data(), nullptr};
-  pid_t pid = 0;
-  const ChildSignalDefaults signal_defaults;
-  posix_spawnp(&pid, browser.c_str(), nullptr, signal_defaults.get(), argv.data(), environ);
+  start_program({browser, cwd.string() + "/" + html_file_path(page)});
 }
 
 // The directory entry that `path` names: links in its directories
@@ -155,7 +150,7 @@ std::filesystem::path directory_entry(const std::filesystem::path& path) {
 }
 
 // A link or a further hard link at a run file's name is replaced, not
-// emptied (run/log_file.h). The control file is lost either way when it is
+// truncated (process/record_files.h). The control file is lost either way when it is
 // the run file's only name, and out of reach when it is given by the run
 // file's name itself.
 void refuse_control_file_as_run_file(const char* control_file) {
@@ -177,8 +172,8 @@ void refuse_control_file_as_run_file(const char* control_file) {
 // without either file it could not keep its records.
 void require_run_file(const RunFileOpening& opening, const char* name) {
   if (opening.file != nullptr) return;
-  fatal_error(strprintf("Error: Can't open %s (%s); remove it or run in another directory", name,
-                        std::strerror(opening.error)));
+  const char* reason = opening.not_regular ? "not a regular file" : std::strerror(opening.error);
+  fatal_error(strprintf("Error: Can't open %s (%s); remove it or run in another directory", name, reason));
 }
 
 }  // namespace
@@ -221,11 +216,16 @@ void read_and_rate_run() {
 }
 
 int zelk_main(int argc, char** argv) {
+  // Before any file is opened, so that none becomes standard error.
+  open_closed_standard_descriptors();
+  // Before anything sets a variable for the run itself (the renderer's for
+  // Mesa): the programs the run starts get the environment it started with.
+  keep_start_environment();
   static GlobalState state;
   global_state = &state;
   install_out_of_memory_handler();
   install_ending_signal_handlers();
-  // The log and the message file are emptied at start-up: a control file
+  // The log and the message file are truncated at start-up: a control file
   // under one of their names would be lost before it is read.
   if (argc >= 2) refuse_control_file_as_run_file(argv[1]);
   // One run per working directory: a second one stops before it touches
@@ -248,6 +248,9 @@ int zelk_main(int argc, char** argv) {
   state.install_path = install_path;
 
   std::fprintf(stderr, "*** Zelk %s ***\n", kZelkVersion);
+  if (log.unlocked) {
+    print_message("Warning: zelk.log can't be locked on this file system; runs in this directory are not kept apart\n");
+  }
   log_progress("Parsing command line arguments\n");
   if (argc < 2) {
     print_usage();
@@ -262,10 +265,12 @@ int zelk_main(int argc, char** argv) {
   read_options(argc, argv, state);
   check_html_page_name(state.html_main_page);
   check_results_file_place(state.results_file);
+  check_results_file();
 
   read_run_inputs();
-  // What would stop the report is found before the rating, and before the
-  // previous report is removed.
+  // What would stop the results or the report is found before the rating,
+  // and before the previous report is removed.
+  check_encrypted_results_file();
   if (!state.no_report) check_report_can_be_written();
   rate_run();
   check_outputs_spare_inputs();
@@ -273,7 +278,7 @@ int zelk_main(int argc, char** argv) {
   write_results_file();
   if (!state.no_report) write_report_outputs();
 
-  log_progress("Zelk successful terminated\n");
+  log_run_end();
   if (state.start_browser && state.browser) start_browser(*state.browser, state.html_main_page);
   return close_run_files(0);
 }

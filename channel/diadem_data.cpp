@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "channel/diadem_internal.h"
 
@@ -111,8 +113,9 @@ void generate_implicit(DiademChannel& channel, const char* header_path) {
   for (int k = 1; k < channel.value_count; ++k) channel.values[k] = channel.values[k - 1] + channel.factor;
 }
 
-// One number per line after `first_value` skipped lines; not scaled.
-void read_ascii(DiademChannel& channel, std::FILE* file) {
+// One number per line after `first_value` skipped lines; not scaled. Numbers
+// that read only in part ("40,5" read as 40) are counted in `cut`.
+void read_ascii(DiademChannel& channel, std::FILE* file, DiademCutNumbers& cut) {
   // Every line takes at least one byte: a file smaller than the number of
   // lines to skip and read ends early, which leaves the channel without values.
   const std::int64_t lines = std::int64_t{std::max(channel.first_value, 0)} + channel.value_count;
@@ -126,19 +129,21 @@ void read_ascii(DiademChannel& channel, std::FILE* file) {
     return;
   }
   char line[kDiademLineSize];
+  DiademLineCount line_count;
   for (int skipped = 0; skipped < channel.first_value; ++skipped) {
-    if (!diadem_read_line(file, line)) {
+    if (!diadem_read_counted_line(file, line, line_count)) {
       drop_values(channel);
       return;
     }
   }
   for (int k = 0; k < channel.value_count; ++k) {
-    if (!diadem_read_line(file, line)) {
+    if (!diadem_read_counted_line(file, line, line_count)) {
       drop_values(channel);
       return;
     }
     char* end = nullptr;
     channel.values[k] = std::strtod(line, &end);
+    if (end != line) diadem_note_if_cut(cut, line, end, channel.values[k], line_count.number);
     if (end == line) {
       channel.values[k] = 0.0;
       ScopedDynString message(dstr_new_format("Reading value %d of curve \"%s\" failed", k, diadem_text(channel.name)));
@@ -185,7 +190,21 @@ void read_binary(DiademChannel& channel, std::FILE* file, bool reverse) {
   }
 }
 
-void read_explicit(DiademChannel& channel, bool reverse) {
+// The cut numbers of each ASCII data file, in the order the files are first
+// read: a file that several channels read gets one warning.
+struct AsciiFileCuts {
+  std::string path;
+  DiademCutNumbers cut;
+};
+
+DiademCutNumbers& cuts_of(std::vector<AsciiFileCuts>& files, const char* path) {
+  for (AsciiFileCuts& file : files) {
+    if (file.path == path) return file.cut;
+  }
+  return files.emplace_back(AsciiFileCuts{path, {}}).cut;
+}
+
+void read_explicit(DiademChannel& channel, bool reverse, std::vector<AsciiFileCuts>& ascii_files) {
   ScopedDynString path(dstr_new_text(diadem_header->directory, nullptr, 0));
   dstr_append_text(path.s, diadem_text(channel.data_file), nullptr, 0);
   // Without a data file name the path is the directory, which holds no values.
@@ -196,7 +215,7 @@ void read_explicit(DiademChannel& channel, bool reverse) {
     return;
   }
   if (contains(channel.data_type, "ASCII")) {
-    read_ascii(channel, file.get());
+    read_ascii(channel, file.get(), cuts_of(ascii_files, path.text()));
   } else {
     read_binary(channel, file.get(), reverse);
   }
@@ -216,10 +235,12 @@ int diadem_read_data(const char* path) {
   const char* byte_order = diadem_header->byte_order;
   const bool reverse = byte_order != nullptr && std::strcmp(byte_order, "Low -> High") == 0;
   // Explicit channels first, so that their messages keep their order.
+  std::vector<AsciiFileCuts> ascii_files;
   for (int i = 0; i < diadem_header->channel_count; ++i) {
     DiademChannel& channel = diadem_header->channels[i];
-    if (contains(channel.channel_type, "EXPLICIT")) read_explicit(channel, reverse);
+    if (contains(channel.channel_type, "EXPLICIT")) read_explicit(channel, reverse, ascii_files);
   }
+  for (const AsciiFileCuts& file : ascii_files) diadem_warn_cut_numbers(file.cut, file.path.c_str());
   for (int i = 0; i < diadem_header->channel_count; ++i) {
     DiademChannel& channel = diadem_header->channels[i];
     if (!contains(channel.channel_type, "EXPLICIT")) generate_implicit(channel, path);

@@ -17,15 +17,22 @@ constexpr const char* kTimeComments[] = {"Time", "Zeit", "C_Time", "Zeit Kanal",
 // Every key is four characters; its value starts at the fifth.
 const char* value_of(const char* line) { return line + 4; }
 
-// A base-10 integer, clamped to the int range; no digits give 0.
+// A base-10 integer, clamped to the int range; no digits give 0. A value
+// that reads only in part ("10,5") is counted for the header's warning.
 int integer_value(const char* text) {
-  const long number = std::strtol(text, nullptr, 10);
-  if (number > INT_MAX) return INT_MAX;
-  if (number < INT_MIN) return INT_MIN;
-  return static_cast<int>(number);
+  char* end = nullptr;
+  const long number = std::strtol(text, &end, 10);
+  const int value = number > INT_MAX ? INT_MAX : number < INT_MIN ? INT_MIN : static_cast<int>(number);
+  if (end != text) diadem_note_if_cut(diadem_header_cuts, text, end, value, diadem_header_lines.number);
+  return value;
 }
 
-double real_value(const char* text) { return std::strtod(text, nullptr); }
+double real_value(const char* text) {
+  char* end = nullptr;
+  const double value = std::strtod(text, &end);
+  if (end != text) diadem_note_if_cut(diadem_header_cuts, text, end, value, diadem_header_lines.number);
+  return value;
+}
 
 char* copy_chars(const char* text, std::size_t length) {
   auto* copy = static_cast<char*>(GetMemory(1, static_cast<std::uint32_t>(length) + 1, nullptr, 0));
@@ -264,9 +271,16 @@ char* diadem_header_directory(const char* path) {
 }
 
 bool diadem_read_line(std::FILE* file, char* buffer) {
+  DiademLineCount lines;
+  return diadem_read_counted_line(file, buffer, lines);
+}
+
+bool diadem_read_counted_line(std::FILE* file, char* buffer, DiademLineCount& lines) {
+  if (!lines.inside_line) lines.number += 1;
   int stored = 0;
   int read = 0;
   bool ended_by_file = false;
+  bool ended_by_newline = false;
   while (stored < kDiademLineSize - 1 && read < 3 * kDiademLineSize) {
     const int c = std::getc(file);
     if (c == EOF) {
@@ -274,15 +288,19 @@ bool diadem_read_line(std::FILE* file, char* buffer) {
       break;
     }
     ++read;
-    if (c == '\n') break;
+    if (c == '\n') {
+      ended_by_newline = true;
+      break;
+    }
     if (c >= 32 && c <= 126) buffer[stored++] = static_cast<char>(c);
   }
   buffer[stored] = '\0';
+  lines.inside_line = !ended_by_newline && !ended_by_file;
   return !(ended_by_file && stored == 0);
 }
 
 int diadem_read_global_header(char* line) {
-  while (diadem_read_line(diadem_file, line)) {
+  while (diadem_read_counted_line(diadem_file, line, diadem_header_lines)) {
     const int result = dispatch(kGlobalKeys, line);
     if (result != 0) return result;
   }
@@ -297,7 +315,7 @@ int diadem_read_channel_header(char* line) {
   current_channel() = DiademChannel{};
   // Unscaled channels leave out the factor key: they scale by 1.
   current_channel().factor = 1.0;
-  while (diadem_read_line(diadem_file, line)) {
+  while (diadem_read_counted_line(diadem_file, line, diadem_header_lines)) {
     const int result = dispatch(kChannelKeys, line);
     if (result != 0) return result;
   }
@@ -356,9 +374,11 @@ int diadem_parse_header(const char* path) {
     diadem_call_error(message.text());
     return diadem_fail(kDiademCannotOpen, path);
   }
+  diadem_header_lines = DiademLineCount{};
+  diadem_header_cuts = DiademCutNumbers{};
   ScopedBlock<char> line(static_cast<char*>(GetMemory(1, kDiademLineSize, nullptr, 0)));
-  if (!diadem_read_line(diadem_file, line.block) || std::strstr(line.block, "DIAEXTENDED") == nullptr ||
-      std::strstr(line.block, "{@:ENGLISH") == nullptr) {
+  if (!diadem_read_counted_line(diadem_file, line.block, diadem_header_lines) ||
+      std::strstr(line.block, "DIAEXTENDED") == nullptr || std::strstr(line.block, "{@:ENGLISH") == nullptr) {
     return diadem_fail(kDiademDescribed, "magic string missing");
   }
   diadem_header = static_cast<DiademHeader*>(GetMemory(sizeof(DiademHeader), 1, nullptr, 0));
@@ -366,7 +386,7 @@ int diadem_parse_header(const char* path) {
   diadem_channel_slots = 0;
   diadem_header->directory = diadem_header_directory(path);
 
-  while (diadem_read_line(diadem_file, line.block)) {
+  while (diadem_read_counted_line(diadem_file, line.block, diadem_header_lines)) {
     if (std::strncmp(line.block, "#BEGINGLOBALHEADER", 18) == 0) {
       diadem_read_global_header(line.block);
     } else if (std::strncmp(line.block, "#BEGINCHANNELHEADER", 19) == 0) {
@@ -375,6 +395,8 @@ int diadem_parse_header(const char* path) {
   }
   std::fclose(diadem_file);
   diadem_file = nullptr;
+  diadem_warn_cut_numbers(diadem_header_cuts, path);
+  diadem_header_cuts = DiademCutNumbers{};
   drop_unfinished_channel();
   build_display_names();
   return kDiademOk;

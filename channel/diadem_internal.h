@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "channel/allocator.h"
 #include "channel/diadem.h"
@@ -29,6 +30,35 @@ void diadem_call_error(const char* text);
 // Reads one line of printable characters (32-126, others dropped) into the
 // 1024-byte buffer; false at the end of the file with nothing stored.
 bool diadem_read_line(std::FILE* file, char* buffer);
+
+// The lines of one file as diadem_read_line reads them: `number` is the line
+// of the file (from 1) on which the piece last read began; a long line is
+// read in pieces.
+struct DiademLineCount {
+  long long number = 0;
+  bool inside_line = false;  // the last piece ended before its line did
+};
+bool diadem_read_counted_line(std::FILE* file, char* buffer, DiademLineCount& lines);
+
+// Numbers of one file that read only in part: "10,5" is read as 10, as the
+// library always read it. Each file that holds such numbers gets one
+// warning, in the words the program's own curve readers use.
+struct DiademCutNumbers {
+  long long count = 0;
+  std::string first_token;
+  double first_value = 0.0;
+  long long first_line = 0;
+};
+// `text` begins with a number that was read as `value` up to `number_end`
+// (after leading blanks): counted when its token goes on behind it.
+void diadem_note_if_cut(DiademCutNumbers& cut, const char* text, const char* number_end, double value, long long line);
+// Warning: File head.dat, line 9: "10,5" is only partly a number and is read
+// as 10; 1 such value in the file
+void diadem_warn_cut_numbers(const DiademCutNumbers& cut, const char* path);
+
+// The lines and the cut numbers of the header file while it is parsed.
+extern DiademLineCount diadem_header_lines;
+extern DiademCutNumbers diadem_header_cuts;
 int diadem_parse_header(const char* path);
 // The header file's directory with its trailing separator; "./" when the
 // path has none, "/" when its only separator is a leading '/'.

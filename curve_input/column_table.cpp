@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "curve_input/curve_records.h"
+#include "curve_input/no_numbers.h"
 #include "curve_input/number_scan.h"
 #include "run/text.h"
 
@@ -54,16 +55,78 @@ std::size_t count_tokens(std::string_view row) {
   return count;
 }
 
+// Fields are split by ';' and '/'; blanks and tabs around them pad.
+bool is_field_separator(char c) { return c == ';' || c == '/'; }
+
+// What a character is between two tokens: no part of a gap, a pad, or a
+// field separator. Their sum over a gap counts the field separators in its
+// upper bits (a gap of 8,192 pads and more may seem to hold some: the
+// precise count follows).
+constexpr unsigned kNoGap = 0;
+constexpr unsigned kPad = 1;
+constexpr unsigned kFieldSeparator = 1u << 12;
+constexpr std::array<unsigned, 256> kGapKinds = [] {
+  std::array<unsigned, 256> kinds{};
+  kinds[' '] = kinds['\t'] = kPad;
+  kinds[';'] = kinds['/'] = kFieldSeparator;
+  return kinds;
+}();
+unsigned gap_kind(char c) { return kGapKinds[static_cast<unsigned char>(c)]; }
+
+// Each empty field of a gap (two ';' or '/' with nothing but blanks and tabs
+// between) is counted, unless the row holds no token at all: a line of
+// separators alone is no row.
+[[gnu::noinline]] const char* note_empty_fields(const char* gap, const char* gap_end, const char* end,
+                                                bool row_has_token, NoNumbers& none) {
+  if (gap_end == end && !row_has_token) return gap_end;
+  char before = '\0';
+  for (const char* q = gap; q != gap_end; ++q) {
+    if (!is_field_separator(*q)) continue;
+    if (before != '\0') note_empty_field(none, before, *q, gap_end != end);
+    before = *q;
+  }
+  return gap_end;
+}
+
+// The token that ends at `token_end` holds no number: it is read as
+// `value`, which `reading` explains. The warning shows it in the text it
+// stands in up to blanks, tabs and ';': "n/a" is two tokens.
+[[gnu::noinline]] void note_token_without_number(std::string_view row, std::size_t token_end, double value,
+                                                 const char* reading, NoNumbers& none) {
+  std::size_t token = token_end;
+  while (token > 0 && !is_separator(row[token - 1])) --token;
+  const auto in_text = [](char c) { return c != ' ' && c != '\t' && c != ';'; };
+  std::size_t text = token;
+  while (text > 0 && in_text(row[text - 1])) --text;
+  std::size_t text_end = token_end;
+  while (text_end < row.size() && in_text(row[text_end])) ++text_end;
+  note_no_number(none, row.substr(token, token_end - token), value, row.substr(text, text_end - text), reading);
+}
+
 // The next token of the row from `at` on: its value when it reads as a
-// number (a token that reads only partly is counted in `cut`). False when
-// the row has no more tokens. Inlined: it runs once for every value of a
-// table, and a call per value costs more than the values' bookkeeping.
+// number (a token that reads only partly is counted in `cut`; `readable`
+// false when it does not read at all). False when the row has no more
+// tokens. Empty fields skipped on the way are counted in `none`. Inlined: it
+// runs once for every value of a table, and a call per value costs more than
+// the values' bookkeeping; the checks for empty fields cost no more than the
+// plain skip of the gap did (instructions counted with callgrind).
 [[gnu::always_inline]] inline bool next_token(std::string_view row, std::size_t& at, bool& readable, double& value,
-                                              CutNumbers& cut) {
+                                              CutNumbers& cut, NoNumbers& none) {
   const char* const begin = row.data();
   const char* const end = begin + row.size();
-  const char* p = begin + at;
-  while (p != end && is_separator(*p)) ++p;
+  const char* const gap = begin + at;
+  // Two field separators in one gap enclose an empty field. Most gaps are
+  // one separator long and hold none; longer ones count them on the way.
+  const char* p = gap;
+  unsigned kind = kNoGap;
+  if (p != end && (kind = gap_kind(*p)) != kNoGap) {
+    unsigned kinds = kind;
+    if (++p != end && (kind = gap_kind(*p)) != kNoGap) {
+      do kinds += kind;
+      while (++p != end && (kind = gap_kind(*p)) != kNoGap);
+      if (kinds >= 2 * kFieldSeparator) p = note_empty_fields(gap, p, end, at != 0, none);
+    }
+  }
   if (p == end) {
     at = row.size();
     return false;
@@ -135,7 +198,9 @@ std::vector<Curve> read_column_table(LineReader& file, const std::string& path) 
   std::vector<std::string> legend;
   Block block;
   double x = 0.0;  // a row whose abscissa does not read keeps the previous one
+  bool row_before = false;
   CutNumbers cut{.file = &file};
+  NoNumbers none{.file = &file};
   std::string_view line;
   while (file.next(line)) {
     if (line.empty() || line[0] == '\r' || blank_line(line)) continue;
@@ -160,15 +225,27 @@ std::vector<Curve> read_column_table(LineReader& file, const std::string& path) 
     std::size_t at = 0;
     bool readable = false;
     double value = 0.0;
-    if (!next_token(row, at, readable, value, cut)) continue;
-    if (readable) x = value;
+    if (!next_token(row, at, readable, value, cut, none)) continue;
+    if (readable) {
+      x = value;
+    } else {
+      note_token_without_number(row, at, x, row_before ? "the abscissa of the row before" : nullptr, none);
+    }
+    row_before = true;
     for (std::size_t k = 0; k < block.curves; ++k) {
       double y = 0.0;
-      if (next_token(row, at, readable, value, cut) && readable) y = value;
+      if (next_token(row, at, readable, value, cut, none)) {
+        if (readable) {
+          y = value;
+        } else {
+          note_token_without_number(row, at, 0.0, nullptr, none);
+        }
+      }
       curves[block.first + k].points.push_back(CurvePoint{x, y});
     }
   }
   end_block(block, curves);
   warn_cut_numbers(cut, path);
+  warn_no_numbers(none, path);
   return curves;
 }

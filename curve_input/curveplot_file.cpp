@@ -11,9 +11,10 @@ namespace {
 constexpr std::string_view kCountMark = "#pts=";
 
 // A new curve from its head line: the name before "#pts=" (the whole line
-// without it) and room for the announced points.
+// without it) and room for the announced points. A count that reads only in
+// part is counted in `cut`.
 void start_curve(std::string_view head, const Text& x_name, const std::string& title, std::uint64_t remaining_bytes,
-                 std::vector<Curve>& curves) {
+                 std::vector<Curve>& curves, CutNumbers& cut) {
   Curve& curve = curves.emplace_back();
   const std::size_t mark = head.find(kCountMark);
   curve.name = trimmed(head.substr(0, mark));
@@ -21,7 +22,7 @@ void start_curve(std::string_view head, const Text& x_name, const std::string& t
   curve.title = title;
   curve.signal_index = kNoSignal;
   int announced = 0;
-  if (mark != std::string_view::npos && scan_leading_int(head.substr(mark + kCountMark.size()), announced)) {
+  if (mark != std::string_view::npos && scan_leading_int(head.substr(mark + kCountMark.size()), announced, &cut)) {
     const std::uint64_t expected = bounded_point_hint(announced, remaining_bytes);
     reserve_points(curve.points, expected, worth_prefaulting(expected, remaining_bytes));
   }
@@ -47,7 +48,7 @@ std::vector<Curve> read_curveplot_file(LineReader& file, const std::string& path
   bool in_curve = false;
   while (file.next(line)) {
     if (!in_curve) {
-      start_curve(line, x_name, title, file.remaining_bytes(), curves);
+      start_curve(line, x_name, title, file.remaining_bytes(), curves, curve_cut);
       in_curve = true;
       continue;
     }

@@ -24,16 +24,24 @@ void add_cut_numbers(CutNumbers& total, const CutNumbers& part) {
   total.count += part.count;
 }
 
-void warn_cut_numbers(const CutNumbers& cut, const std::string& path) {
-  if (cut.count == 0) return;
+std::string shown_token(std::string_view token) {
   // A token of a garbled file may be long: its start names it well enough.
   constexpr std::size_t kShownLength = 40;
-  std::string token = cut.first_token.substr(0, kShownLength);
-  if (cut.first_token.size() > kShownLength) token += "...";
-  // The shortest text that reads back as the value: 62, 1.5, 1e-05, inf.
-  char value[64];
-  const auto written = std::to_chars(value, value + sizeof value, cut.first_value);
-  const std::string value_text(value, written.ptr);
+  std::string shown(token.substr(0, kShownLength));
+  if (token.size() > kShownLength) shown += "...";
+  return shown;
+}
+
+std::string shown_value(double value) {
+  char text[64];
+  const auto written = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, written.ptr);
+}
+
+void warn_cut_numbers(const CutNumbers& cut, const std::string& path) {
+  if (cut.count == 0) return;
+  const std::string token = shown_token(cut.first_token);
+  const std::string value_text = shown_value(cut.first_value);
   print_message(
       strprintf("Warning: File %s, line %llu: \"%s\" is only partly a number and is read as %s; %llu such "
                 "%s in the file\n",

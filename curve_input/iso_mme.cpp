@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "curve_input/curve_records.h"
+#include "curve_input/no_numbers.h"
 #include "curve_input/number_scan.h"
 #include "run/messages.h"
 #include "run/text.h"
@@ -18,6 +19,16 @@ constexpr double kGivenBelow = 9e40;
 constexpr std::string_view kChannelKey = "Name of channel";
 
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// A value line that holds no number ("-"): its first token is named.
+[[gnu::noinline]] void note_value_without_number(std::string_view line, NoNumbers& none) {
+  std::size_t begin = 0;
+  while (begin < line.size() && is_white_space(line[begin])) ++begin;
+  std::size_t end = begin;
+  while (end < line.size() && !is_white_space(line[end])) ++end;
+  note_no_number(none, line.substr(begin, end - begin), 0.0);
+}
+
 bool contains(std::string_view line, std::string_view key) { return line.find(key) != std::string_view::npos; }
 
 // The trimmed text behind the last ':' of a line; none without a ':'.
@@ -41,12 +52,14 @@ std::string channel_file_prefix(const std::string& test_path) {
 // A "Name of channel" line: reads the channel file that `prefix` and the
 // channel number name into a new curve. Lines without ':' or without a
 // readable number, and channel files that cannot be opened, add nothing.
-void add_channel(std::string_view line, const std::string& prefix, const Text& title, std::vector<Curve>& curves) {
+// A channel number that reads only in part is counted in `cut`.
+void add_channel(std::string_view line, const std::string& prefix, const Text& title, std::vector<Curve>& curves,
+                 CutNumbers& cut) {
   const std::size_t colon = line.rfind(':');
   if (colon == std::string_view::npos) return;
   const std::string_view head = line.substr(0, colon);
   int number = 0;
-  if (head.size() <= kChannelKey.size() || !scan_leading_int(head.substr(kChannelKey.size()), number)) return;
+  if (head.size() <= kChannelKey.size() || !scan_leading_int(head.substr(kChannelKey.size()), number, &cut)) return;
   LineReader channel_file;
   const std::string path = prefix + strprintf("%03d", number);
   if (!channel_file.open(path)) return;
@@ -112,22 +125,26 @@ void read_iso_channel(LineReader& file, Curve& curve) {
   double first_time = kNotGiven;
   long long announced = 0;  // NUMBER OF SAMPLES
   std::vector<CurvePoint>& points = curve.points;
+  // Header numbers and values alike: a sampling interval "0,01" read as 0
+  // is named before its curve fails later.
   CutNumbers cut{.file = &file};
+  NoNumbers none{.file = &file};
   std::string_view line;
   while (file.next(line)) {
     if (trimmed_view(line).empty()) continue;
+    // Lines of letters are header lines, the mark "NOVALUE" among them.
     if (line[0] == '/' || is_letter(line[0])) {
       const bool slash = line[0] == '/';
       const std::string_view header = slash ? line.substr(1) : line;
       if (auto value = iso_header_value(header, slash ? "SAMPLING RATE" : "SAMPLING INTERVAL")) {
-        scan_leading_double(*value, interval);
+        scan_leading_double(*value, interval, &cut);
       } else if ((value = iso_header_value(header, "UNIT"))) {
         curve.y_unit = trimmed(*value);
       } else if ((value = iso_header_value(header, "TIME OF FIRST SAMPLE"))) {
-        scan_leading_double(*value, first_time);
+        scan_leading_double(*value, first_time, &cut);
       } else if ((value = iso_header_value(header, "NUMBER OF SAMPLES"))) {
         int count = 0;
-        if (scan_leading_int(*value, count)) {
+        if (scan_leading_int(*value, count, &cut)) {
           // The count is a hint: only values really present become points.
           announced = count < 0 ? 0 : count;
           const std::uint64_t expected =
@@ -139,10 +156,11 @@ void read_iso_channel(LineReader& file, Curve& curve) {
     }
     if (static_cast<long long>(points.size()) >= announced) break;
     double y = 0.0;
-    scan_leading_double(line, y, &cut);
+    if (!scan_leading_double(line, y, &cut)) note_value_without_number(line, none);
     points.push_back(CurvePoint{0.0, y});
   }
   warn_cut_numbers(cut, file.path());
+  warn_no_numbers(none, file.path());
   if (static_cast<long long>(points.size()) > announced) points.resize(static_cast<std::size_t>(announced));
   if (static_cast<long long>(points.size()) < announced) {
     print_message(strprintf("Warning: Channel file %s holds only %d of its %lld samples\n", file.path().c_str(),
@@ -168,10 +186,12 @@ std::vector<Curve> read_iso_channels(const std::string& test_path, const std::st
     LineReader list_file;
     if (!list_file.open(directory + name)) continue;
     if (global_state != nullptr) global_state->files_read.push_back(directory + name);
+    CutNumbers cut{.file = &list_file};
     std::string_view line;
     while (list_file.next(line)) {
-      if (contains(line, kChannelKey)) add_channel(line, prefix, title, listed);
+      if (contains(line, kChannelKey)) add_channel(line, prefix, title, listed, cut);
     }
+    warn_cut_numbers(cut, list_file.path());
   }
   return listed;
 }
@@ -182,11 +202,12 @@ std::vector<Curve> read_iso_test_file(LineReader& file, const std::string& path)
   Text customer_reference;
   Text laboratory_reference;
   int edition = 0;
+  CutNumbers cut{.file = &file};
   std::string_view line;
   while (file.next(line)) {
     if (trimmed_view(line).empty()) continue;
     if (contains(line, kChannelKey)) {
-      add_channel(line, prefix, customer_reference ? customer_reference : laboratory_reference, curves);
+      add_channel(line, prefix, customer_reference ? customer_reference : laboratory_reference, curves, cut);
     } else if (contains(line, "Customer test ref. number")) {
       if (Text reference = text_behind_last_colon(line)) customer_reference = reference;
     } else if (contains(line, "Laboratory test ref. number")) {
@@ -195,6 +216,7 @@ std::vector<Curve> read_iso_test_file(LineReader& file, const std::string& path)
       if (const int code = edition_code(line)) edition = code;
     }
   }
+  warn_cut_numbers(cut, path);
   if (!curves.empty() && (edition == 10 || edition == 0)) return curves;
   const Text& reference = customer_reference ? customer_reference : laboratory_reference;
   if (reference) return read_iso_channels(path, *reference);

@@ -170,9 +170,10 @@ int scan_two_doubles(std::string_view text, double& x, double& y, CutNumbers* cu
   return scanf_two_doubles(text, x, y, cut);
 }
 
-bool scan_leading_int(std::string_view text, int& value) {
+bool scan_leading_int(std::string_view text, int& value, CutNumbers* cut) {
   const char* end = text.data() + text.size();
   const char* p = skip_white_space(text.data(), end);
+  const char* const start = p;
   bool negative = false;
   if (p != end && (*p == '+' || *p == '-')) {
     negative = *p == '-';
@@ -187,6 +188,11 @@ bool scan_leading_int(std::string_view text, int& value) {
     value = magnitude > static_cast<long long>(INT_MAX) + 1 ? INT_MIN : static_cast<int>(-magnitude);
   } else {
     value = magnitude > INT_MAX ? INT_MAX : static_cast<int>(magnitude);
+  }
+  if (cut != nullptr && p != end && !is_white_space(*p)) {
+    const char* token_end = p;
+    while (token_end != end && !is_white_space(*token_end)) ++token_end;
+    note_cut_number(cut, std::string_view(start, static_cast<std::size_t>(token_end - start)), value);
   }
   return true;
 }

@@ -27,5 +27,6 @@ bool scan_leading_double(std::string_view text, double& value, CutNumbers* cut =
 // tokens are counted only when both values are read.
 int scan_two_doubles(std::string_view text, double& x, double& y, CutNumbers* cut = nullptr);
 // A decimal integer at the start of a text, after white space, as strtol
-// reads it; values beyond the range of int are clamped to it.
-bool scan_leading_int(std::string_view text, int& value);
+// reads it; values beyond the range of int are clamped to it. With `cut`, a
+// token that goes on behind the digits ("6,5", "1e3") is counted.
+bool scan_leading_int(std::string_view text, int& value, CutNumbers* cut = nullptr);

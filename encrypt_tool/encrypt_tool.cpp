@@ -1,5 +1,6 @@
 #include "encrypt_tool/encrypt_tool.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "crypt/encrypted_file.h"
 #include "crypt/file_keys.h"
 #include "encrypt_tool/password_input.h"
+#include "process/output_files.h"
 
 namespace {
 
@@ -54,11 +56,11 @@ std::string password_text(const char* argument) {
   return argument;
 }
 
-// Closes the output; false when anything written to it was lost.
-bool close_output(FilePtr output) {
-  const bool write_failed = std::ferror(output.get()) != 0;
-  return std::fclose(output.release()) == 0 && !write_failed;
-}
+// The output is opened as zelk opens a results file named with -o
+// (process/output_files.h): a link is followed, a descriptor the shell opened
+// ("/dev/stdout") is written through, and an output that fails is removed
+// (truncated behind a link; a device stays as it is).
+OpenOutput open_output(const char* path) { return open_output_file(path, LinkAtName::kFollowed); }
 
 const unsigned char* key_bytes(const std::string& key) { return reinterpret_cast<const unsigned char*>(key.data()); }
 
@@ -73,11 +75,11 @@ int encrypt(const char* input_path, const char* output_path, const char* passwor
   if (is_same_file(input.get(), output_path))
     return fail(kEncryptOutputFailed, "Error: Output file %s is the input file\n", output_path);
   const std::string password = password_text(password_argument);
-  FilePtr output(std::fopen(output_path, "wb"));
-  if (!output) return fail(kEncryptOutputFailed, "Error: Can't open file %s\n", output_path);
+  const OpenOutput output = open_output(output_path);
+  if (output.file == nullptr) return fail(kEncryptOutputFailed, "Error: Can't open file %s\n", output_path);
 
-  write_encrypted_header(output.get(), *key);
-  write_password_block(output.get(), *key, password);
+  write_encrypted_header(output.file, *key);
+  write_password_block(output.file, *key, password);
   // The plain file becomes the payload byte for byte; a last piece of 1 to
   // 7 bytes is zero-filled.
   for (;;) {
@@ -86,15 +88,17 @@ int encrypt(const char* input_path, const char* output_path, const char* passwor
     if (count == 0) break;
     unsigned char cipher[8];
     des_encrypt_block(plain, cipher, key_bytes(*key));
-    std::fwrite(cipher, 1, sizeof cipher, output.get());
+    std::fwrite(cipher, 1, sizeof cipher, output.file);
     if (count < sizeof plain) break;
   }
 
   // A read error (such as a directory given as the input) must not pass for
   // the end of the plain file.
-  const bool read_failed = std::ferror(input.get()) != 0;
-  if (!close_output(std::move(output))) return fail(kEncryptOutputFailed, "Error: Can't write file %s\n", output_path);
-  if (read_failed) return fail(kEncryptInputNotOpened, "Error: Can't read file %s\n", input_path);
+  if (std::ferror(input.get()) != 0) {
+    discard_output_file(output.id);
+    return fail(kEncryptInputNotOpened, "Error: Can't read file %s\n", input_path);
+  }
+  if (!close_output_file(output.id)) return fail(kEncryptOutputFailed, "Error: Can't write file %s\n", output_path);
   return kSuccess;
 }
 
@@ -113,8 +117,8 @@ int decrypt(const char* input_path, const char* output_path, const char* passwor
     return fail(kDecryptWrongPassword, "Error: wrong password for file: %s !\n", input_path);
   if (is_same_file(input.get(), output_path))
     return fail(kDecryptOutputFailed, "Error: Output file %s is the input file\n", output_path);
-  FilePtr output(std::fopen(output_path, "wb"));
-  if (!output) return fail(kDecryptOutputFailed, "Error: Can't open file: %s\n", output_path);
+  const OpenOutput output = open_output(output_path);
+  if (output.file == nullptr) return fail(kDecryptOutputFailed, "Error: Can't open file: %s\n", output_path);
 
   // The payload ends after the block that holds its first zero byte; a
   // truncated last block is dropped.
@@ -123,19 +127,25 @@ int decrypt(const char* input_path, const char* output_path, const char* passwor
     unsigned char plain[8];
     des_decrypt_block(cipher, plain, key_bytes(*key));
     const std::size_t length = strnlen(reinterpret_cast<const char*>(plain), sizeof plain);
-    std::fwrite(plain, 1, length, output.get());
+    std::fwrite(plain, 1, length, output.file);
     if (length < sizeof plain) break;
   }
 
-  const bool read_failed = std::ferror(input.get()) != 0;
-  if (!close_output(std::move(output))) return fail(kDecryptOutputFailed, "Error: Can't write file %s\n", output_path);
-  if (read_failed) return fail(kDecryptInputNotOpened, "Can't read file: %s\n", input_path);
+  if (std::ferror(input.get()) != 0) {
+    discard_output_file(output.id);
+    return fail(kDecryptInputNotOpened, "Can't read file: %s\n", input_path);
+  }
+  if (!close_output_file(output.id)) return fail(kDecryptOutputFailed, "Error: Can't write file %s\n", output_path);
   return kSuccess;
 }
 
 }  // namespace
 
 int encrypt_tool_main(int argc, char** argv) {
+  // A write past the file-size limit (ulimit -f) fails like one on a full
+  // disk, and the output is removed, instead of the signal killing the tool
+  // with the output half-written.
+  ::signal(SIGXFSZ, SIG_IGN);
   if (argc < 5) {
     std::fputs(
         "Encrypt: program -e 'plain file' 'encrypted file' password \n"

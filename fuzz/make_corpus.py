@@ -190,13 +190,16 @@ def diadem_seeds():
     big = diadem_header([IMPLICIT_TIME, explicit_channel(b"CH", b"sub/data.bin", b"INT16", 4, first=2,
                                                          factor=b"0.5", offset=b"10")], byte_order=b"Low -> High")
     seeds["big_endian.seed"] = named_files([("head.dat", big), ("sub/data.bin", bytes(range(10)))])
+    # Header keys and ASCII values with decimal commas.
+    seeds["numbers.seed"] = directory_files(os.path.join(DATA, "diadem", "numbers"), "head.dat")
     return seeds
 
 
 def iso_seeds():
     iso = os.path.join(DATA, "curves", "iso")
     first = {"ed10": "T0815.mme", "ed14": "T0815.mme", "ed16": "T0816.mme", "lower": "T0900.mme",
-             "nochannel": "T0999.mme", "noref": "T0100.mme", "run.v2": "T0815"}
+             "nochannel": "T0999.mme", "noref": "T0100.mme", "run.v2": "T0815", "cut": "T0815.mme",
+             "header_numbers": "T0815.mme"}
     seeds = {name + ".seed": directory_files(os.path.join(iso, name), test) for name, test in first.items()}
     seeds["any_case.seed"] = named_files([("any.mme", read(DATA, "curves", "detect", "laboratory_any_case.mme"))])
     return seeds
@@ -206,15 +209,17 @@ def curve_seeds():
     curves = os.path.join(DATA, "curves")
     detect = os.path.join(curves, "detect")
     roundtrip = os.path.join(curves, "roundtrip")
-    column = single_files(os.path.join(curves, "column"), ["blocks.tab", "legends.tab", "number_spellings.tab"])
+    column = single_files(os.path.join(curves, "column"), ["blocks.tab", "legends.tab", "number_spellings.tab",
+                                                           "cut_numbers.tab", "no_numbers.tab"])
     column.update(single_files(detect, ["format_after_twenty_lines.tab", "legtxt_first_line.tab",
                                         "keywords_not_at_line_start.txt", "laboratory_after_comma.txt",
                                         "first_deciding_line_wins.dat"]))
     column.update(single_files(os.path.join(DATA, "control", "data"), ["sim.dat"]))
-    xydata = single_files(os.path.join(curves, "xydata"), ["sections.dat"])
+    xydata = single_files(os.path.join(curves, "xydata"), ["sections.dat", "cut_numbers.dat"])
     xydata.update(single_files(detect, ["xydata_after_text.dat"]))
     xydata.update(single_files(roundtrip, ["lc1_sig1_exp.dat"]))
-    curveplot = single_files(os.path.join(curves, "curveplot"), ["edge_cases.cur"])
+    curveplot = single_files(os.path.join(curves, "curveplot"), ["edge_cases.cur", "cut_numbers.cur",
+                                                                 "header_numbers.cur"])
     curveplot.update(single_files(detect, ["curveplot_first_line.cur"]))
     curveplot.update(single_files(roundtrip, ["lc1_sig1_exp.cur"]))
     pamview_dir = os.path.join(curves, "pamview")

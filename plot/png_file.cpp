@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "run/output_files.h"
+#include "process/output_files.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "process/made_directories.h"
 #include "report/run_inputs.h"
 #include "run/messages.h"
 #include "run/model.h"
@@ -187,7 +188,7 @@ void check_results_file_place(const std::string& results_file) {
 }
 
 void create_output_directory(const char* name) {
-  if (::mkdir(name, 0750) == 0) return;
+  if (make_output_directory(name)) return;
   if (errno == EEXIST) left_from_before(name);
   fatal_error(strprintf("Error: Can't create the output directory %s (%s)", name, std::strerror(errno)));
 }

@@ -26,8 +26,10 @@ void check_output_directory_name(const char* name);
 // caught.
 void check_results_file_place(const std::string& results_file);
 
-// Creates the output directory `name` (mode 0750) for the report. It must be
-// new, made by this run after the removal: a directory or link that could
-// not be removed, or a directory that cannot be made, ends the run, naming
-// it, before anything is written into it.
+// Creates the output directory `name` (mode 0750) for the report and holds
+// it open, so that the report's files go into this very directory
+// (process/made_directories.h). It must be new, made by this run after the
+// removal: a directory or link that could not be removed, or a directory
+// that cannot be made or opened, ends the run, naming it, before anything is
+// written into it.
 void create_output_directory(const char* name);

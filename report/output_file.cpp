@@ -1,29 +1,46 @@
 #include "report/output_file.h"
 
+#include <cerrno>
 #include <cstdarg>
+#include <cstring>
 
 #include "run/messages.h"
 
-void report_create_failure(CreateFailure failure, const std::string& path) {
-  if (failure == CreateFailure::kFileCantBeCreated) {
-    fatal_error_bare(strprintf("Error: File %s can't be created", path.c_str()));
+namespace {
+
+// " (<reason>)" after a file's name, for a failure the system gave a
+// reason for.
+std::string reason_text(int reason) {
+  if (reason == 0) return "";
+  return strprintf(" (%s)", std::strerror(reason));
+}
+
+}  // namespace
+
+void report_create_failure(OutputKind kind, const std::string& path, int reason) {
+  switch (kind) {
+    case OutputKind::kOtherPage:
+    case OutputKind::kPamviewSettings:
+      fatal_error_bare(strprintf("Error: File %s can't be created", path.c_str()) + reason_text(reason));
+    case OutputKind::kResultsFile:
+      fatal_file_error("Error: Can't write the results file ", path, reason);
+    case OutputKind::kReportFile:
+    case OutputKind::kMainPage:
+      break;
   }
-  fatal_file_error(failure == CreateFailure::kCantWriteResultsFile ? "Error: Can't write the results file "
-                                                                   : "Error: Can't create file ",
-                   path);
+  fatal_file_error("Error: Can't create file ", path, reason);
 }
 
-void fatal_file_error(const char* what, const std::string& path) {
+void fatal_file_error(const char* what, const std::string& path, int reason) {
   write_message_file(what);
-  fatal_error(what + path);
+  fatal_error(what + path + reason_text(reason));
 }
 
-OutputFile::OutputFile(std::string path, CreateFailure failure, FinalLink link)
-    : path_(std::move(path)), failure_(failure) {
+OutputFile::OutputFile(std::string path, OutputKind kind, LinkAtName link) : path_(std::move(path)), kind_(kind) {
   const OpenOutput output = open_output_file(path_, link);
   file_ = output.file;
   output_id_ = output.id;
-  if (file_ == nullptr) report_create_failure(failure_, path_);
+  if (file_ == nullptr) report_create_failure(kind_, path_, errno);
 }
 
 OutputFile::~OutputFile() { discard(); }
@@ -45,7 +62,7 @@ void OutputFile::close() {
   if (file_ == nullptr) return;
   file_ = nullptr;
   // A failed close has removed the file.
-  if (!close_output_file(output_id_)) report_create_failure(failure_, path_);
+  if (!close_output_file(output_id_)) report_create_failure(kind_, path_, errno);
 }
 
 void OutputFile::discard() {
@@ -55,9 +72,14 @@ void OutputFile::discard() {
   discard_output_file(output_id_);
 }
 
+void OutputFile::make_executable() {
+  if (file_ != nullptr) make_output_file_executable(output_id_);
+}
+
 void OutputFile::fail() {
+  const int reason = errno;
   discard();
-  report_create_failure(failure_, path_);
+  report_create_failure(kind_, path_, reason);
 }
 
 void OutputFile::fail_with(const std::string& message) {

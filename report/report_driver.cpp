@@ -54,13 +54,13 @@ bool any_loadcase_without_signals() {
 // The templates in the order the pages read them; the subcase template only
 // when subcase pages will be written.
 void check_templates() {
-  read_template("mainTPL.html", TemplateFailure::kCantBeOpenedColon);
-  read_template("loadcaseTPL.html", TemplateFailure::kFileCantBeOpened);
+  read_template("mainTPL.html", TemplateFailure::kMainPage);
+  read_template("loadcaseTPL.html", TemplateFailure::kOtherPage);
   if (any_loadcase_without_signals() && any_subloadcase(*global_state)) {
-    read_template("subcaseTPL.html", TemplateFailure::kFileCantBeOpened);
+    read_template("subcaseTPL.html", TemplateFailure::kOtherPage);
   }
-  read_template("signalTPL.html", TemplateFailure::kFileCantBeOpened);
-  read_template("biofidelityTPL.html", TemplateFailure::kFileCantBeOpened);
+  read_template("signalTPL.html", TemplateFailure::kOtherPage);
+  read_template("biofidelityTPL.html", TemplateFailure::kOtherPage);
 }
 
 }  // namespace

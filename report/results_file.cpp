@@ -151,8 +151,8 @@ void write_results_file() {
   log_progress("Writing the results file\n");
   // A link at a name the user gives is the user's own; at the run's own
   // "result_zelk.txt" it is replaced.
-  const FinalLink link = global_state->results_file_default ? FinalLink::kReplace : FinalLink::kFollow;
-  OutputFile file(global_state->results_file, CreateFailure::kCantWriteResultsFile, link);
+  const LinkAtName link = global_state->results_file_default ? LinkAtName::kReplaced : LinkAtName::kFollowed;
+  OutputFile file(global_state->results_file, OutputKind::kResultsFile, link);
   ResultsText out;
   out.file = &file;
   emit_results(out);

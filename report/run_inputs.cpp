@@ -55,7 +55,7 @@ std::optional<FileIdentity> identity_of(const std::string& path) {
 }
 
 // The file that the run's own fixed name holds itself: a link there, or a
-// file with other hard links, is replaced by a new file (run/own_file.h), so
+// file with other hard links, is replaced by a new file (process/own_file.h), so
 // only a file whose one name this is would be written over.
 std::optional<FileIdentity> own_file_identity(const std::string& path) {
   struct stat status {};

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdlib>
 
+#include "run/messages.h"
 #include "run/model.h"
 #include "run/text.h"
 
@@ -51,6 +54,103 @@ std::optional<double> whole_number(const std::string& text) {
 int integer_value(const std::string& text) {
   const long value = std::strtol(text.c_str(), nullptr, 10);
   return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
+}
+
+std::size_t number_token_end(const std::string& text, std::size_t begin) {
+  std::size_t end = begin;
+  while (end < text.size() && !is_white_space(text[end]) && text[end] != ';') ++end;
+  return end;
+}
+
+bool is_cut_number(const std::string& token) {
+  char* end = nullptr;
+  std::strtod(token.c_str(), &end);
+  const std::size_t taken = static_cast<std::size_t>(end - token.c_str());
+  return taken > 0 && taken < token.size();
+}
+
+std::string number_text(double value) {
+  char text[64];
+  const auto written = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, written.ptr);
+}
+
+void warn_control_line(int line_number, const std::string& text) {
+  print_message(
+      strprintf("Warning: File %s, line %d: %s\n", global_state->control_file.c_str(), line_number, text.c_str()));
+}
+
+// A token of a garbled line may be long: its start names it well enough.
+std::string shown_token(const std::string& token) {
+  constexpr std::size_t kShownLength = 40;
+  if (token.size() <= kShownLength) return token;
+  return token.substr(0, kShownLength) + "...";
+}
+
+namespace {
+
+// The token of `text` that a number read from its start stands in.
+std::string first_token(const std::string& text) {
+  std::size_t begin = 0;
+  while (begin < text.size() && is_white_space(text[begin])) ++begin;
+  return text.substr(begin, number_token_end(text, begin) - begin);
+}
+
+}  // namespace
+
+void warn_cut_number(int line_number, const std::string& field, const std::string& token, const std::string& read_as,
+                     const std::string& after) {
+  warn_control_line(line_number, strprintf("\"%s\" of %s is only partly a number and is read as %s%s",
+                                           shown_token(token).c_str(), field.c_str(), read_as.c_str(), after.c_str()));
+}
+
+double checked_number(const std::string& text, int line_number, const std::string& field) {
+  double value = 0.0;  // strtod's value for a text that is no number
+  read_checked_number(text, value, line_number, field);
+  return value;
+}
+
+bool read_checked_number(const std::string& text, double& value, int line_number, const std::string& field) {
+  if (!read_leading_number(text, value)) return false;
+  const std::string token = first_token(text);
+  if (is_cut_number(token)) warn_cut_number(line_number, field, token, number_text(value));
+  return true;
+}
+
+int checked_integer(const std::string& text, int line_number, const std::string& field) {
+  const int value = integer_value(text);
+  const std::string token = first_token(text);
+  char* end = nullptr;
+  errno = 0;
+  const long read = std::strtol(token.c_str(), &end, 10);
+  const std::size_t taken = static_cast<std::size_t>(end - token.c_str());
+  if (taken == 0) return value;
+  if (taken < token.size()) {
+    warn_cut_number(line_number, field, token, strprintf("%d", value));
+  } else if (errno == ERANGE || read != value) {
+    warn_control_line(line_number, strprintf("\"%s\" of %s does not fit an integer and is read as %d",
+                                             shown_token(token).c_str(), field.c_str(), value));
+  }
+  return value;
+}
+
+std::vector<ScannedNumber> scan_numbers(const std::string& text, std::size_t count) {
+  std::vector<ScannedNumber> numbers;
+  std::size_t at = 0;
+  while (numbers.size() < count && at <= text.size()) {
+    // One conversion at a time: " %n%lf%n" skips the white space that " "
+    // and "%lf" skip in one scan, and tells where the number began and ended.
+    int begin = -1;
+    int end = -1;
+    double value = 0.0;
+    if (std::sscanf(text.c_str() + at, " %n%lf%n", &begin, &value, &end) != 1) break;
+    const std::size_t token_begin = at + static_cast<std::size_t>(begin);
+    std::string token = text.substr(token_begin, number_token_end(text, token_begin) - token_begin);
+    const bool cut = is_cut_number(token);
+    numbers.push_back({value, std::move(token), cut});
+    at += static_cast<std::size_t>(end);
+  }
+  return numbers;
 }
 
 bool contains_ignoring_case(const std::string& text, const std::string& word) {

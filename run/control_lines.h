@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "run/model.h"
 
@@ -52,6 +53,53 @@ bool read_leading_number(const std::string& text, double& value);
 std::optional<double> whole_number(const std::string& text);
 // strtol with base 10 as a 32-bit long reads it: clamped to the int range.
 int integer_value(const std::string& text);
+
+// ---- number fields that read only partly as a number ----------------------
+// The numbers of the control file are read as strtod, strtol and scanf read
+// them, since stored files may rely on it: "0,6" reads as 0, "2.7" as the
+// integer 2. Each such token gets one warning to "zelk.msg" and standard
+// error, naming the control file, the line, the field and the token:
+//   Warning: File case.ctl, line 13: "0,6" of G_2 is only partly a number and is read as 0
+// A token that holds no number at all ("x", "automatic", "-") is a word of
+// its field, or reads as 0 as it always has, and is not told.
+
+// A number token: from `begin` up to the next white space or ';' (a comment
+// may follow a number directly).
+std::size_t number_token_end(const std::string& text, std::size_t begin);
+// True when strtod takes a number from the start of `token` but not the
+// whole token ("0,6", "1e", "25ms").
+bool is_cut_number(const std::string& token);
+// The shortest text that reads back as the value: 0, 2.5, 1e+41, nan.
+std::string number_text(double value);
+// A token as a warning quotes it: its first 40 characters, then "...".
+std::string shown_token(const std::string& token);
+
+// Writes "Warning: File <control file>, line <n>: <text>" and a line end.
+void warn_control_line(int line_number, const std::string& text);
+// The warning above for a cut token of `field` ("G_2", "t_max of signal
+// 11HEAD0000H3ACXA") that was read as `read_as`; `after` is added before the
+// line end (", and b_0 then as 1").
+void warn_cut_number(int line_number, const std::string& field, const std::string& token, const std::string& read_as,
+                     const std::string& after = "");
+
+// number_value of `text`, with the warning when its token is cut.
+double checked_number(const std::string& text, int line_number, const std::string& field);
+// read_leading_number, with the warning when the token it read is cut.
+bool read_checked_number(const std::string& text, double& value, int line_number, const std::string& field);
+// integer_value, with the warning when its token is cut or lies outside the
+// int range ("99999999999" of K does not fit an integer and is read as 2147483647).
+int checked_integer(const std::string& text, int line_number, const std::string& field);
+
+// One number of the scanf format "%lf %lf ...": its value, the token it
+// stands in and whether that token is cut.
+struct ScannedNumber {
+  double value = 0.0;
+  std::string token;
+  bool cut = false;
+};
+// The numbers that "%lf %lf ..." with `count` conversions reads from `text`,
+// in order; the scan ends at the first field that holds no number.
+std::vector<ScannedNumber> scan_numbers(const std::string& text, std::size_t count);
 
 // The Y_NORM mode named by the first mode word found anywhere in the text
 // ("peak_high_5" is looked for before "peak_high", and "peak" last); none

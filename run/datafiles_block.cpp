@@ -90,7 +90,7 @@ void add_data_file(Loadcase& record, const std::string& text, int line_number) {
   data_file.path = path;
   data_file.unit_system = units;
   data_file.acceleration_in_g = contains_letter(g_flag, 'y');
-  data_file.time_shift = number_value(shift);
+  data_file.time_shift = checked_number(shift, line_number, "the time shift of " + path);
   if (!std::isfinite(data_file.time_shift)) {
     fatal_error(strprintf("Error: Time shift %f is not a finite number in curve file definition line %d",
                           data_file.time_shift, line_number));

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "run/left_out_parameters.h"
 #include "run/messages.h"
@@ -16,27 +17,33 @@ namespace {
 
 // ---- keyword values -------------------------------------------------------
 
+// The value of a number keyword, and the warning for a token that reads only
+// partly as a number where the block tells them.
+double block_number(const std::string& value, const ParameterBlock& block, const char* field) {
+  return block.tell_cut_numbers ? checked_number(value, block.line_number, field) : number_value(value);
+}
+int block_integer(const std::string& value, const ParameterBlock& block, const char* field) {
+  return block.tell_cut_numbers ? checked_integer(value, block.line_number, field) : integer_value(value);
+}
+void tell_cut_number(const ParameterBlock& block, const std::string& field, const std::string& token, double read_as,
+                     const std::string& after = "") {
+  if (block.tell_cut_numbers) warn_cut_number(block.line_number, field, token, number_text(read_as), after);
+}
+// What a cut first number of a pair leaves its second: ", and b_0 then as 1".
+std::string and_then(const char* second_name, double second) {
+  return std::string(", and ") + second_name + " then as " + number_text(second);
+}
+
 // Integer parameters of the prompt table, by row.
-void read_k(const std::string& value, ParameterBlock& block) {
-  block.parameters->k = integer_value(value);
-  check_prompted_value(kRowK, *block.parameters, line_suffix(block.line_number));
-}
-void read_k_v(const std::string& value, ParameterBlock& block) {
-  block.parameters->k_v = integer_value(value);
-  check_prompted_value(kRowKV, *block.parameters, line_suffix(block.line_number));
-}
-void read_k_g(const std::string& value, ParameterBlock& block) {
-  block.parameters->k_g = integer_value(value);
-  check_prompted_value(kRowKG, *block.parameters, line_suffix(block.line_number));
-}
-void read_k_p(const std::string& value, ParameterBlock& block) {
-  block.parameters->k_p = integer_value(value);
-  check_prompted_value(kRowKP, *block.parameters, line_suffix(block.line_number));
+template <int kRow, int GlobalParameters::*kField>
+void read_row_integer(const std::string& value, ParameterBlock& block) {
+  block.parameters->*kField = block_integer(value, block, prompt_row_keyword(kRow));
+  check_prompted_value(kRow, *block.parameters, line_suffix(block.line_number));
 }
 // A number of the prompt table, checked as an answer on the terminal is.
 template <int kRow, double GlobalParameters::*kField>
 void read_row_number(const std::string& value, ParameterBlock& block) {
-  block.parameters->*kField = number_value(value);
+  block.parameters->*kField = block_number(value, block, prompt_row_keyword(kRow));
   check_prompted_value(kRow, *block.parameters, line_suffix(block.line_number));
 }
 void read_output_format(const std::string& value, ParameterBlock& block) {
@@ -57,6 +64,7 @@ void read_time_range(const std::string& value, ParameterBlock& block) {
   GlobalParameters& p = *block.parameters;
   const std::string text = cut_at_semicolon(value);
   std::size_t at = skip_white_space_at(text, 0);
+  std::string cut_start;  // the start's token when it reads only partly as a number
   if (at < text.size() && (text[at] == 'x' || text.compare(at, 9, "automatic") == 0)) {
     while (!is_word_end(text, at)) ++at;
   } else {
@@ -68,18 +76,33 @@ void read_time_range(const std::string& value, ParameterBlock& block) {
     }
     p.t_min = start;
     check_finite("T_MIN", p.t_min, line_suffix(block.line_number));
+    const std::string token = text.substr(at, number_token_end(text, at) - at);
+    if (is_cut_number(token)) cut_start = token;
     at += static_cast<std::size_t>(taken);
   }
   at = skip_white_space_at(text, at);
-  if (at < text.size() && (text[at] == 'x' || text[at] == 'a')) return;
-  p.t_max = number_value(text.substr(at));
+  const bool keeps_end = at < text.size() && (text[at] == 'x' || text[at] == 'a');
+  if (cut_start.empty()) {
+    if (!keeps_end) p.t_max = block_number(text.substr(at), block, "T_MAX");
+  } else {
+    // The end is read from the rest of the start's token.
+    if (!keeps_end) p.t_max = number_value(text.substr(at));
+    tell_cut_number(block, "T_MIN", cut_start, p.t_min, and_then("T_MAX", p.t_max));
+  }
   check_finite("T_MAX", p.t_max, line_suffix(block.line_number));
 }
 
 // Two numbers ("%lf %lf"); a field that is no number keeps its value.
 void read_number_pair(const std::string& value, const ParameterBlock& block, const char* first_name, double& first,
                       const char* second_name, double& second) {
-  std::sscanf(value.c_str(), "%lf %lf", &first, &second);
+  const std::vector<ScannedNumber> numbers = scan_numbers(value, 2);
+  if (!numbers.empty()) first = numbers[0].value;
+  if (numbers.size() == 2) second = numbers[1].value;
+  if (!numbers.empty() && numbers[0].cut) {
+    tell_cut_number(block, first_name, numbers[0].token, first, and_then(second_name, second));
+  } else if (numbers.size() == 2 && numbers[1].cut) {
+    tell_cut_number(block, second_name, numbers[1].token, second);
+  }
   check_finite(first_name, first, line_suffix(block.line_number));
   check_finite(second_name, second, line_suffix(block.line_number));
 }
@@ -123,7 +146,7 @@ void read_iso_names(const std::string& value, ParameterBlock& block) {
 }
 
 void read_b_delta_end(const std::string& value, ParameterBlock& block) {
-  block.parameters->b_delta_end = number_value(value);
+  block.parameters->b_delta_end = block_number(value, block, "B_DELTA_END");
   check_finite("B_DELTA_END", block.parameters->b_delta_end, line_suffix(block.line_number));
 }
 
@@ -157,10 +180,23 @@ void read_dim_weights(const std::string& value, ParameterBlock& block) {
   if (text.size() < 2) return;  // no code: no known type
   const SignalType type = signal_type_code(text.substr(0, 2));
   if (type <= 0 || type >= kSignalTypeCount) return;
-  double gv = 0.0, gg = 0.0, gp = 0.0, g1 = 0.0, g2 = 0.0, weight = 0.0;
-  const int count = std::sscanf(text.c_str() + 2, "%lf %lf %lf %lf %lf %lf", &gv, &gg, &gp, &g1, &g2, &weight);
-  if (count == 0) return;  // no number after the code
+  // gv, gg, gp, g1, g2 and a signal weight, as "%lf %lf %lf %lf %lf %lf" reads them.
+  static constexpr std::array<const char*, 6> kFields = {"DIM_WEIGHTS gv", "DIM_WEIGHTS gg", "DIM_WEIGHTS gp",
+                                                         "DIM_WEIGHTS g1", "DIM_WEIGHTS g2", "DIM_WEIGHTS weight"};
+  const std::string numbers_text = text.substr(2);
+  const std::vector<ScannedNumber> numbers = scan_numbers(numbers_text, kFields.size());
+  // A text there that is no number passes the line over; nothing at all is too few numbers.
+  if (numbers.empty() && !skip_white_space(numbers_text).empty()) return;
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    if (!numbers[i].cut) continue;
+    tell_cut_number(block, kFields[i], numbers[i].token, numbers[i].value);
+    break;
+  }
+  const std::size_t count = numbers.size();
   if (count < 5) fatal_error("Error: Wrong number of arguments in DIM_WEIGHTS definition !");
+  double gv = numbers[0].value, gg = numbers[1].value, gp = numbers[2].value, g1 = numbers[3].value,
+         g2 = numbers[4].value;
+  const double weight = count == 6 ? numbers[5].value : 0.0;
   const std::string where = line_suffix(block.line_number);
   check_weight("DIM_WEIGHTS gv", gv, where);
   check_weight("DIM_WEIGHTS gg", gg, where);
@@ -201,6 +237,7 @@ void read_param_file(const std::string& value, ParameterBlock& block) {
     fatal_error("Error: Mixing parameter file and global parameters not allowed !");
   }
   open_parameter_file(trimmed(cut_at_semicolon(value)));
+  block.tell_cut_numbers = false;
 }
 
 void read_t_unit(const std::string& value, ParameterBlock& block) { block.t_unit = trimmed(cut_at_semicolon(value)); }
@@ -219,12 +256,12 @@ struct ParameterKeyword {
 
 // In the order in which a line is tested; no keyword is a prefix of another.
 const ParameterKeyword kParameterKeywords[] = {
-    {"K ", kDirectlyAfter, 0x1, 0, read_k},
+    {"K ", kDirectlyAfter, 0x1, 0, read_row_integer<kRowK, &GlobalParameters::k>},
     {"D_MIN", kOneCharacterAfter, 0x2, 0, read_row_number<kRowDMin, &GlobalParameters::d_min>},
     {"D_MAX", kOneCharacterAfter, 0x4, 0, read_row_number<kRowDMax, &GlobalParameters::d_max>},
-    {"K_V", kOneCharacterAfter, 0x8, 0, read_k_v},
-    {"K_G", kOneCharacterAfter, 0x10, 0, read_k_g},
-    {"K_P", kOneCharacterAfter, 0x20, 0, read_k_p},
+    {"K_V", kOneCharacterAfter, 0x8, 0, read_row_integer<kRowKV, &GlobalParameters::k_v>},
+    {"K_G", kOneCharacterAfter, 0x10, 0, read_row_integer<kRowKG, &GlobalParameters::k_g>},
+    {"K_P", kOneCharacterAfter, 0x20, 0, read_row_integer<kRowKP, &GlobalParameters::k_p>},
     {"G_V", kOneCharacterAfter, 0x40, 0, read_row_number<kRowGV, &GlobalParameters::g_v>},
     {"G_G", kOneCharacterAfter, 0x80, 0, read_row_number<kRowGG, &GlobalParameters::g_g>},
     {"G_P", kOneCharacterAfter, 0x100, 0, read_row_number<kRowGP, &GlobalParameters::g_p>},
@@ -396,8 +433,7 @@ void parse_global_parameters_block(std::FILE* control_file, int& line_number) {
     read_rest_of_encrypted_block(control_file, line_number);
     close_parameter_file();
     const std::string file = text_of(global_state->parameter_file_path);
-    warn_left_out_parameters(p, block.prompt_mask, file);
-    if (!block.t_unit) warn_no_time_unit();
+    warn_left_out_parameters(block, file);
     check_left_out_parameters(p, block.prompt_mask, file);
   } else {
     ask_missing_global_parameters(p, block.prompt_mask, block.question_flags);

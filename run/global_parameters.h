@@ -15,6 +15,9 @@ struct ParameterBlock {
   int parameter_line_count = 0;
   Text t_unit;
   int line_number = 0;  // of the line being applied
+  // Numbers that read only partly as numbers are told for the control
+  // file's own lines, not for those of an encrypted parameter file.
+  bool tell_cut_numbers = true;
 };
 
 // The CurveFormat of a post-processor word: its first e, h, l or p in either

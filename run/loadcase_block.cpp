@@ -1,6 +1,7 @@
 #include "run/loadcase_block.h"
 
 #include <string>
+#include <vector>
 
 #include "run/control_lines.h"
 #include "run/datafiles_block.h"
@@ -34,15 +35,15 @@ const BlockLevel kSubloadcaseLevel = {"WF_SLC",     "NAM_SLC",    "DES_SLC",    
 constexpr int kWordLength = 100;
 
 // "x" keeps the value (`x_value`); otherwise the number there.
-void read_plot_factor(const std::string& value, double& field, double x_value) {
+void read_plot_factor(const std::string& value, double& field, double x_value, int line_number, const char* keyword) {
   const std::string text = skip_white_space(value);
-  field = (!text.empty() && text[0] == 'x') ? x_value : number_value(text);
+  field = (!text.empty() && text[0] == 'x') ? x_value : checked_number(text, line_number, keyword);
 }
 
 // "automatic" anywhere keeps the value; otherwise the number there.
-void read_ordinate_factor(const std::string& value, double& field) {
+void read_ordinate_factor(const std::string& value, double& field, int line_number, const char* keyword) {
   const std::string text = cut_at_semicolon(value);
-  if (text.find("automatic") == std::string::npos) field = number_value(text);
+  if (text.find("automatic") == std::string::npos) field = checked_number(text, line_number, keyword);
 }
 
 void read_method(const std::string& value, RatingMethod& method) {
@@ -84,6 +85,8 @@ void parse_subloadcase_block(std::FILE* file, Loadcase& loadcase, int& line_numb
 
 void parse_block(std::FILE* file, Loadcase& record, int& line_number, const BlockLevel& level) {
   const GlobalParameters& global = *global_state->parameters;
+  // Told at the end of the block, when the record's method is known.
+  std::vector<ModeWordToken> mode_words;
   std::string line;
   while (read_control_line(file, line)) {
     ++line_number;
@@ -91,39 +94,44 @@ void parse_block(std::FILE* file, Loadcase& record, int& line_number, const Bloc
     const std::string text = after_leading_blanks(line);
     const auto value = [&text](const char* keyword) { return value_after(text, std::string(keyword).size(), false); };
     if (matches_keyword(text, level.weight)) {
-      record.weight = number_value(value_after(text, std::string(level.weight).size(), true));
+      record.weight =
+          checked_number(value_after(text, std::string(level.weight).size(), true), line_number, level.weight);
       check_weight(level.weight, record.weight, line_suffix(line_number));
     } else if (matches_keyword(text, level.name)) {
       record.name = trimmed(cut_at_semicolon(value(level.name)));
     } else if (matches_keyword(text, level.description)) {
       record.description = trimmed(cut_at_semicolon(value(level.description)));
     } else if (matches_keyword(text, level.post_t)) {
-      read_plot_factor(value(level.post_t), record.post_t, level.is_subloadcase ? global.post_t : record.post_t);
+      read_plot_factor(value(level.post_t), record.post_t, level.is_subloadcase ? global.post_t : record.post_t,
+                       line_number, level.post_t);
       check_finite(level.post_t, record.post_t, line_suffix(line_number));
     } else if (matches_keyword(text, level.pre_t)) {
-      read_plot_factor(value(level.pre_t), record.pre_t, level.is_subloadcase ? global.pre_t : record.pre_t);
+      read_plot_factor(value(level.pre_t), record.pre_t, level.is_subloadcase ? global.pre_t : record.pre_t,
+                       line_number, level.pre_t);
       check_finite(level.pre_t, record.pre_t, line_suffix(line_number));
     } else if (matches_keyword(text, "METHOD")) {
       read_method(value("METHOD"), record.method);
     } else if (matches_keyword(text, level.min_ord)) {
-      read_ordinate_factor(value(level.min_ord), record.min_ord);
+      read_ordinate_factor(value(level.min_ord), record.min_ord, line_number, level.min_ord);
       check_finite(level.min_ord, record.min_ord, line_suffix(line_number));
     } else if (matches_keyword(text, level.max_ord)) {
-      read_ordinate_factor(value(level.max_ord), record.max_ord);
+      read_ordinate_factor(value(level.max_ord), record.max_ord, line_number, level.max_ord);
       check_finite(level.max_ord, record.max_ord, line_suffix(line_number));
     } else if (matches_keyword(text, "BEGIN DATAFILES")) {
       parse_datafiles_block(file, record, line_number);
     } else if (matches_keyword(text, "BEGIN SIGNALS")) {
-      parse_signals_block(file, record, line_number);
+      std::vector<ModeWordToken> block_words = parse_signals_block(file, record, line_number);
+      mode_words.insert(mode_words.end(), block_words.begin(), block_words.end());
     } else if (!level.is_subloadcase && matches_keyword(text, "BEGIN SUBLOADCASE")) {
       parse_subloadcase_block(file, record, line_number);
     } else if (matches_keyword(text, level.end)) {
-      return;
+      break;
     } else if (!is_empty_line(text)) {
       fatal_error(
           strprintf("Error: Unknown keyword %s in the %s block line %d", text.c_str(), level.block_word, line_number));
     }
   }
+  warn_mode_words_of_other_method(record, mode_words);
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 // The run keeps its records in std containers, and no part of the program
 // calls GetMemo, RealloMemo, StringMemo or FreeMemo today: they are the
 // helpers for a raw, zero-filled block (a buffer handed to C code) that must
-// fail like the rest of the run when memory runs out. What every run does
-// use is install_out_of_memory_handler.
+// fail like the rest of the run when memory runs out
+// (process/out_of_memory.h).
 #pragma once
 
 #include <cstddef>
@@ -29,8 +29,3 @@ void FreeMemo(T*& block) {
     block = nullptr;
   }
 }
-
-// Ends the run with a message when the C++ allocator runs out of memory, so
-// that std::vector and std::string growth fails the way GetMemo does: the
-// output files still open are removed (run/output_files.h).
-void install_out_of_memory_handler();

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "process/output_files.h"
 #include "run/model.h"
-#include "run/output_files.h"
 
 namespace {
 
@@ -88,6 +88,19 @@ void log_progress(const std::string& text) {
   std::fputc('.', stderr);
   if (global_state == nullptr) return;
   write_run_file(global_state->log_file, text, global_state->log_file_error);
+}
+
+void log_run_end() {
+  if (global_state == nullptr) return;
+  // What zelk.msg missed is known only once it is closed.
+  close_run_file(global_state->message_file, global_state->message_file_error);
+  if (global_state->message_file_error != 0) {
+    log_progress("Zelk terminated with exit code 1: warnings of this run could not be written to zelk.msg\n");
+  } else if (global_state->log_file_error != 0) {
+    log_progress("Zelk terminated with exit code 1: progress of this run could not be written to zelk.log\n");
+  } else {
+    log_progress("Zelk successful terminated\n");
+  }
 }
 
 int close_run_files(int exit_code) {

@@ -6,7 +6,7 @@
 // Message and newline on standard error, then "In file %s" while an input
 // file is current (and the lines of close_run_files for a run file that
 // missed a write); removes every output file still open
-// (run/output_files.h) and ends the process with exit code 1.
+// (process/output_files.h) and ends the process with exit code 1.
 [[noreturn]] void fatal_error(const std::string& message);
 // The text alone on standard error (no line end, no "In file"); ends the
 // process with exit code 1 like fatal_error.
@@ -24,6 +24,13 @@ void print_message(const std::string& text);
 void log_progress(const std::string& text);
 // Text unchanged to "zelk.msg" alone (when open), flushed.
 void write_message_file(const std::string& text);
+
+// The last line of the log at the normal end of a run: closes "zelk.msg",
+// then logs "Zelk successful terminated" when both files took every write,
+// else "Zelk terminated with exit code 1: warnings of this run could not be
+// written to zelk.msg" (or "progress ... to zelk.log"), the exit code that
+// close_run_files will return.
+void log_run_end();
 
 // The end of a run: closes "zelk.msg" and "zelk.log" (those open) and, for
 // each of them that missed a write, says so on standard error: "Error:

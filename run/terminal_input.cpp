@@ -1,7 +1,9 @@
 #include "run/terminal_input.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "run/control_lines.h"
@@ -52,6 +54,15 @@ void keep_answer_character(std::string& answer, int c) {
 }
 
 bool too_long(const std::string& answer) { return answer.size() > kLongestAnswer; }
+
+// Ends the run: "Error: The answer "<answer>" to the question "<question>"
+// <what>". A long answer is named by its start.
+[[noreturn]] void refuse_answer(const std::string& answer, const std::string& question, const std::string& what) {
+  constexpr std::size_t kShownLength = 100;
+  const std::string shown = answer.size() > kShownLength ? answer.substr(0, kShownLength) + "..." : answer;
+  end_after_question(question, strprintf("Error: The answer \"%s\" to the question \"%s\" %s", shown.c_str(),
+                                         question_name(question).c_str(), what.c_str()));
+}
 
 // The rest of the input line without its newline, which is read; white
 // space at its end removed.
@@ -105,15 +116,21 @@ double ask_for_number_line(const std::string& question) {
 
 int ask_for_integer_line(const std::string& question) {
   const std::string answer = answer_line(question);
-  // strtol tells where the number ends ("08" is 0 and an 8, "2.5" is 2 and
-  // more); scanf gives the value as it always did.
+  // strtoll tells where the number ends ("08" is 0 and an 8, "2.5" is 2 and
+  // more) and whether it fits an int, which scanf would wrap
+  // ("4294967298" as 2); scanf gives the value as it always did.
+  constexpr int kLowest = std::numeric_limits<int>::min();
+  constexpr int kHighest = std::numeric_limits<int>::max();
   char* end = nullptr;
-  std::strtol(answer.c_str(), &end, 0);
+  errno = 0;
+  const long long whole = std::strtoll(answer.c_str(), &end, 0);
+  const bool fits = errno != ERANGE && whole >= kLowest && whole <= kHighest;
   int value = 0;
   if (answer.empty() || too_long(answer) || end != answer.c_str() + answer.size() ||
       std::sscanf(answer.c_str(), "%i", &value) != 1) {
     refuse_number_answer(answer, question);
   }
+  if (!fits) refuse_answer(answer, question, strprintf("is not a number from %d to %d", kLowest, kHighest));
   return value;
 }
 
@@ -131,9 +148,5 @@ void drop_rest_of_input_line() {
 }
 
 void refuse_number_answer(const std::string& answer, const std::string& question) {
-  // A long answer is named by its start.
-  constexpr std::size_t kShownLength = 100;
-  const std::string shown = answer.size() > kShownLength ? answer.substr(0, kShownLength) + "..." : answer;
-  end_after_question(question, strprintf("Error: The answer \"%s\" to the question \"%s\" is not a number",
-                                         shown.c_str(), question_name(question).c_str()));
+  refuse_answer(answer, question, "is not a number");
 }

@@ -25,7 +25,10 @@ double ask_for_number_word(const std::string& question);
 // space and empty lines before it are passed over, and the line is dropped
 // up to its newline. Anything else on the line ends the run.
 double ask_for_number_line(const std::string& question);
-// The same for "%i" (base 0: a leading 0 reads octal, 0x hexadecimal).
+// The same for "%i" (base 0: a leading 0 reads octal, 0x hexadecimal). A
+// number outside the int range, which scanf would wrap, ends the run:
+// "Error: The answer "4294967298" to the question "..." is not a number from
+// -2147483648 to 2147483647".
 int ask_for_integer_line(const std::string& question);
 
 // "%c": the next character, white space and the line end included.

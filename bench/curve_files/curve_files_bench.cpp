@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "process/made_directories.h"
 #include "report/curve_files.h"
 #include "run/model.h"
 #include "run/output_names.h"
@@ -90,8 +91,10 @@ struct LargeCase {
     global_state = &state;
     for (int i = 0; i < kLoadcases; ++i) loadcases.push_back(large_loadcase());
     dir = fs::temp_directory_path() / ("zelk_curve_files_bench_" + std::to_string(getpid()));
-    fs::create_directories(dir / kCurvesDirectory);
+    fs::create_directories(dir);
     fs::current_path(dir);
+    // Made as a run makes it: the curve files go only there.
+    make_output_directory(kCurvesDirectory);
   }
   ~LargeCase() {
     fs::current_path(dir.parent_path());

@@ -13,6 +13,7 @@
 #include "plot/plot_context.h"
 #include "plot/png_file.h"
 #include "plot/render.h"
+#include "process/made_directories.h"
 #include "run/model.h"
 
 namespace {
@@ -158,6 +159,8 @@ void BM_CompressImages(benchmark::State& bench_state) {
   for (auto _ : bench_state) {
     for (int k = 0; k < 2; ++k) {
       for (int i = 0; i < kSignals * 2; ++i) {
+        // Images are written only as new files.
+        std::filesystem::remove(path);
         write_png_file(path.c_str(), kImageKinds[k].width, kImageKinds[k].height, pixels[k].data());
       }
     }
@@ -172,8 +175,11 @@ void BM_RenderAllImages(benchmark::State& bench_state) {
   std::unique_ptr<GlobalState> state = hundred_signals();
   const std::filesystem::path previous = std::filesystem::current_path();
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "zelk_images_bench";
-  std::filesystem::create_directories(dir / "images");
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
   std::filesystem::current_path(dir);
+  // Made as a run makes it: the images go only there.
+  make_output_directory("images");
   std::FILE* err = std::freopen("/dev/null", "w", stderr);  // the progress dots
   for (auto _ : bench_state) render_all_images(*state);
   if (err != nullptr) std::fclose(err);

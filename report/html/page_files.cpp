@@ -25,14 +25,14 @@ std::string read_template(const std::string& name, TemplateFailure failure) {
   const std::string path = template_path(name);
   std::optional<std::string> text = read_whole_file(path);
   if (text) return std::move(*text);
-  if (failure == TemplateFailure::kFileCantBeOpened) {
+  if (failure == TemplateFailure::kOtherPage) {
     fatal_error_bare(strprintf("Template file %s can't be opened", path.c_str()));
   }
   fatal_file_error("Template file can't be opened: ", path);
 }
 
-void write_page(const std::string& name, std::string_view text, CreateFailure failure) {
-  OutputFile page(html_file_path(name), failure);
+void write_page(const std::string& name, std::string_view text, OutputKind kind) {
+  OutputFile page(html_file_path(name), kind);
   page.write(text);
   page.close();
 }

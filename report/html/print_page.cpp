@@ -1,14 +1,20 @@
 #include "report/html/print_page.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <vector>
 
+#include "process/made_directories.h"
+#include "process/output_files.h"
 #include "report/html/page_files.h"
 #include "report/html/pages.h"
 #include "run/messages.h"
 #include "run/model.h"
-#include "run/output_files.h"
 #include "run/output_names.h"
 #include "run/rated_records.h"
 #include "run/text.h"
@@ -53,6 +59,22 @@ std::vector<ReportPage> report_pages() {
     });
   });
   return pages;
+}
+
+// A page that the run wrote, read from the html directory it made; none when
+// it cannot be read.
+std::optional<std::string> read_report_page(const std::string& path) {
+  const int fd = open_report_file(path, O_RDONLY);
+  if (fd < 0) return std::nullopt;
+  std::string text;
+  char buffer[65536];
+  ssize_t got = 0;
+  while ((got = ::read(fd, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR)) {
+    if (got > 0) text.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  if (got < 0) return std::nullopt;
+  return text;
 }
 
 }  // namespace
@@ -106,13 +128,14 @@ void write_all_pages() {
   // created at all; as an open output it goes if the run fails meanwhile.
   const OpenOutput output = open_output_file(path);
   if (output.file == nullptr) {
+    const char* reason = std::strerror(errno);
     fatal_error_bare(strprintf("Error: File %s can't be opened", path.c_str()) + "Error: File " + kAllPagesName +
-                     " can't be created");
+                     " can't be created (" + reason + ")");
   }
   const std::vector<ReportPage> pages = report_pages();
   std::string print_page = kHead;
   for (std::size_t p = 0; p < pages.size(); ++p) {
-    const std::optional<std::string> page = read_whole_file(pages[p].path);
+    const std::optional<std::string> page = read_report_page(pages[p].path);
     if (!page) fatal_error_bare(strprintf("Error: File %s can't be opened", pages[p].path.c_str()));
     const bool last_page = p + 1 == pages.size() && pages[p].signal_page;
     append_page_body(*page, last_page, print_page);
@@ -122,6 +145,6 @@ void write_all_pages() {
   // removed it.
   if (std::fwrite(print_page.data(), 1, print_page.size(), output.file) != print_page.size() ||
       !close_output_file(output.id)) {
-    report_create_failure(CreateFailure::kFileCantBeCreated, path);
+    report_create_failure(OutputKind::kOtherPage, path, errno);
   }
 }

@@ -276,11 +276,11 @@ PageKeywords signal_page_keywords(const GlobalState& state, const Loadcase& reco
 
 void write_signal_pages() {
   const GlobalState& state = *global_state;
-  const std::string default_template = read_template("signalTPL.html", TemplateFailure::kFileCantBeOpened);
-  const std::string iso9790_template = read_template("biofidelityTPL.html", TemplateFailure::kFileCantBeOpened);
+  const std::string default_template = read_template("signalTPL.html", TemplateFailure::kOtherPage);
+  const std::string iso9790_template = read_template("biofidelityTPL.html", TemplateFailure::kOtherPage);
   for_each_rated_signal(state, [&](const Loadcase& record, const SignalPlace& place, std::size_t) {
     const std::string& page_template = record.method == kMethodZelk ? default_template : iso9790_template;
     write_page(signal_page_name(place), fill_template(page_template, signal_page_keywords(state, record, place)),
-               CreateFailure::kFileCantBeCreated);
+               OutputKind::kOtherPage);
   });
 }

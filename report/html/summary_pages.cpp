@@ -150,21 +150,20 @@ PageKeywords record_page_keywords(const GlobalState& state, const Loadcase& reco
 
 void write_main_page() {
   GlobalState& state = *global_state;
-  const std::string page_template = read_template("mainTPL.html", TemplateFailure::kCantBeOpenedColon);
+  const std::string page_template = read_template("mainTPL.html", TemplateFailure::kMainPage);
   const std::time_t now = std::time(nullptr);
   std::tm local_time{};
   localtime_r(&now, &local_time);
   state.date_text = report_date_text(local_time);
-  write_page(state.html_main_page, fill_template(page_template, main_page_keywords(state)),
-             CreateFailure::kCantCreateFile);
+  write_page(state.html_main_page, fill_template(page_template, main_page_keywords(state)), OutputKind::kMainPage);
 }
 
 void write_loadcase_pages() {
   const GlobalState& state = *global_state;
-  const std::string page_template = read_template("loadcaseTPL.html", TemplateFailure::kFileCantBeOpened);
+  const std::string page_template = read_template("loadcaseTPL.html", TemplateFailure::kOtherPage);
   for_each_loadcase(state, [&](const Loadcase& loadcase, int number) {
     const std::string page = fill_template(page_template, record_page_keywords(state, loadcase, {number, 0}));
-    write_page(loadcase_page_name(number), page, CreateFailure::kFileCantBeCreated);
+    write_page(loadcase_page_name(number), page, OutputKind::kOtherPage);
   });
 }
 
@@ -180,11 +179,11 @@ bool any_subloadcase(const GlobalState& state) {
 void write_subcase_pages() {
   const GlobalState& state = *global_state;
   if (!any_subloadcase(state)) return;
-  const std::string page_template = read_template("subcaseTPL.html", TemplateFailure::kFileCantBeOpened);
+  const std::string page_template = read_template("subcaseTPL.html", TemplateFailure::kOtherPage);
   for_each_loadcase(state, [&](const Loadcase& loadcase, int number) {
     for_each_subloadcase(loadcase, number, [&](const Loadcase& subloadcase, const RecordPlace& place) {
       const std::string page = fill_template(page_template, record_page_keywords(state, subloadcase, place));
-      write_page(subcase_page_name(place), page, CreateFailure::kFileCantBeCreated);
+      write_page(subcase_page_name(place), page, OutputKind::kOtherPage);
     });
   });
 }

@@ -1,21 +1,21 @@
 #include "report/postprocessors/pamview.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <filesystem>
 
 #include "plot/axis_ranges.h"
+#include "process/made_directories.h"
+#include "process/output_files.h"
 #include "report/curve_files.h"
 #include "report/postprocessors/postprocessor_colors.h"
 #include "report/postprocessors/scripts.h"
 #include "run/curve_names.h"
 #include "run/messages.h"
-#include "run/output_files.h"
 #include "run/output_names.h"
 #include "run/rated_records.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -139,12 +139,12 @@ void write_loadcase_script(const std::string& program, const Loadcase& loadcase,
 }  // namespace
 
 std::optional<CreatedPvCustom> create_pv_custom() {
-  std::error_code error;
-  if (fs::exists(fs::symlink_status(kPvCustom, error))) return std::nullopt;
+  // Created only as a new file: anything at the name is the user's and stays.
   // Not closed here: written whole and flushed for Pamview, it stays listed
   // as open until it is moved (see CreatedPvCustom).
   const OpenOutput output = open_output_file(kPvCustom);
-  if (output.file == nullptr) report_create_failure(CreateFailure::kFileCantBeCreated, kPvCustom);
+  if (output.file == nullptr && errno == EEXIST) return std::nullopt;
+  if (output.file == nullptr) report_create_failure(OutputKind::kPamviewSettings, kPvCustom, errno);
   struct stat status {};
   std::fputs(
       "SSW2D:\n"
@@ -153,8 +153,9 @@ std::optional<CreatedPvCustom> create_pv_custom() {
       "CRVTITLEFONT: -adobe-courier-bold-r-normal--14-140-75-75-m-90-iso8859-1\n",
       output.file);
   if (std::fflush(output.file) != 0 || std::ferror(output.file) != 0 || ::fstat(fileno(output.file), &status) != 0) {
+    const int reason = errno;
     discard_output_file(output.id);
-    report_create_failure(CreateFailure::kFileCantBeCreated, kPvCustom);
+    report_create_failure(OutputKind::kPamviewSettings, kPvCustom, reason);
   }
   return CreatedPvCustom{output.id, status.st_dev, status.st_ino};
 }
@@ -164,8 +165,9 @@ void move_pv_custom(const CreatedPvCustom& created) {
   if (!close_output_file(created.output_id)) return;
   struct stat status {};
   if (::lstat(kPvCustom, &status) != 0 || status.st_dev != created.device || status.st_ino != created.inode) return;
-  std::error_code ignored;
-  fs::rename(kPvCustom, fs::path(kPamviewDirectory) / kPvCustom, ignored);
+  // Into the pamview directory the run made, wherever its name now leads.
+  const std::optional<PlaceInDirectory> place = report_file_place(path_in(kPamviewDirectory, kPvCustom));
+  if (place) static_cast<void>(::renameat(AT_FDCWD, kPvCustom, place->directory, place->name.c_str()));
 }
 
 std::string pamview_unit_line(const SignalTypeTable& types) {

@@ -13,7 +13,7 @@
 #include "run/model.h"
 
 // "PV.custom" as this run created it. It stays among the open outputs
-// (run/output_files.h) until Pamview has run, so that a run that ends with
+// (process/output_files.h) until Pamview has run, so that a run that ends with
 // an error removes it as it removes every unfinished output; its device and
 // inode tell it from a file that the user saves under the name meanwhile.
 struct CreatedPvCustom {

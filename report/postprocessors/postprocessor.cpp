@@ -63,23 +63,23 @@ void write_and_run_postprocessor(const std::optional<CreatedPvCustom>& pv_custom
       write_postprocessor_scripts(global_state->hypergraph_program, kHypergraphDirectory, "mvw", "-p ",
                                   postscript.c_str());
       write_hypergraph_files();
-      run_master_script(master_file_path(kHypergraphDirectory, ".sh"));
       images = hypergraph_images();
+      run_master_script(master_file_path(kHypergraphDirectory, ".sh"), images);
       break;
     }
     case kCurveFormatLspost:
       warn_about_positional_colors(*global_state->colors);
       write_postprocessor_scripts(global_state->lspost_program, kLspostDirectory, "cfile", "c=", nullptr);
       write_lspost_files();
-      run_master_script(master_file_path(kLspostDirectory, ".sh"));
       images = lspost_images();
+      run_master_script(master_file_path(kLspostDirectory, ".sh"), images);
       break;
     case kCurveFormatPamview:
       warn_about_positional_colors(*global_state->colors);
       write_pamview_files();
-      run_master_script(master_file_path(kPamviewDirectory, ".sh"));
-      if (pv_custom) move_pv_custom(*pv_custom);
       images = pamview_images();
+      run_master_script(master_file_path(kPamviewDirectory, ".sh"), images);
+      if (pv_custom) move_pv_custom(*pv_custom);
       break;
     case kCurveFormatUnset:
     case kCurveFormatNone:

@@ -1,25 +1,21 @@
 #include "report/postprocessors/scripts.h"
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <optional>
 #include <string_view>
 
 #include "plot/render.h"
-#include "run/ending_signals.h"
+#include "process/made_directories.h"
+#include "process/started_programs.h"
+#include "process/whole_png.h"
 #include "run/messages.h"
 #include "run/output_names.h"
 #include "run/rated_records.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -38,49 +34,17 @@ std::string ghostscript_command() {
 // The PNG page `page` that Ghostscript wrote.
 std::string page_image_path(int page) { return path_in(kImagesDirectory, strprintf("curve_%d.png", page)); }
 
-// Whether `bytes` are a whole PNG: the signature, then chunks (length, type,
-// data, checksum) up to an IEND chunk that ends them.
-bool is_whole_png(std::string_view bytes) {
-  static constexpr std::string_view kSignature{"\x89PNG\r\n\x1a\n", 8};
-  constexpr std::size_t kChunkFrame = 12;  // length, type and checksum
-  if (!bytes.starts_with(kSignature)) return false;
-  std::size_t at = kSignature.size();
-  while (bytes.size() - at >= kChunkFrame) {
-    std::uint32_t length = 0;
-    for (std::size_t k = 0; k < 4; ++k) length = (length << 8) | static_cast<unsigned char>(bytes[at + k]);
-    if (length > bytes.size() - at - kChunkFrame) return false;
-    const std::string_view type = bytes.substr(at + 4, 4);
-    at += kChunkFrame + length;
-    if (type == "IEND") return at == bytes.size();
-  }
-  return false;
-}
-
-// The content of the regular file open at `fd`; nothing when it is no
-// regular file or cannot be read.
-std::optional<std::string> regular_file_content(int fd) {
-  struct stat status {};
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
-  std::string content;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got == 0) return content;
-    if (got < 0) return std::nullopt;
-    content.append(buffer, static_cast<std::size_t>(got));
-  }
-}
-
-// Whether `path` is a regular file that holds a whole PNG: a post-processor
-// that ran out of disk space leaves files empty or cut short, and one that
-// failed may leave text where a picture should be. A FIFO at the name is
-// opened without waiting and is no image.
+// Whether `path`, in the images directory the run made, is a regular file
+// that holds a whole PNG (up to the IEND chunk that ends it): a
+// post-processor that ran out of disk space leaves files empty or cut short,
+// and one that failed may leave text where a picture should be. A FIFO at
+// the name is opened without waiting and is no image.
 bool is_png_file(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = open_report_file(path, O_RDONLY | O_NONBLOCK);
   if (fd < 0) return false;
-  const std::optional<std::string> content = regular_file_content(fd);
+  const bool whole = is_whole_png(fd);
   ::close(fd);
-  return content && is_whole_png(*content);
+  return whole;
 }
 
 bool is_unreserved(unsigned char c) {
@@ -223,10 +187,8 @@ void write_browser_lines(OutputFile& script) {
 }
 
 void finish_script(OutputFile& script) {
+  script.make_executable();
   script.close();
-  std::error_code ignored;
-  fs::permissions(script.path(), fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
-                  fs::perm_options::add, ignored);
 }
 
 void require_postprocessor_program(const Text& program) {
@@ -265,28 +227,14 @@ std::vector<std::string> lspost_images() {
   return images;
 }
 
-void run_master_script(const std::string& script) {
+void run_master_script(const std::string& script, const std::vector<std::string>& images) {
   // Whatever zelk has written so far comes before the script's output.
   std::fflush(stdout);
   std::fflush(stderr);
   if (global_state->log_file != nullptr) std::fflush(global_state->log_file);
   if (global_state->message_file != nullptr) std::fflush(global_state->message_file);
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  std::string shell = "/bin/csh";
-  std::string option = "-f";
-  std::string path = script;
-  char* argv[] = {shell.data(), option.data(), path.data(), nullptr};
-  pid_t pid = 0;
-  const ChildSignalDefaults signal_defaults;
-  const int spawn_error = posix_spawn(&pid, shell.c_str(), &actions, signal_defaults.get(), argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawn_error != 0) return;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  run_program_and_wait({"/bin/csh", "-f", script}, images);
 }
 
 void warn_about_missing_images(const std::vector<std::string>& images) {

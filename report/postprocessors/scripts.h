@@ -44,7 +44,10 @@ std::vector<std::string> lspost_images();
 
 // Runs "/bin/csh -f <script>" with standard input /dev/null and zelk's own
 // standard output and error, and waits for it. What it does is not examined.
-void run_master_script(const std::string& script);
+// `images` are those it makes: a signal that ends the run leaves each of them
+// whole or absent, and nothing of the script running
+// (process/started_programs.h).
+void run_master_script(const std::string& script, const std::vector<std::string>& images);
 
 // A warning in zelk.msg (and on standard error) for every image of `images`
 // that is missing, empty or no PNG file, and then, as the built-in images

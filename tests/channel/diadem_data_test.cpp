@@ -184,6 +184,29 @@ TEST_F(DiademDataTest, AsciiValues) {
                                                            "error: Reading value 0 of curve \"\" failed"}));
 }
 
+// ASCII numbers that read only in part keep their value; each data file gets
+// one warning, also when several channels read it.
+TEST_F(DiademDataTest, AsciiNumbersReadOnlyInPartAreWarnedOncePerFile) {
+  write_file(dir_ / "values.txt", "skipped\r\n40,5\r\n12\r\n3.5e\r\n-7 kN\r\n");
+  write_file(dir_ / "other.txt", "1,25\r\n");
+  ASSERT_EQ(read(join({channel_block({"200,A", "210,EXPLICIT", "211,values.txt", "214,ASCII", "220,4", "221,1"}),
+                       channel_block({"200,B", "210,EXPLICIT", "211,other.txt", "214,ASCII", "220,1", "221,0"}),
+                       channel_block({"200,C", "210,EXPLICIT", "211,values.txt", "214,ASCII", "220,1", "221,1"})})),
+            0);
+  EXPECT_EQ(values(0), (std::vector<double>{40, 12, 3.5, -7}));
+  EXPECT_EQ(values(1), std::vector<double>{1});
+  EXPECT_EQ(values(2), std::vector<double>{40});
+  const std::string directory = dir_.path().string() + "/";
+  EXPECT_EQ(diadem_test::events,
+            (std::vector<std::string>{
+                "warning: Warning: File " + directory +
+                    "values.txt, line 2: \"40,5\" is only partly a number and is read as 40; 3 such values in the "
+                    "file\n",
+                "warning: Warning: File " + directory +
+                    "other.txt, line 1: \"1,25\" is only partly a number and is read as 1; 1 such value in the "
+                    "file\n"}));
+}
+
 TEST_F(DiademDataTest, ImplicitChannelsAreRunningSums) {
   // Nine values of data, so that the generated channels may be as long.
   write_data("nine.bin", {1, 2, 3, 4, 5, 6, 7, 8, 9});

@@ -259,6 +259,37 @@ TEST_F(DiademHeaderTest, LinesKeepOnlyPrintableCharacters) {
   EXPECT_EQ(header().channel_count, 1);
 }
 
+// Numbers of key lines that read only in part keep the value read and get
+// one warning for the file, naming the first with its line: a long line,
+// read in pieces, is one line of the file.
+TEST_F(DiademHeaderTest, NumbersReadOnlyInPartAreWarnedOncePerFile) {
+  const std::string path = (dir_ / "test.dat").string();
+  const std::vector<std::string> body =
+      join({{std::string(1500, 'x'), "#BEGINGLOBALHEADER", "111,1e5x", "#ENDGLOBALHEADER"},
+            channel_block({"220,12 ", "221,3", "240,0,5", "241,-2e-3", "222,  22abc", "223,", "270,x", "280,7.0"})});
+  ASSERT_EQ(parse(header_text(body)), 0);
+  EXPECT_EQ(header().global_111, 1e5);
+  const DiademChannel& c = channel(0);
+  EXPECT_EQ(c.value_count, 12);
+  EXPECT_EQ(c.offset, 0.0);
+  EXPECT_EQ(c.factor, -2e-3);
+  EXPECT_EQ(c.int_222, 22);
+  EXPECT_EQ(c.int_223, 0);
+  EXPECT_EQ(c.reals_270[0], 0.0);
+  EXPECT_EQ(c.ints_280[0], 7);
+  EXPECT_EQ(diadem_test::events,
+            (std::vector<std::string>{"warning: Warning: File " + path +
+                                      ", line 4: \"1e5x\" is only partly a number and is read as 1e+05; 4 such values "
+                                      "in the file\n"}));
+}
+
+TEST_F(DiademHeaderTest, WholeNumbersAreNotWarned) {
+  ASSERT_EQ(parse(header_text(
+                channel_block({"220,12", "221, 3 ", "240,-0.5", "241,1.00004577916133", "250,1e-3", "251,32767"}))),
+            0);
+  EXPECT_EQ(diadem_test::events, std::vector<std::string>{});
+}
+
 TEST(DiademReadLine, LimitsAndEnd) {
   struct Case {
     std::string content;
@@ -282,6 +313,19 @@ TEST(DiademReadLine, LimitsAndEnd) {
     std::fclose(file);
     EXPECT_EQ(lines, c.lines) << c.content.substr(0, 20);
   }
+}
+
+// The lines of the file, as a warning names them, beside the pieces read.
+TEST(DiademReadLine, CountedLinesAreTheLinesOfTheFile) {
+  std::string content = "a\r\n" + std::string(1500, 'b') + "\n\nc";
+  std::FILE* file = fmemopen(content.data(), content.size(), "r");
+  ASSERT_NE(file, nullptr);
+  std::vector<long long> numbers;
+  DiademLineCount lines;
+  char buffer[kDiademLineSize];
+  while (diadem_read_counted_line(file, buffer, lines)) numbers.push_back(lines.number);
+  std::fclose(file);
+  EXPECT_EQ(numbers, (std::vector<long long>{1, 2, 2, 3, 4}));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "curve_input/curve_file.h"
-#include "run/memory.h"
+#include "process/out_of_memory.h"
 #include "run/model.h"
 
 int main(int argc, char** argv) {

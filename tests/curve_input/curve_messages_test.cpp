@@ -98,63 +98,126 @@ TEST(CurveMessages, TestFileInTheWorkingDirectory) {
   }
 }
 
-// ---- tokens that read only partly as numbers ------------------------------
+// ---- numbers read only in part, fields without a number -----------------
 
 namespace {
 
-struct CutCase {
-  const char* file;                             // the file read
-  const char* warned_file;                      // the file the warning names
-  const char* line;                             // of the first cut token
-  const char* token;                            // as it stands in the file
-  const char* value;                            // as read
-  const char* count;                            // "5 such values"
-  std::vector<std::vector<CurvePoint>> points;  // of each curve read, as today
+// One warning line, on standard error and in "zelk.msg".
+struct Warned {
+  const char* file;  // the file it names, below tests/data
+  const char* text;  // what follows "Warning: File <file>"
 };
 
-const double kStep = 0.0001;  // sampling interval of the ISO channel
+struct WarningCase {
+  const char* file;                             // the file read, below tests/data
+  std::vector<Warned> warnings;                 // in order
+  std::vector<std::vector<CurvePoint>> points;  // of each curve read, as the readers always read them
+};
 
-// One fixture per layout. Tokens cut short count; tokens that hold no number
-// at all ("-"), numbers of a line the reader passes over ("2,5 40" in
-// XYDATA yields one number), points of a curve the file leaves unfinished,
-// surplus columns, text behind the number's token and NOVALUE lines do not.
-const CutCase kCutCases[] = {
-    {"column/cut_numbers.tab",
-     "column/cut_numbers.tab",
-     "4",
-     "1,5",
-     "1",
-     "5 such values",
+const double kStep = 0.0001;  // sampling interval of the ISO channels
+
+std::string data_path(const std::string& name) { return (test_support::test_data_dir() / name).string(); }
+
+// Every warning of the case, and nothing else, on standard error and in
+// "zelk.msg"; and the values as read before there were warnings.
+void expect_warnings(const WarningCase& c) {
+  SCOPED_TRACE(c.file);
+  test_support::TempDir work;
+  const auto result = dump(work.path(), data_path(c.file));
+  std::string expected;
+  for (const Warned& warned : c.warnings) expected += "Warning: File " + data_path(warned.file) + warned.text;
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.err, expected);
+  EXPECT_EQ(test_support::read_file(work / "zelk.msg"), expected);
+}
+
+void expect_values(const WarningCase& c) {
+  SCOPED_TRACE(c.file);
+  // DIAdem curves gather in the run's state.
+  GlobalState state;
+  global_state = &state;
+  const auto curves = curve_test::read_curves(data_path(c.file));
+  global_state = nullptr;
+  ASSERT_EQ(curves.size(), c.points.size());
+  for (std::size_t k = 0; k < curves.size(); ++k) curve_test::expect_points(curves[k], c.points[k]);
+}
+
+// Data tokens, one fixture per layout. Tokens cut short count; numbers of a
+// line the reader passes over ("2,5 40" in XYDATA yields one number), points
+// of a curve the file leaves unfinished, surplus columns, text behind the
+// number's token and NOVALUE lines do not. Tokens that hold no number at all
+// ("-") get a warning of their own.
+const WarningCase kCutCases[] = {
+    {"curves/column/cut_numbers.tab",
+     {{"curves/column/cut_numbers.tab",
+       ", line 4: \"1,5\" is only partly a number and is read as 1; 5 such values in the file\n"},
+      {"curves/column/cut_numbers.tab",
+       ", line 7: \"-\" is no number and is read as 0; 1 field without a number in the file\n"}},
      {{{0, 1}, {1, 62}, {2, 6}, {3, 1}, {4, 0}}, {{0, 2}, {1, 3}, {2, 4}, {3, 5}, {4, 7}}}},
-    {"xydata/cut_numbers.dat",
-     "xydata/cut_numbers.dat",
-     "3",
-     "62,5",
-     "62",
-     "2 such values",
+    {"curves/xydata/cut_numbers.dat",
+     {{"curves/xydata/cut_numbers.dat",
+       ", line 3: \"62,5\" is only partly a number and is read as 62; 2 such values in the file\n"}},
      {{{0, 0}, {1, 62}, {3, 1}, {5, 10}}}},
-    {"curveplot/cut_numbers.cur",
-     "curveplot/cut_numbers.cur",
-     "8",
-     "2,5",
-     "2",
-     "2 such values",
+    {"curves/curveplot/cut_numbers.cur",
+     {{"curves/curveplot/cut_numbers.cur",
+       ", line 8: \"2,5\" is only partly a number and is read as 2; 2 such values in the file\n"}},
      {{{0, 0}, {1, 2}, {2, 3}}}},
-    {"pamview/cut_numbers.pv",
-     "pamview/cut_numbers.pv",
-     "6",
-     "1,5",
-     "1",
-     "2 such values",
+    {"curves/pamview/cut_numbers.pv",
+     {{"curves/pamview/cut_numbers.pv",
+       ", line 6: \"1,5\" is only partly a number and is read as 1; 2 such values in the file\n"}},
      {{{0, 0}, {1, 62}, {2, 10}}}},
-    {"iso/cut/T0815.mme",
-     "iso/cut/T0815.001",
-     "6",
-     "62,5",
-     "62",
-     "2 such values",
+    {"curves/iso/cut/T0815.mme",
+     {{"curves/iso/cut/T0815.001",
+       ", line 6: \"62,5\" is only partly a number and is read as 62; 2 such values in the file\n"},
+      {"curves/iso/cut/T0815.001",
+       ", line 9: \"-\" is no number and is read as 0; 1 field without a number in the file\n"}},
      {{{0 * kStep, 0}, {1 * kStep, 62}, {2 * kStep, 1.5}, {3 * kStep, 0}, {4 * kStep, 7}, {5 * kStep, 3}},
       {{0 * kStep, 1.25}, {1 * kStep, -2}, {2 * kStep, 4}}}},
+};
+
+// Numbers of header lines: the ISO-MME sampling interval, time of the first
+// sample, number of samples and channel number, DIAdem header keys, the
+// counts of Curveplot and Pamview; and DIAdem ASCII data. A sampling interval
+// "0,0001" read as 0 gives every point the time of the first sample.
+const WarningCase kHeaderCases[] = {
+    {"curves/iso/header_numbers/T0815.mme",
+     {{"curves/iso/header_numbers/T0815.001",
+       ", line 1: \"0,0001\" is only partly a number and is read as 0; 3 such values in the file\n"},
+      {"curves/iso/header_numbers/T0815.002",
+       ", line 6: \"-\" is no number and is read as 0; 2 fields without a number in the file\n"},
+      {"curves/iso/header_numbers/T0815.mme",
+       ", line 4: \"002.0\" is only partly a number and is read as 2; 1 such value in the file\n"}},
+     {{{0, 1}, {0, 2}, {0, 3}}, {{0 * kStep, 1.5}, {1 * kStep, 0}, {2 * kStep, 0}, {3 * kStep, 2}}}},
+    {"curves/curveplot/header_numbers.cur",
+     {{"curves/curveplot/header_numbers.cur",
+       ", line 6: \"2,5\" is only partly a number and is read as 2; 1 such value in the file\n"}},
+     {{{0, 0}, {1, 2}}}},
+    {"curves/pamview/header_numbers.pv",
+     {{"curves/pamview/header_numbers.pv",
+       ", line 1: \"2,5\" is only partly a number and is read as 2; 2 such values in the file\n"}},
+     {{{0, 1}, {1, 2}}}},
+    {"diadem/numbers/head.dat",
+     {{"diadem/numbers/head.dat",
+       ", line 13: \"10,5\" is only partly a number and is read as 10; 2 such values in the file\n"},
+      {"diadem/numbers/force.asc",
+       ", line 2: \"40,5\" is only partly a number and is read as 40; 2 such values in the file\n"}},
+     {{{0, 40}, {10, 12}, {20, 3.5}, {30, -7}}}},
+};
+
+// Fields that hold no number at all: column-table cells ("n/a" is two
+// tokens, split by its '/'), empty fields between ';' and '/', the
+// abscissa of a row, blank Pamview columns; the ISO-MME "-" is above.
+const WarningCase kNoNumberCases[] = {
+    {"curves/column/no_numbers.tab",
+     {{"curves/column/no_numbers.tab",
+       ", line 5: \"n\" (in \"n/a\") is no number and is read as 0; 7 fields without a number in the file\n"}},
+     {{{0, 1}, {1, 0}, {2, 35}, {2, 7}, {3, 0}, {4, 12}, {5, 13}},
+      {{0, 2}, {1, 0}, {2, 40}, {2, 8}, {3, 10}, {4, 0}, {5, 14}},
+      {{0, 3}, {1, 5}, {2, 0}, {2, 9}, {3, 11}, {4, 0}, {5, 15}}}},
+    {"curves/pamview/no_numbers.pv",
+     {{"curves/pamview/no_numbers.pv",
+       ", line 6: columns 21-40 are blank and are read as 0; 4 fields without a number in the file\n"}},
+     {{{0, 1}, {1, 0}, {2, 0}, {0, 0}}}},
 };
 
 }  // namespace
@@ -162,26 +225,75 @@ const CutCase kCutCases[] = {
 // One warning per file, in "zelk.msg" and on standard error, naming the
 // first cut token with its line and counting them all.
 TEST(CurveMessages, CutNumbersWarnOncePerFile) {
-  for (const CutCase& c : kCutCases) {
-    SCOPED_TRACE(c.file);
-    test_support::TempDir work;
-    const auto result = dump(work.path(), fixture(c.file));
-    const std::string warning = std::string("Warning: File ") + fixture(c.warned_file) + ", line " + c.line + ": \"" +
-                                c.token + "\" is only partly a number and is read as " + c.value + "; " + c.count +
-                                " in the file\n";
-    EXPECT_EQ(result.exit_code, 0);
-    EXPECT_EQ(result.err, warning);
-    EXPECT_EQ(test_support::read_file(work / "zelk.msg"), warning);
-  }
+  for (const WarningCase& c : kCutCases) expect_warnings(c);
 }
 
 // The values stay as scanf reads them: stored files may rely on them.
 TEST(CurveMessages, CutNumbersKeepTheirValues) {
-  for (const CutCase& c : kCutCases) {
-    SCOPED_TRACE(c.file);
-    const auto curves = curve_test::read_curves(fixture(c.file));
-    ASSERT_EQ(curves.size(), c.points.size());
-    for (std::size_t k = 0; k < curves.size(); ++k) curve_test::expect_points(curves[k], c.points[k]);
+  for (const WarningCase& c : kCutCases) expect_values(c);
+}
+
+TEST(CurveMessages, HeaderNumbersWarnAsDataTokensDo) {
+  for (const WarningCase& c : kHeaderCases) expect_warnings(c);
+}
+
+TEST(CurveMessages, HeaderNumbersKeepTheirValues) {
+  for (const WarningCase& c : kHeaderCases) expect_values(c);
+}
+
+TEST(CurveMessages, FieldsWithoutANumberWarnOncePerFile) {
+  for (const WarningCase& c : kNoNumberCases) expect_warnings(c);
+}
+
+TEST(CurveMessages, FieldsWithoutANumberKeepTheirValues) {
+  for (const WarningCase& c : kNoNumberCases) expect_values(c);
+}
+
+// What the warning says of the first field without a number, by kind; a
+// line of separators alone is no row, and a layout's own mark of a missing
+// value is no field without a number.
+TEST(CurveMessages, EachKindOfFieldWithoutANumberIsNamed) {
+  struct Case {
+    const char* name;
+    const char* content;
+    const char* warning;  // behind "Warning: File <name>, "; empty for none
+  };
+  const char* const legend = "#$Legtxt \"a\" \"b\"\n";
+  const Case cases[] = {
+      {"dash.tab", "0 1 2\n1 - 5\n",
+       "line 3: \"-\" is no number and is read as 0; 1 field without a number in the file"},
+      {"semicolons.tab", "0 1 2\n1;;5;6\n",
+       "line 3: an empty field between two ';' is skipped: the values behind it move one column to the left; 1 field "
+       "without a number in the file"},
+      {"mixed.tab", "0 1 2\n1 /\t; 5\n",
+       "line 3: an empty field between '/' and ';' is skipped: the values behind it move one column to the left; 1 "
+       "field without a number in the file"},
+      {"row_end.tab", "0 1 2\n1;5; ;\n",
+       "line 3: an empty field between two ';' is read as 0; 1 field without a number in the file"},
+      {"row_start.tab", "0 1 2\n/ /1 5 6\n",
+       "line 3: an empty field between two '/' is skipped: the values behind it move one column to the left; 1 field "
+       "without a number in the file"},
+      {"first_abscissa.tab", "x 1 2\n1 5 6\n",
+       "line 2: \"x\" is no number and is read as 0; 1 field without a number in the file"},
+      {"abscissa.tab", "0.5 1 2\nt 5 6\n\"a\" 5 6\n",
+       "line 3: \"t\" is no number and is read as 0.5, the abscissa of the row before; 2 fields without a number in "
+       "the file"},
+      {"separators_alone.tab", "; ;\n0 1 2\n ; / ;\n1 5 6\n", ""},
+      {"pamview_text.pv", "    1F               1\nAbs_unit ms\n                 1.5  none\n",
+       "line 3: \"none\" is no number and is read as 0; 1 field without a number in the file"},
+      {"pamview_blank.pv", "    1F               1\nAbs_unit ms\n                    2.5\n",
+       "line 3: columns 1-20 are blank and are read as 0; 1 field without a number in the file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_support::TempDir work;
+    const std::string content = std::string(c.name).ends_with(".tab") ? legend + std::string(c.content) : c.content;
+    test_support::write_file(work / c.name, content);
+    const auto result = dump(work.path(), c.name);
+    const std::string warning =
+        *c.warning == '\0' ? std::string() : std::string("Warning: File ") + c.name + ", " + c.warning + "\n";
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.err, warning);
   }
 }
 

@@ -326,3 +326,27 @@ TEST(NumberScan, IntegersReadAsStrtolWithinIntRange) {
     }
   }
 }
+
+// Counts of a header ("Number of samples :3,0") are named as the values are:
+// the token goes on behind the digits up to the next white space.
+TEST(NumberScan, IntegersReadOnlyInPartAreCounted) {
+  struct Case {
+    const char* text;
+    int value;
+    const char* cut_token;  // empty when the integer is whole
+  };
+  const Case cases[] = {{" 3,0", 3, "3,0"}, {"12 kN", 12, ""},   {"-4.5e1\tx", -4, "-4.5e1"},
+                        {"+7\r", 7, ""},    {"007x", 7, "007x"}, {"99999999999", 2147483647, ""},
+                        {"1e3 ", 1, "1e3"}, {"5", 5, ""}};
+  for (const Case& c : cases) {
+    CutNumbers cut;
+    int value = 0;
+    ASSERT_TRUE(scan_leading_int(c.text, value, &cut)) << c.text;
+    EXPECT_EQ(value, c.value) << c.text;
+    EXPECT_EQ(cut.count, *c.cut_token == '\0' ? 0u : 1u) << c.text;
+    EXPECT_EQ(cut.first_token, c.cut_token) << c.text;
+    if (cut.count != 0) {
+      EXPECT_EQ(cut.first_value, c.value) << c.text;
+    }
+  }
+}

@@ -333,6 +333,12 @@ const FatalCase kFatalCases[] = {
      "-1\n",
      "Enter exponent K_G for the size rating of the cross correlation:\n"
      "Error: K_G < 0 in the answer on the terminal\n"},
+    // The lowest int is read as a number, and refused as an exponent.
+    {"KGAnsweredTheLowestInt",
+     {{"K_G 1\n", ""}},
+     "-2147483648\n",
+     "Enter exponent K_G for the size rating of the cross correlation:\n"
+     "Error: K_G < 0 in the answer on the terminal\n"},
     // LOADCASE and SUBLOADCASE blocks.
     {"SubloadcaseKeywordInLoadcase",
      {{"  PreT_LC 0.3\n", "  PreT_LC 0.3\n  WF_SLC 0.5\n"}},
@@ -509,6 +515,111 @@ TEST_F(ControlFileRun, FileWithoutGlobalParameters) {
   EXPECT_EQ(result.err, kPrefix + "Error: No GLOBAL_PARAMETERS block found up to line 2\n" + kInFile);
 }
 
+// ---- numbers that read only partly as numbers -------------------------------
+
+// A token of a number field that reads only partly as a number (or does not
+// fit its integer field) keeps the value it has always been read as, and is
+// told once, naming file, line, field and token. Each case runs twice: with
+// the token, and with the value it is read as written out; the two runs rate
+// alike to the byte, and the first says just the warning more.
+struct CutNumberCase {
+  const char* name;
+  std::vector<Change> cut;      // the token as the user wrote it
+  std::vector<Change> as_read;  // the value it is read as (none: the base file's)
+  std::string warning;          // empty: nothing more is said
+};
+
+void PrintTo(const CutNumberCase& c, std::ostream* os) { *os << c.name; }
+
+class CutNumber : public ControlFileRun, public testing::WithParamInterface<CutNumberCase> {};
+
+const std::string kLine47 = "Warning: File base.ctl, line 47: ";
+const std::string kPartly = " is only partly a number and is read as ";
+Change dim_weights_line(const std::string& line) { return {"T_UNIT ms\n", "T_UNIT ms\n" + line + "\n"}; }
+// Words of the number fields, numbers followed by a comment, and a global
+// mode word (the default method reads the global number beside it).
+const std::vector<Change> kWordsAndWholeNumbers = {
+    {"T_MIN/T_MAX x x", "T_MIN/T_MAX automatic automatic"},
+    {"Y_NORM extremum", "Y_NORM peak_high"},
+    {"G_2 1\n", "G_2 1;weight\n"},
+    {"a_0/b_0 0.05 0.5", "a_0/b_0 0.05 0.5 ; half widths"},
+    femur_tokens("0.5 extremum automatic y x x x x x x x NOTSPEC x x - x")};
+
+const CutNumberCase kCutNumberCases[] = {
+    {"DecimalCommaInGlobalParameter",
+     {{"G_2 1\n", "G_2 0,6\n"}},
+     {{"G_2 1\n", "G_2 0\n"}},
+     "Warning: File base.ctl, line 13: \"0,6\" of G_2" + kPartly + "0\n"},
+    // The scan of the pair stops at the comma: b_0 keeps its initial 1.
+    {"DecimalCommasInGlobalPair",
+     {{"a_0/b_0 0.05 0.5", "a_0/b_0 0,05 0,5"}},
+     {{"a_0/b_0 0.05 0.5", "a_0/b_0 0 1"}},
+     "Warning: File base.ctl, line 21: \"0,05\" of a_0" + kPartly + "0, and b_0 then as 1\n"},
+    {"DecimalCommaInSecondOfPair",
+     {{"a_sigma/b_sigma 1.0 2.0", "a_sigma/b_sigma 1.0 2,5"}},
+     {{"a_sigma/b_sigma 1.0 2.0", "a_sigma/b_sigma 1.0 2"}},
+     "Warning: File base.ctl, line 22: \"2,5\" of b_sigma" + kPartly + "2\n"},
+    {"FractionInIntegerParameter",
+     {{"K 2\n", "K 2.7\n"}},
+     {},
+     "Warning: File base.ctl, line 3: \"2.7\" of K" + kPartly + "2\n"},
+    {"IntegerParameterOutOfRange",
+     {{"K 2\n", "K 99999999999\n"}},
+     {{"K 2\n", "K 2147483647\n"}},
+     "Warning: File base.ctl, line 3: \"99999999999\" of K does not fit an integer and is read as 2147483647\n"},
+    {"DecimalCommaInSignalTMax",
+     {femur_tokens("0.5 x x 25,5 x x x x x x x NOTSPEC x x x x")},
+     {femur_tokens("0.5 x x 25 x x x x x x x NOTSPEC x x x x")},
+     kLine47 + "\"25,5\" of t_max of signal 11FEMRRI00H3FOZA" + kPartly + "25\n"},
+    {"DecimalCommaInSignalA0",
+     {femur_tokens("0.5 x x x x x x x x 0,1 x NOTSPEC x x x x")},
+     {femur_tokens("0.5 x x x x x x x x 0 x NOTSPEC x x x x")},
+     kLine47 + "\"0,1\" of a_0 of signal 11FEMRRI00H3FOZA" + kPartly + "0\n"},
+    {"DecimalCommaInTimeShift",
+     {second_file_line("data/test2.dat mm-kg-ms n 2,5")},
+     {second_file_line("data/test2.dat mm-kg-ms n 2")},
+     "Warning: File base.ctl, line 41: \"2,5\" of the time shift of data/test2.dat" + kPartly + "2\n"},
+    // The loadcase weights then sum to 0.5: both runs say so alike.
+    {"DecimalCommaInLoadcaseWeight",
+     {{"  DES_LC Frontal impact\n  WF_LC 0.5\n", "  DES_LC Frontal impact\n  WF_LC 0,5\n"}},
+     {{"  DES_LC Frontal impact\n  WF_LC 0.5\n", "  DES_LC Frontal impact\n  WF_LC 0\n"}},
+     "Warning: File base.ctl, line 38: \"0,5\" of WF_LC" + kPartly + "0\n"},
+    {"DecimalCommaInDimWeights",
+     {dim_weights_line("DIM_WEIGHTS FO 1 1 1 1 1 1,5")},
+     {dim_weights_line("DIM_WEIGHTS FO 1 1 1 1 1 1")},
+     "Warning: File base.ctl, line 33: \"1,5\" of DIM_WEIGHTS weight" + kPartly + "1\n"},
+    // The default method rates by the number alone: a mode word is Y_norm 0.
+    {"ModeWordUnderTheCorridorMethod",
+     {femur_tokens("0.5 peak x x x x x x x x x NOTSPEC x x x x")},
+     {femur_tokens("0.5 0 x x x x x x x x x NOTSPEC x x x x")},
+     kLine47 + "\"peak\" of y_norm of signal 11FEMRRI00H3FOZA names a rating mode of the ISO9790 method and is read "
+               "as 0\n"},
+    {"WordsAndWholeNumbersAreSilent", kWordsAndWholeNumbers, kWordsAndWholeNumbers, ""},
+};
+
+TEST_P(CutNumber, IsToldAndReadAsBefore) {
+  const CutNumberCase& c = GetParam();
+  write_file(work_ / "base.ctl", with_changes(base_, c.as_read));
+  const auto as_read = run_zelk(work_.path(), {"base.ctl", "-p"});
+  ASSERT_EQ(as_read.exit_code, 0) << as_read.err;
+  ASSERT_EQ(as_read.err.rfind(kPrefix, 0), 0u) << as_read.err;
+  const std::string results = read_file(work_ / "result_zelk.txt");
+  const std::string messages = read_file(work_ / "zelk.msg");
+  EXPECT_EQ(messages.find("Warning: File base.ctl"), std::string::npos) << messages;
+  fs::remove(work_ / "result_zelk.txt");
+
+  write_file(work_ / "base.ctl", with_changes(base_, c.cut));
+  const auto cut = run_zelk(work_.path(), {"base.ctl", "-p"});
+  EXPECT_EQ(cut.exit_code, 0);
+  // The warning comes while the control file is read.
+  EXPECT_EQ(cut.err, kPrefix + c.warning + as_read.err.substr(kPrefix.size()));
+  EXPECT_EQ(read_file(work_ / "zelk.msg"), c.warning + messages);
+  EXPECT_EQ(read_file(work_ / "result_zelk.txt"), results);
+}
+
+INSTANTIATE_TEST_SUITE_P(ControlFileRun, CutNumber, testing::ValuesIn(kCutNumberCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- questions on the terminal ----------------------------------------------
 
 // The questions come in their order whether the answers stand one per line or
@@ -674,6 +785,7 @@ struct RefusedCase {
   std::string question;  // as the message names it
   std::string answers;   // standard input
   std::string refused;   // the answer as the message quotes it
+  std::string why = "is not a number";
 };
 
 void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
@@ -685,6 +797,15 @@ RefusedCase prompt_refused(const char* name, const std::string& line, const std:
 
 const std::string kKQuestion = "Enter exponent K for the corridor method:";
 const std::string kG2Question = "Enter factor G_2 for the cross correlation:";
+const std::string kKVQuestion = "Enter exponent K_V for the progression rating of the cross correlation:";
+
+// scanf would wrap an integer beyond the int range into another value.
+RefusedCase out_of_int_range(const char* name, const std::string& line, const std::string& question,
+                             const std::string& answer) {
+  RefusedCase refused = prompt_refused(name, line, question, answer);
+  refused.why = "is not a number from -2147483648 to 2147483647";
+  return refused;
+}
 
 const RefusedCase kRefusedCases[] = {
     prompt_refused("LettersToK", "K 2", kKQuestion, "abc"),
@@ -697,6 +818,14 @@ const RefusedCase kRefusedCases[] = {
     prompt_refused("LetterAfterDigitToK", "K 2", kKQuestion, "3x"),
     // A prompt answer is its whole line: a second number would be dropped.
     prompt_refused("TwoNumbersOnAPromptLine", "K 2", kKQuestion, "1 2"),
+    // Integers beyond the int range (scanf gives 2, 1215752191, 2147483647,
+    // -2147483648); the limits themselves pass (WholeNumberAnswers...).
+    out_of_int_range("TwoToThe32PlusTwoToK", "K 2", kKQuestion, "4294967298"),
+    out_of_int_range("ElevenNinesToK", "K 2", kKQuestion, "99999999999"),
+    out_of_int_range("OneAboveTheLimitToK", "K 2", kKQuestion, "2147483648"),
+    out_of_int_range("HexadecimalAboveTheLimitToKV", "K_V 2", kKVQuestion, "0x80000000"),
+    out_of_int_range("OneBelowTheLimitToKV", "K_V 2", kKVQuestion, "-2147483649"),
+    out_of_int_range("BeyondEvenLongLongToKV", "K_V 2", kKVQuestion, "99999999999999999999999"),
     // An answer longer than any number is named by its start.
     {"DigitsWithoutEndToG2",
      {global_left_out("G_2 1")},
@@ -733,7 +862,7 @@ TEST_P(RefusedAnswer, EndsTheRunNamingAnswerAndQuestion) {
   const auto result = run(c.changes, c.answers);
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.err, kPrefix + c.question + "\nError: The answer \"" + c.refused + "\" to the question \"" +
-                            c.question + "\" is not a number\n" + kInFile);
+                            c.question + "\" " + c.why + "\n" + kInFile);
   EXPECT_EQ(read_file(work_ / "zelk.msg"), "");
   expect_only_log_and_message_files();
 }
@@ -754,6 +883,9 @@ TEST_F(ControlFileRun, WholeNumberAnswersRateAsTheKeywordLine) {
       {{"G_2 1\n", "G_2 0.6\n"}, global_left_out("G_2 1"), "0.6\n"},
       {{"K 2\n", "K 8\n"}, global_left_out("K 2"), "010\n"},
       {{"K 2\n", "K 7\n"}, global_left_out("K 2"), " 7 \n"},
+      // The limits of the int range.
+      {{"K 2\n", "K 2147483647\n"}, global_left_out("K 2"), "2147483647\n"},
+      {{"K_V 2\n", "K_V 2147483647\n"}, global_left_out("K_V 2"), "0x7fffffff\n"},
       {{"G_1 1\n", "G_1 0.25\n"}, global_left_out("G_1 1"), "\n\t0.25e0\t\n"},
       {{"a_0/b_0 0.05 0.5\n", "a_0/b_0 0.1 x\n"}, global_left_out("a_0/b_0 0.05 0.5"), "0.1 x\n"},
       {{"T_MIN/T_MAX x x\n", "T_MIN/T_MAX automatic 30\n"}, global_left_out("T_MIN/T_MAX x x"), "automatic 30\n"},

@@ -10,8 +10,10 @@
 #include "tests/support/banner.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
+#include "tests/support/text_changes.h"
 
 namespace fs = std::filesystem;
+using test_support::Change;
 using test_support::read_file;
 using test_support::run_zelk;
 using test_support::run_zelk_encrypt;
@@ -21,6 +23,10 @@ namespace {
 
 const std::string kRule = std::string(80, '-') + "\n";
 const std::string kPassword = "s3cret pass";
+// Every run from a parameter file names its T_UNIT, which has no effect there.
+const std::string kNoTimeUnit = "Warning: T_UNIT not defined. Using output time unit for t_min/t_max!\n";
+const std::string kTimeUnitInFile =
+    "Warning: T_UNIT in the parameter file params.enc has no effect. Using output time unit for t_min/t_max!\n";
 
 class EncryptedParameters : public testing::Test {
  protected:
@@ -55,9 +61,9 @@ TEST_F(EncryptedParameters, SameRatingsNoQuestionsAndAnEncryptedResultsFile) {
 
   const std::string results = read_file(encrypted_ / "result_zelk.txt");
   EXPECT_EQ(results, read_file(plain_ / "result_zelk.txt"));
-  // Nothing is asked, and the T_UNIT of the decrypted text has no effect and no warning.
-  EXPECT_EQ(encrypted.err.find("Enter"), std::string::npos) << encrypted.err;
-  EXPECT_EQ(encrypted.err.find("T_UNIT"), std::string::npos) << encrypted.err;
+  // Nothing is asked, and the T_UNIT of the decrypted text has no effect: it is named.
+  EXPECT_EQ(test_support::without_progress_dots(encrypted.err), test_support::kBanner + kTimeUnitInFile);
+  EXPECT_EQ(read_file(encrypted_ / "zelk.msg"), kTimeUnitInFile);
   EXPECT_FALSE(fs::exists(plain_ / "result_zelk.enc"));
 
   const auto opened = run_zelk_encrypt(encrypted_.path(), {"-d", "result_zelk.enc", "opened.txt", kPassword});
@@ -209,45 +215,95 @@ TEST_F(EncryptedParameters, ResultsFileNamingTheParameterFile) {
   EXPECT_FALSE(fs::exists(encrypted_ / "result_zelk.enc"));
 }
 
-// Nothing is asked for parameters that come encrypted: each parameter of the
-// prompt table that the file leaves out is named with the value it keeps,
-// as is a missing T_UNIT, on standard error like the block's other notices.
-// A kept value that its keyword would refuse ends the run.
-TEST_F(EncryptedParameters, LeftOutParametersAreNamed) {
-  struct Case {
-    std::vector<std::string> left_out;  // lines of the base block
-    std::string told;                   // standard error without the progress dots
-    int exit_code;
-  };
-  const std::string banner = test_support::kBanner;
-  const Case cases[] = {
-      {{"K_V 2\n", "G_1 1\n", "OUTPUT_FORMAT hypergraph\n", "T_UNIT ms\n"},
-       banner + "Warning: The parameter file params.enc sets no K_V; 0 is used\n"
-                "Warning: The parameter file params.enc sets no G_1; 0 is used\n"
-                "Warning: The parameter file params.enc sets no OUTPUT_FORMAT; E is used\n"
-                "Warning: T_UNIT not defined. Using output time unit for t_min/t_max!\n",
-       0},
-      {{"INT_MIN 0.8\n"},
-       banner + "Warning: The parameter file params.enc sets no INT_MIN; 0 is used\n"
-                "Error: INT_MIN 0.000000 out of bounds (0-1) in the parameter file params.enc\nIn file base.ctl\n",
-       1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.left_out[0]);
-    std::string parameters = parameters_;
-    for (const std::string& line : c.left_out) parameters.erase(parameters.find(line), line.size());
-    write_file(encrypted_ / "params.txt", parameters);
-    const auto made = run_zelk_encrypt(encrypted_.path(), {"-e", "params.txt", "params.enc", kPassword});
-    ASSERT_EQ(made.exit_code, 0) << made.err;
-    fs::remove(encrypted_ / "params.txt");
-    const auto result = run_zelk(encrypted_.path(), {"base.ctl", "-p"});
-    EXPECT_EQ(result.exit_code, c.exit_code);
-    EXPECT_EQ(test_support::without_progress_dots(result.err), c.told);
-    EXPECT_EQ(read_file(encrypted_ / "zelk.msg"), "");
-    EXPECT_EQ(fs::exists(encrypted_ / "result_zelk.txt"), c.exit_code == 0);
-    fs::remove(encrypted_ / "result_zelk.txt");
-    fs::remove(encrypted_ / "result_zelk.enc");
+// Nothing is asked for parameters that come encrypted. Each parameter of the
+// prompt table that the file leaves out, and a_0/b_0 and a_sigma/b_sigma, is
+// named with the value it keeps; T_UNIT, which has no effect there, is named
+// whether the file holds it or not. All on standard error and in zelk.msg,
+// where a batch run reads its warnings. The run rates with the values named,
+// as a plain block that gives them does. A kept value that its keyword would
+// refuse ends the run.
+struct LeftOutCase {
+  const char* name;
+  std::vector<Change> in_file;  // to the block's lines in the parameter file
+  std::vector<Change> plain;    // to base.ctl: a plain block with the values the file keeps
+  std::string warned;           // standard error after the banner (without the progress dots), and zelk.msg
+  std::string error = "";       // the rest of standard error: the run ends
+};
+
+void PrintTo(const LeftOutCase& c, std::ostream* os) { *os << c.name; }
+
+Change left_out(const std::string& line) { return {line, ""}; }
+
+const LeftOutCase kLeftOutCases[] = {
+    {"PromptParameters",
+     {left_out("K_V 2\n"), left_out("G_1 1\n"), left_out("OUTPUT_FORMAT hypergraph\n"), left_out("T_UNIT ms\n")},
+     {{"K_V 2\n", "K_V 0\n"}, {"G_1 1\n", "G_1 0\n"}, {"OUTPUT_FORMAT hypergraph\n", "OUTPUT_FORMAT E\n"}},
+     "Warning: The parameter file params.enc sets no K_V; 0 is used\n"
+     "Warning: The parameter file params.enc sets no G_1; 0 is used\n"
+     "Warning: The parameter file params.enc sets no OUTPUT_FORMAT; E is used\n" +
+         kNoTimeUnit},
+    {"G1",
+     {left_out("G_1 1\n")},
+     {{"G_1 1\n", "G_1 0\n"}},
+     "Warning: The parameter file params.enc sets no G_1; 0 is used\n" + kTimeUnitInFile},
+    {"CorridorScale",
+     {left_out("a_0/b_0 0.05 0.5\n")},
+     {{"a_0/b_0 0.05 0.5\n", "a_0/b_0 1 1\n"}},
+     "Warning: The parameter file params.enc sets no a_0/b_0; 1/1 is used\n" + kTimeUnitInFile},
+    {"CorridorSigma",
+     {left_out("a_sigma/b_sigma 1.0 2.0\n")},
+     {{"a_sigma/b_sigma 1.0 2.0\n", "a_sigma/b_sigma 0 0\n"}},
+     "Warning: The parameter file params.enc sets no a_sigma/b_sigma; 0/0 is used\n" + kTimeUnitInFile},
+    // Times meant in seconds stay in the output time unit, ms.
+    {"TimeUnitInTheFile",
+     {{"T_MIN/T_MAX x x\n", "T_MIN/T_MAX 0 60\n"}, {"T_UNIT ms\n", "T_UNIT s\n"}},
+     {{"T_MIN/T_MAX x x\n", "T_MIN/T_MAX 0 60\n"}},
+     kTimeUnitInFile},
+    {"IntMin",
+     {left_out("INT_MIN 0.8\n")},
+     {},
+     "Warning: The parameter file params.enc sets no INT_MIN; 0 is used\n" + kTimeUnitInFile,
+     "Error: INT_MIN 0.000000 out of bounds (0-1) in the parameter file params.enc\nIn file base.ctl\n"},
+};
+
+class LeftOutParameters : public EncryptedParameters, public testing::WithParamInterface<LeftOutCase> {};
+
+TEST_P(LeftOutParameters, AreNamedOnStandardErrorAndInTheMessageFile) {
+  const LeftOutCase& c = GetParam();
+  write_file(encrypted_ / "params.txt", test_support::with_changes(parameters_, c.in_file));
+  const auto made = run_zelk_encrypt(encrypted_.path(), {"-e", "params.txt", "params.enc", kPassword});
+  ASSERT_EQ(made.exit_code, 0) << made.err;
+  fs::remove(encrypted_ / "params.txt");
+
+  const auto result = run_zelk(encrypted_.path(), {"base.ctl", "-p"});
+  EXPECT_EQ(result.exit_code, c.error.empty() ? 0 : 1);
+  EXPECT_EQ(test_support::without_progress_dots(result.err), test_support::kBanner + c.warned + c.error);
+  EXPECT_EQ(read_file(encrypted_ / "zelk.msg"), c.warned);
+  if (!c.error.empty()) {
+    EXPECT_FALSE(fs::exists(encrypted_ / "result_zelk.txt"));
+    return;
   }
+  const std::string plain = test_support::with_changes(read_file(plain_ / "base.ctl"), c.plain);
+  write_file(plain_ / "base.ctl", plain);
+  const auto rated = run_zelk(plain_.path(), {"base.ctl", "-p"});
+  ASSERT_EQ(rated.exit_code, 0) << rated.err;
+  EXPECT_EQ(read_file(encrypted_ / "result_zelk.txt"), read_file(plain_ / "result_zelk.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EncryptedParameters, LeftOutParameters, testing::ValuesIn(kLeftOutCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The T_UNIT case above rates differently when its T_UNIT is read.
+TEST_F(EncryptedParameters, TimeUnitReadInAPlainBlockChangesTheRatings) {
+  const std::string base = read_file(plain_ / "base.ctl");
+  const auto rated_with = [&](const std::string& unit) {
+    write_file(plain_ / "base.ctl", test_support::with_changes(base, {{"T_MIN/T_MAX x x\n", "T_MIN/T_MAX 0 60\n"},
+                                                                      {"T_UNIT ms\n", "T_UNIT " + unit + "\n"}}));
+    const auto rated = run_zelk(plain_.path(), {"base.ctl", "-p"});
+    EXPECT_EQ(rated.exit_code, 0) << rated.err;
+    return read_file(plain_ / "result_zelk.txt");
+  };
+  EXPECT_NE(rated_with("s"), rated_with("ms"));
 }
 
 TEST_F(EncryptedParameters, NoFurtherGlobalParametersBlock) {

@@ -1,7 +1,8 @@
 // Runs that must lose no file of the user's: output directories that are
 // files, results files that name inputs, inputs inside output directories
-// (the installation's files and ISO-MME channel files among them), and two
-// runs in one working directory.
+// (the installation's files and ISO-MME channel files among them), two runs
+// in one working directory, and the lock that keeps them apart where the
+// file system has none or a second run drops the log's name.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -13,6 +14,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -20,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/banner.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
 
@@ -51,7 +54,7 @@ class NothingLost : public testing::Test {
 
 // ---- files named like output directories -----------------------------------
 
-// zelk.log and zelk.msg are emptied at start-up: a control file that is one
+// zelk.log and zelk.msg are truncated at start-up: a control file that is one
 // of them (by name or through a link) is refused before either is opened.
 TEST_F(NothingLost, ControlFileUnderTheLogOrMessageNameStays) {
   const std::string control = read_file(work_ / "base.ctl");
@@ -141,7 +144,7 @@ TEST_F(NothingLost, FileNamedLikeAReportDirectoryEndsTheRunBeforeTheRating) {
 
 // ---- zelk.log and zelk.msg as links to inputs -------------------------------
 
-// A link at a run file's name is replaced, not emptied: the control file
+// A link at a run file's name is replaced, not truncated: the control file
 // behind it is safe, and the run goes on.
 TEST_F(NothingLost, RunFileLinkedToTheControlFileIsReplaced) {
   const std::string control = read_file(work_ / "base.ctl");
@@ -604,5 +607,75 @@ TEST_P(OneRunPerDirectory, SecondRunInTheSameDirectoryStopsAtOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LogAtStart, OneRunPerDirectory, testing::Values("earlier", "symlink", "hardlink"));
+
+// ---- the lock where file systems differ ------------------------------------
+
+// The environment that preloads a stand-in for flock into zelk
+// (tests/support/fakes/flock_stand_in.c). The stand-in comes before the
+// sanitizer's runtime in the sanitizer build, which that runtime allows only
+// when told.
+std::map<std::string, std::string> with_flock_stand_in(const char* library) {
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  const std::string options = sanitizer != nullptr && *sanitizer != '\0' ? std::string(sanitizer) + ":" : "";
+  return {{"LD_PRELOAD", library}, {"ASAN_OPTIONS", options + "verify_asan_link_order=0"}};
+}
+
+struct NoLocksCase {
+  const char* name;
+  const char* flock_stand_in;  // the stand-in whose flock fails so
+};
+
+void PrintTo(const NoLocksCase& c, std::ostream* os) { *os << c.name; }
+
+class FileSystemWithoutLocks : public NothingLost, public testing::WithParamInterface<NoLocksCase> {};
+
+// Where flock fails for want of locks (NFS without its lock manager; here a
+// stand-in), every run would be refused alike: the run goes on as runs did
+// before they were kept apart, and says that they are not.
+TEST_P(FileSystemWithoutLocks, TheRunGoesOnAndSaysSo) {
+  test_support::TempDir plain;
+  test_support::copy_tree(work_.path(), plain.path());
+  const auto expected = run_zelk(plain.path(), {"base.ctl", "-p"});
+  ASSERT_EQ(expected.exit_code, 0) << expected.err;
+  write_file(work_ / "zelk.log", "an earlier run\n");
+
+  const auto result = run_zelk(work_.path(), {"base.ctl", "-p"}, with_flock_stand_in(GetParam().flock_stand_in));
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  const std::string warning =
+      "Warning: zelk.log can't be locked on this file system; runs in this directory are not kept apart\n";
+  EXPECT_EQ(result.err, test_support::kBanner + warning + expected.err.substr(test_support::kBanner.size()));
+  EXPECT_EQ(read_file(work_ / "zelk.msg"), warning + read_file(plain / "zelk.msg"));
+  for (const char* file : {"zelk.log", "result_zelk.txt"}) {
+    EXPECT_EQ(read_file(work_ / file), read_file(plain / file)) << file;
+  }
+}
+
+const NoLocksCase kNoLocksCases[] = {
+    {"NoLocksAvailable", ZELK_FLOCK_ENOLCK},
+    {"NotSupported", ZELK_FLOCK_EOPNOTSUPP},
+};
+
+INSTANTIATE_TEST_SUITE_P(FlockFails, FileSystemWithoutLocks, testing::ValuesIn(kNoLocksCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A second run that replaces a hard-linked zelk.log drops the name; when it
+// does so after this run opened the user's file and before it locked it (a
+// stand-in for flock drops it there), the name no longer holds the file this
+// run locked: the run makes a log of its own, and the user's file, left with
+// one name, keeps its content.
+TEST_F(NothingLost, LogNameDroppedBetweenTheOpeningAndTheLock) {
+  test_support::TempDir plain;
+  test_support::copy_tree(work_.path(), plain.path());
+  const auto expected = run_zelk(plain.path(), {"base.ctl", "-p"});
+  ASSERT_EQ(expected.exit_code, 0) << expected.err;
+  write_file(work_ / "notes.txt", "the user's notes\n");
+  fs::create_hard_link(work_ / "notes.txt", work_ / "zelk.log");
+
+  const auto result = run_zelk(work_.path(), {"base.ctl", "-p"}, with_flock_stand_in(ZELK_FLOCK_AFTER_NAME_DROPPED));
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(read_file(work_ / "notes.txt"), "the user's notes\n");
+  EXPECT_EQ(fs::hard_link_count(work_ / "zelk.log"), 1u);
+  EXPECT_EQ(read_file(work_ / "zelk.log"), read_file(plain / "zelk.log"));
+}
 
 }  // namespace

@@ -1,8 +1,10 @@
 // What would stop a run's report or results is found before the rating, while
 // the earlier report and results are still there: an old output directory
-// that cannot be removed whole, a chosen post-processor without a program,
-// and a results file (-o) that is or lies inside an output directory. The
-// refused run leaves every old file as it was.
+// that cannot be removed whole, a chosen post-processor without a program, a
+// results file (-o) that is or lies inside an output directory, a results
+// file or "result_zelk.enc" that cannot be opened, and a results file that is
+// the run's own log, message file or encrypted results. The refused run
+// leaves every old file as it was.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -98,6 +100,28 @@ void give_to_root(const fs::path& path) {
   if (::lchown(path.c_str(), 0, 0) != 0) ADD_FAILURE() << "cannot give " << path << " to root";
 }
 
+// The run's global parameters from an encrypted parameter file: such a run
+// writes "result_zelk.enc" after the results file.
+void use_parameter_file(const fs::path& work) {
+  const std::string base = read_file(work / "base.ctl");
+  const std::size_t begin = base.find("BEGIN GLOBAL_PARAMETERS\n") + 24;
+  const std::size_t end = base.find("END GLOBAL_PARAMETERS\n");
+  write_file(work / "params.txt", base.substr(begin, end - begin));
+  const auto made = test_support::run_zelk_encrypt(work, {"-e", "params.txt", "params.enc", "password"});
+  if (made.exit_code != 0) ADD_FAILURE() << made.err;
+  fs::remove(work / "params.txt");
+  test_support::give_to_unprivileged_user(work / "params.enc");
+  write_file(work / "base.ctl", base.substr(0, begin) + "PARAM_FILE params.enc\n" + base.substr(end));
+}
+
+std::string cannot_write_results(const std::string& name, const std::string& reason) {
+  return "Error: Can't write the results file " + name + " (" + reason + ")\n";
+}
+
+std::string run_file_given(const std::string& name, const std::string& run_file) {
+  return "Error: Results file " + name + " given with -o is the run's own " + run_file + "; choose another name\n";
+}
+
 const OldReportCase kOldReportCases[] = {
     {"ImagesOfAnEarlierRunAsRoot",
      true,
@@ -178,6 +202,116 @@ const OldReportCase kOldReportCases[] = {
      {"-p", "-o", "./here/curves/../curves/results.txt"},
      "Error: Results file ./here/curves/../curves/results.txt given with -o lies inside the output directory "
      "curves; choose another name\n"},
+    // A results file that cannot be opened, with the reason; with -p too,
+    // where only the results are written.
+    {"ResultsInADirectoryThatIsNotThere",
+     false,
+     [](const fs::path&) {},
+     "",
+     "hypergraph",
+     {"-o", "results/run1.txt"},
+     cannot_write_results("results/run1.txt", "No such file or directory")},
+    {"ResultsAsADirectory",
+     false,
+     [](const fs::path& work) { write_file(work / "runs" / "run1.txt", "first run\n"); },
+     "",
+     "hypergraph",
+     {"-p", "-o", "runs"},
+     cannot_write_results("runs", "Is a directory")},
+    {"EmptyResultsName",
+     false,
+     [](const fs::path&) {},
+     "",
+     "hypergraph",
+     {"-o", ""},
+     cannot_write_results("", "No such file or directory")},
+    // The user protects the earlier results.
+    {"ReadOnlyResults",
+     false,
+     [](const fs::path& work) { fs::permissions(work / "result_zelk.txt", fs::perms::owner_read); },
+     "",
+     "hypergraph",
+     {"-p"},
+     cannot_write_results("result_zelk.txt", "Permission denied")},
+    {"ReadOnlyResultsGivenWithO",
+     false,
+     [](const fs::path& work) {
+       fs::copy_file(work / "result_zelk.txt", work / "mine.txt");
+       test_support::give_to_unprivileged_user(work / "mine.txt");
+       fs::permissions(work / "mine.txt", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+     },
+     "",
+     "hypergraph",
+     {"-o", "mine.txt"},
+     cannot_write_results("mine.txt", "Permission denied")},
+    {"DirectoryAtTheResultsName",
+     false,
+     [](const fs::path& work) {
+       fs::remove(work / "result_zelk.txt");
+       write_file(work / "result_zelk.txt" / "kept.txt", "kept\n");
+     },
+     "",
+     "hypergraph",
+     {},
+     cannot_write_results("result_zelk.txt", "Is a directory")},
+    {"DirectoryAtTheEncryptedResultsName",
+     false,
+     [](const fs::path& work) {
+       use_parameter_file(work);
+       write_file(work / "result_zelk.enc" / "kept.txt", "kept\n");
+     },
+     "",
+     "hypergraph",
+     {"-p"},
+     "Error: Can't write the encrypted results file result_zelk.enc (Is a directory)\n"},
+    // The run's own files, which the results would overwrite.
+    {"ResultsIntoTheLog",
+     false,
+     [](const fs::path&) {},
+     "",
+     "hypergraph",
+     {"-o", "zelk.log"},
+     run_file_given("zelk.log", "zelk.log")},
+    {"ResultsIntoTheLogByAnotherName",
+     false,
+     [](const fs::path&) {},
+     "",
+     "hypergraph",
+     {"-p", "-o", "../work/./zelk.log"},
+     run_file_given("../work/./zelk.log", "zelk.log")},
+    {"ResultsIntoTheMessagesThroughALink",
+     false,
+     [](const fs::path& work) {
+       write_file(work / "zelk.msg", "");
+       test_support::give_to_unprivileged_user(work / "zelk.msg");
+       fs::create_symlink("../work/zelk.msg", work / "messages.txt");
+     },
+     "",
+     "hypergraph",
+     {"-o", "messages.txt"},
+     run_file_given("messages.txt", "zelk.msg")},
+    {"ResultsIntoTheEncryptedResults",
+     false,
+     [](const fs::path& work) {
+       use_parameter_file(work);
+       write_file(work / "result_zelk.enc", "earlier encrypted results\n");
+       test_support::give_to_unprivileged_user(work / "result_zelk.enc");
+     },
+     "",
+     "hypergraph",
+     {"-o", "result_zelk.enc"},
+     run_file_given("result_zelk.enc", "result_zelk.enc")},
+    // The link leads to nothing yet: the results would make the file.
+    {"ResultsIntoTheEncryptedResultsThroughALink",
+     false,
+     [](const fs::path& work) {
+       use_parameter_file(work);
+       fs::create_symlink("result_zelk.enc", work / "out.txt");
+     },
+     "",
+     "hypergraph",
+     {"-p", "-o", "out.txt"},
+     run_file_given("out.txt", "result_zelk.enc")},
 };
 
 INSTANTIATE_TEST_SUITE_P(Obstacles, OldReportKept, testing::ValuesIn(kOldReportCases),

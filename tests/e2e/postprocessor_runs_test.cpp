@@ -533,11 +533,37 @@ TEST(PostprocessorRuns, FailedRunLeavesNoSettingsFile) {
   limits.ignore_file_size_signal = true;
   const auto result = test_support::run_zelk_limited(work.path(), {"run.ctl"}, limits, {{"INST_PATH", inst.path()}});
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_TRUE(
-      test_support::without_progress_dots(result.err).ends_with("Error: Can't create file curves/lc1_sig1_exp.pv\n"))
+  EXPECT_TRUE(test_support::without_progress_dots(result.err)
+                  .ends_with("Error: Can't create file curves/lc1_sig1_exp.pv (File too large)\n"))
       << result.err;
   EXPECT_TRUE(fs::exists(work / "html" / "sorttable.js"));
   EXPECT_FALSE(fs::exists(work / "PV.custom"));
+}
+
+// A run started with standard input, output and error closed writes what a
+// run started with them writes: no file the run opens takes the place of
+// standard error, where the progress dots would go (Pamview's settings file,
+// open while Pamview runs, among them).
+TEST(PostprocessorRuns, ClosedStandardStreamsReachNoFileOfTheRun) {
+  const Installation inst(kCurveColors + config_line(kPamview));
+  TempDir with_streams;
+  prepare_run(with_streams.path(), "signals.ctl", "pamview");
+  const auto expected = run(with_streams.path(), inst);
+  ASSERT_EQ(expected.exit_code, 0) << expected.err;
+
+  TempDir without_streams;
+  prepare_run(without_streams.path(), "signals.ctl", "pamview");
+  test_support::ProcessOptions options;
+  options.working_dir = without_streams.path();
+  options.env = {{"INST_PATH", inst.path()}};
+  options.streams = test_support::StandardStreams::kClosed;
+  const auto result = test_support::run_zelk_with_options({"run.ctl"}, options);
+  EXPECT_EQ(result.exit_code, 0);
+  const std::vector<std::string> files = list_files(with_streams.path());
+  ASSERT_EQ(list_files(without_streams.path()), files);
+  for (const std::string& file : files) {
+    EXPECT_TRUE(read_file(without_streams / file) == read_file(with_streams / file)) << file;
+  }
 }
 
 // The browsers (the master script's and zelk's own) keep running, and the

@@ -1,12 +1,20 @@
 // Where the results file goes: a descriptor that the shell opened is written
 // through as it stands, a link given with -o is followed but nothing behind
-// it is removed, and a link at the run's own "result_zelk.txt" is replaced.
+// it is removed, a link at the run's own "result_zelk.txt" is replaced, and a
+// named pipe is opened when the results are written.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "tests/support/files.h"
 #include "tests/support/process.h"
@@ -23,11 +31,11 @@ const fs::path kInputs = test_support::test_data_dir() / "e2e_runs" / "inputs";
 const std::string kEarlier = "results of an earlier run\n";
 
 // Standard error of a run whose results could not be written: it ends with
-// the results message, followed only by the lines that name a log or message
+// the results message, the file-size limit as its reason, followed only by the lines that name a log or message
 // file the same limit kept from being written (the last perhaps cut short,
 // when standard error is a file under that limit too).
 bool ends_with_results_failure(const std::string& err, const std::string& results_file) {
-  const std::string message = "Error: Can't write the results file " + results_file + "\n";
+  const std::string message = "Error: Can't write the results file " + results_file + " (File too large)\n";
   const std::size_t at = err.rfind(message);
   if (at == std::string::npos) return false;
   static const std::string kRecordLines[] = {
@@ -97,7 +105,8 @@ TEST_P(ResultsThroughADescriptor, AFailedWriteLeavesTheFileAndItsText) {
     SCOPED_TRACE(ignore_signal ? "SIGXFSZ ignored" : "SIGXFSZ at its default");
     write_file(work_ / "collected.txt", kEarlier);
     test_support::ProcessLimits limits;
-    limits.file_size = kEarlier.size() + 100;
+    // Room for standard error's messages, not for the results.
+    limits.file_size = kEarlier.size() + 200;
     limits.ignore_file_size_signal = ignore_signal;
     const auto result = run(limits);
     EXPECT_EQ(result.signal, 0);
@@ -168,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(Links, LinkAtTheOwnResultsName, testing::ValuesIn(kOwnN
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A link given with -o is followed; when the results cannot be written the
-// file it leads to is emptied, never removed, and the link stays.
+// file it leads to is truncated, never removed, and the link stays.
 TEST(ResultsThroughALinkGivenWithO, AFailedWriteRemovesNothingBehindIt) {
   TempDir work;
   test_support::copy_tree(kInputs, work.path());
@@ -189,6 +198,82 @@ TEST(ResultsThroughALinkGivenWithO, AFailedWriteRemovesNothingBehindIt) {
   ASSERT_EQ(complete.exit_code, 0) << complete.err;
   EXPECT_TRUE(fs::is_symlink(work / "link.txt"));
   EXPECT_EQ(read_file(work / "elsewhere" / "also.txt"), complete_results());
+}
+
+// Only a descriptor's own name is written through the descriptor: these
+// name none, and no file can be made under them.
+TEST(ResultsThroughADescriptor, OnlyItsOwnNameStandsForIt) {
+  TempDir work;
+  test_support::copy_tree(kInputs, work.path());
+  for (const std::string name : {"/dev/fd/1x", "/dev/fd/", "/proc/self/fd/1x"}) {
+    SCOPED_TRACE(name);
+    const auto result = run_zelk(work.path(), {"signals.ctl", "-p", "-o", name});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_NE(result.err.find("Error: Can't write the results file " + name), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
+  }
+}
+
+// The system call the process is blocked in, as /proc tells it: its
+// number, "running", or nothing once the process is gone.
+std::string blocking_call(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+  std::string call;
+  in >> call;
+  return call;
+}
+
+// Waits until the run, its results file next (its log says so), is held in
+// the opening of a file; false when it ends first or seems hung.
+bool waits_in_the_results_opening(test_support::StartedProcess& run, const fs::path& log) {
+  const auto give_up = std::chrono::steady_clock::now() + test_support::kHangLimit;
+  while (std::chrono::steady_clock::now() < give_up && !run.ended()) {
+    if (read_file(log).ends_with("Writing the results file\n") &&
+        blocking_call(run.pid()) == std::to_string(SYS_openat)) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// A named pipe given with -o is opened when the results are written, not
+// before, and the run waits there for the pipe's reader (as `cat` started
+// after zelk); then the results arrive through the pipe.
+TEST(ResultsIntoANamedPipe, WaitForTheReader) {
+  if (blocking_call(::getpid()).empty())
+    GTEST_SKIP() << "the system tells no process's system call (/proc/PID/syscall)";
+  TempDir work;
+  test_support::copy_tree(kInputs, work.path());
+  ASSERT_EQ(::mkfifo((work / "results.pipe").c_str(), 0600), 0);
+  test_support::ProcessOptions options;
+  options.working_dir = work.path();
+  options.hang_limited = true;
+  test_support::StartedProcess run(ZELK_BINARY, {"signals.ctl", "-p", "-o", "results.pipe"},
+                                   test_support::zelk_options(options));
+  ASSERT_TRUE(waits_in_the_results_opening(run, work / "zelk.log")) << read_file(work / "zelk.log");
+
+  const int reader = ::open((work / "results.pipe").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  std::string received;
+  const auto give_up = std::chrono::steady_clock::now() + test_support::kHangLimit;
+  for (bool ended = false; std::chrono::steady_clock::now() < give_up;) {
+    // Whatever the pipe holds once the run has ended is the rest.
+    ended = ended || run.ended();
+    char buffer[4096];
+    const ssize_t length = ::read(reader, buffer, sizeof buffer);
+    if (length > 0) {
+      received.append(buffer, static_cast<std::size_t>(length));
+      continue;
+    }
+    if (ended) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ::close(reader);
+  const auto result = run.finish();
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(received, complete_results());
+  EXPECT_TRUE(fs::is_fifo(work / "results.pipe"));
 }
 
 }  // namespace

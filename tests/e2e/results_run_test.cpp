@@ -2,6 +2,8 @@
 // output directories, and results files that cannot be written.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -46,17 +48,26 @@ TEST_F(ResultsRun, OptionPRemovesOldOutputsAndWritesTheResultsFile) {
   EXPECT_NE(read_file(work_ / "zelk.log").find("Writing the results file\n"), std::string::npos);
 }
 
+// A full disk: a device of the test's own (of the kind of /dev/full) fails
+// every write. The failed run leaves it as it is.
 TEST_F(ResultsRun, FullDiskEndsTheRunWithExitCodeOne) {
-  const auto result = run_zelk(work_.path(), {"run.ctl", "-p", "-o", "/dev/full"});
+  if (!test_support::make_device(work_ / "full", test_support::DeviceKind::kFull)) {
+    GTEST_SKIP() << "no device can be made here: " << std::strerror(errno);
+  }
+  const auto result = run_zelk(work_.path(), {"run.ctl", "-p", "-o", "full"});
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_TRUE(ends_with(result.err, "Error: Can't write the results file /dev/full\n")) << result.err;
+  EXPECT_TRUE(ends_with(result.err, "Error: Can't write the results file full (No space left on device)\n"))
+      << result.err;
   EXPECT_TRUE(ends_with(read_file(work_ / "zelk.msg"), "Error: Can't write the results file "));
+  EXPECT_TRUE(fs::is_character_file(work_ / "full"));
 }
 
 TEST_F(ResultsRun, ResultsFileThatCannotBeOpened) {
   const auto result = run_zelk(work_.path(), {"run.ctl", "-p", "-o", "no/such/dir.txt"});
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_TRUE(ends_with(result.err, "Error: Can't write the results file no/such/dir.txt\n")) << result.err;
+  EXPECT_TRUE(
+      ends_with(result.err, "Error: Can't write the results file no/such/dir.txt (No such file or directory)\n"))
+      << result.err;
 }
 
 TEST_F(ResultsRun, ControlFileInsideAnOutputDirectoryIsNotRemoved) {

@@ -6,7 +6,6 @@
 // at the end, and the run ends with exit code 1.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,9 +31,11 @@ const fs::path kControl = test_support::test_data_dir() / "control";
 // ---- run files that cannot be opened ----------------------------------------
 
 enum class Obstacle {
-  kDirectory,         // a directory at the run file's name
-  kAnotherUsersFile,  // a file of root's (an earlier run as root), not writable
-  kReadOnlyDirectory  // the working directory cannot be written
+  kDirectory,          // a directory at the run file's name
+  kAnotherUsersFile,   // a file of root's (an earlier run as root), not writable
+  kReadOnlyDirectory,  // the working directory cannot be written
+  kNamedPipe,          // a named pipe that nothing reads: opened the usual way, the run would wait for ever
+  kDevice,             // a device (of the kind of /dev/null)
 };
 
 struct UnopenableCase {
@@ -67,6 +68,13 @@ TEST_P(RunFileThatCannotBeOpened, EndsTheRunAtOnce) {
   }
   if (c.obstacle == Obstacle::kDirectory) write_file(work / c.run_file / "kept.txt", "kept\n");
   if (c.obstacle == Obstacle::kAnotherUsersFile) write_file(work / c.run_file, "an earlier run as root\n");
+  if (c.obstacle == Obstacle::kNamedPipe) {
+    ASSERT_EQ(::mkfifo((work / c.run_file).c_str(), 0600), 0);
+  }
+  if (c.obstacle == Obstacle::kDevice &&
+      !test_support::make_device(work / c.run_file, test_support::DeviceKind::kNull)) {
+    GTEST_SKIP() << "no device can be made here: " << std::strerror(errno);
+  }
   test_support::give_to_unprivileged_user(top.path());
   if (c.obstacle == Obstacle::kAnotherUsersFile) {
     ASSERT_EQ(::lchown((work / c.run_file).c_str(), 0, 0), 0);
@@ -77,9 +85,11 @@ TEST_P(RunFileThatCannotBeOpened, EndsTheRunAtOnce) {
     fs::permissions(work, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
   }
-  test_support::ProcessLimits user;
-  user.unprivileged = true;
-  const auto result = test_support::run_zelk_limited(work, {"base.ctl", "-p"}, user);
+  test_support::ProcessOptions options;
+  options.working_dir = work;
+  options.limits.unprivileged = true;
+  options.hang_limited = true;
+  const auto result = test_support::run_zelk_with_options({"base.ctl", "-p"}, options);
   fs::permissions(work, fs::perms::owner_write, fs::perm_options::add);
 
   EXPECT_EQ(result.exit_code, 1);
@@ -93,6 +103,12 @@ TEST_P(RunFileThatCannotBeOpened, EndsTheRunAtOnce) {
   if (c.obstacle == Obstacle::kAnotherUsersFile) {
     EXPECT_EQ(read_file(work / c.run_file), "an earlier run as root\n");
   }
+  if (c.obstacle == Obstacle::kNamedPipe) {
+    EXPECT_TRUE(fs::is_fifo(work / c.run_file));
+  }
+  if (c.obstacle == Obstacle::kDevice) {
+    EXPECT_TRUE(fs::is_character_file(work / c.run_file));
+  }
 }
 
 const UnopenableCase kUnopenableCases[] = {
@@ -102,6 +118,10 @@ const UnopenableCase kUnopenableCases[] = {
     {"MessagesOfAnotherUser", "zelk.msg", Obstacle::kAnotherUsersFile, "Permission denied"},
     {"LogInAReadOnlyDirectory", "zelk.log", Obstacle::kReadOnlyDirectory, "Permission denied"},
     {"MessagesInAReadOnlyDirectory", "zelk.msg", Obstacle::kReadOnlyDirectory, "Permission denied"},
+    {"LogIsANamedPipe", "zelk.log", Obstacle::kNamedPipe, "not a regular file"},
+    {"MessagesIsANamedPipe", "zelk.msg", Obstacle::kNamedPipe, "not a regular file"},
+    {"LogIsADevice", "zelk.log", Obstacle::kDevice, "not a regular file"},
+    {"MessagesIsADevice", "zelk.msg", Obstacle::kDevice, "not a regular file"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Obstacles, RunFileThatCannotBeOpened, testing::ValuesIn(kUnopenableCases),
@@ -109,16 +129,13 @@ INSTANTIATE_TEST_SUITE_P(Obstacles, RunFileThatCannotBeOpened, testing::ValuesIn
 
 // ---- writes that fail -------------------------------------------------------
 
-// How a run file comes to a full disk: a device at its name that reports
-// the disk full on every write (the kind of /dev/full; not a link, so the
-// run writes to it), or a file-size limit that the file outgrows while the
-// results and standard error stay within it.
-enum class FullDisk { kDevice, kFileSizeLimit };
-
+// A run file comes to a full disk: here a file-size limit (as `ulimit -f`
+// sets it, SIGXFSZ ignored) that it outgrows while the results file and the
+// other run file stay within it. Standard error goes through a pipe, as to a
+// terminal, which no such limit reaches.
 struct FailedWriteCase {
   const char* name;
   const char* run_file;  // the one that cannot be written
-  FullDisk full_disk;
   // Changes to base.ctl: warnings, or a log that outgrows the results.
   std::vector<test_support::Change> changes;
   std::vector<std::string> args;
@@ -135,27 +152,34 @@ class FailedRunFileWrite : public testing::TestWithParam<FailedWriteCase> {
   }
 };
 
+const std::vector<std::string> kPlainRun{"run.ctl", "-p"};
+
 TEST_P(FailedRunFileWrite, IsNamedAtTheEndAndTheExitCodeIsOne) {
   const FailedWriteCase& c = GetParam();
   TempDir complete;
   prepare(complete.path());
-  const auto whole = test_support::run_zelk(complete.path(), {"run.ctl", "-p"});
+  const auto whole = test_support::run_zelk(complete.path(), kPlainRun);
   ASSERT_EQ(whole.exit_code, 0) << whole.err;
 
   TempDir work;
   prepare(work.path());
-  test_support::ProcessLimits limits;
-  if (c.full_disk == FullDisk::kDevice) {
-    if (::mknod((work / c.run_file).c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) {
-      GTEST_SKIP() << "no device can be made here: " << std::strerror(errno);
-    }
-  } else {
-    // Room for every file but the run file.
-    limits.file_size = std::max(fs::file_size(complete / "result_zelk.txt"), whole.err.size());
-    ASSERT_GT(fs::file_size(complete / c.run_file), *limits.file_size);
-    limits.ignore_file_size_signal = true;
+  // The results go to a full device of the test's own.
+  if (std::find(c.args.begin(), c.args.end(), "full") != c.args.end() &&
+      !test_support::make_device(work / "full", test_support::DeviceKind::kFull)) {
+    GTEST_SKIP() << "no device can be made here: " << std::strerror(errno);
   }
-  const auto result = test_support::run_zelk_limited(work.path(), c.args, limits);
+  const std::string other_file = c.run_file == std::string("zelk.log") ? "zelk.msg" : "zelk.log";
+  test_support::ProcessOptions options;
+  options.working_dir = work.path();
+  options.streams = test_support::StandardStreams::kErrorThroughAPipe;
+  // Room for every file but the run file, and for a longer last line of the
+  // log, which says how the run ended.
+  constexpr std::uintmax_t kLastLine = 100;
+  options.limits.file_size =
+      std::max(fs::file_size(complete / "result_zelk.txt"), fs::file_size(complete / other_file) + kLastLine);
+  ASSERT_GT(fs::file_size(complete / c.run_file), *options.limits.file_size);
+  options.limits.ignore_file_size_signal = true;
+  const auto result = test_support::run_zelk_with_options(c.args, options);
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_TRUE(test_support::without_progress_dots(result.err).ends_with(c.expected_end)) << result.err;
   // Everything else is written as the complete run wrote it, and the
@@ -165,49 +189,43 @@ TEST_P(FailedRunFileWrite, IsNamedAtTheEndAndTheExitCodeIsOne) {
   if (fs::exists(work / "result_zelk.txt")) {
     EXPECT_EQ(read_file(work / "result_zelk.txt"), read_file(complete / "result_zelk.txt"));
   }
-  for (const char* file : {"zelk.log", "zelk.msg"}) {
-    if (!fs::is_regular_file(work / file)) continue;
-    const std::string text = read_file(work / file);
-    if (file == std::string(c.run_file)) {
-      EXPECT_EQ(read_file(complete / file).substr(0, text.size()), text) << file;
-    } else if (c.args == std::vector<std::string>{"run.ctl", "-p"}) {
-      EXPECT_EQ(text, read_file(complete / file)) << file;
-    }
+  const std::string text = read_file(work / c.run_file);
+  EXPECT_EQ(read_file(complete / c.run_file).substr(0, text.size()), text) << c.run_file;
+  if (c.args != kPlainRun) return;
+  std::string expected_other = read_file(complete / other_file);
+  // The log ends with how the run ended.
+  const std::string success = "Zelk successful terminated\n";
+  if (other_file == "zelk.log" && expected_other.ends_with(success)) {
+    expected_other.replace(expected_other.size() - success.size(), success.size(),
+                           "Zelk terminated with exit code 1: warnings of this run could not be written to zelk.msg\n");
   }
+  EXPECT_EQ(read_file(work / other_file), expected_other) << other_file;
 }
 
 const test_support::Change kIntervalsBeyondTheCurves{"T_MIN/T_MAX x x", "T_MIN/T_MAX -40 140"};
-// In the log three times, in the results once.
+// In the log three times, in the results once, in the warnings about the
+// intervals four times.
 const test_support::Change kLongLoadcaseName{"NAM_LC Frontal", "NAM_LC Frontal" + std::string(1500, '_')};
 
 const FailedWriteCase kFailedWriteCases[] = {
     {"Warnings",
      "zelk.msg",
-     FullDisk::kDevice,
-     {kIntervalsBeyondTheCurves},
-     {"run.ctl", "-p"},
-     "\nError: Warnings of this run could not be written to zelk.msg (No space left on device)\n"},
+     {kIntervalsBeyondTheCurves, kLongLoadcaseName},
+     kPlainRun,
+     "\nError: Warnings of this run could not be written to zelk.msg (File too large)\n"},
     {"Progress",
      "zelk.log",
-     FullDisk::kDevice,
-     {},
-     {"run.ctl", "-p"},
-     "\nError: Progress of this run could not be written to zelk.log (No space left on device)\n"},
-    {"ProgressBeyondAFileSizeLimit",
-     "zelk.log",
-     FullDisk::kFileSizeLimit,
      {kLongLoadcaseName},
-     {"run.ctl", "-p"},
+     kPlainRun,
      "\nError: Progress of this run could not be written to zelk.log (File too large)\n"},
     // A fatal error writes the start of its message to zelk.msg: the failure
     // is named after the message.
     {"FatalError",
      "zelk.msg",
-     FullDisk::kDevice,
-     {},
-     {"run.ctl", "-p", "-o", "missing/results.txt"},
-     "\nError: Can't write the results file missing/results.txt\n"
-     "Error: Warnings of this run could not be written to zelk.msg (No space left on device)\n"},
+     {kIntervalsBeyondTheCurves, kLongLoadcaseName},
+     {"run.ctl", "-p", "-o", "full"},
+     "\nError: Can't write the results file full (No space left on device)\n"
+     "Error: Warnings of this run could not be written to zelk.msg (File too large)\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(RunFiles, FailedRunFileWrite, testing::ValuesIn(kFailedWriteCases),

@@ -1,25 +1,32 @@
-// Runs ended from outside: SIGTERM, SIGINT or SIGHUP (a batch queue's time
-// limit, Ctrl-C, a closed terminal) while the curve files are written leave
-// every file whole or absent and end the run by that signal; the programs a
+// Runs ended from outside: SIGTERM, SIGINT, SIGHUP, SIGQUIT or SIGPIPE (a
+// batch queue's time limit, Ctrl-C, a closed terminal, Ctrl-\, a closed pipe
+// on standard error) while the curve files are written, or while the
+// post-processor draws the images, leave every file whole or absent, nothing
+// the run started running, and end the run by that signal; the programs a
 // run starts get the file-size signal back at its default, which the run
 // itself ignores.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/support/files.h"
@@ -79,10 +86,19 @@ std::vector<std::string> zelk_environment(const std::map<std::string, std::strin
   return entries;
 }
 
-// zelk in the background, its standard streams in files of its own.
+// zelk in the background, its standard streams in files of its own, in a
+// process group of its own as a shell starts a job: a signal to that group is
+// one that the terminal sends (Ctrl-C). A SIGQUIT leaves no core file.
 class BackgroundRun {
  public:
-  BackgroundRun(const fs::path& working_dir, std::vector<std::string> args) {
+  BackgroundRun(const fs::path& working_dir, std::vector<std::string> args,
+                const std::map<std::string, std::string>& more_env = {}) {
+    const rlimit no_core{0, 0};
+    ::setrlimit(RLIMIT_CORE, &no_core);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -93,12 +109,13 @@ class BackgroundRun {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    std::vector<std::string> env = zelk_environment();
+    std::vector<std::string> env = zelk_environment(more_env);
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    if (posix_spawn(&pid_, ZELK_BINARY, &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+    if (posix_spawn(&pid_, ZELK_BINARY, &actions, &attributes, argv.data(), envp.data()) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
   }
   ~BackgroundRun() {
     if (pid_ > 0 && !ended_) {
@@ -171,8 +188,128 @@ TEST_P(SignalledRun, LeavesEveryFileWholeOrAbsentAndEndsByTheSignal) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SignalledRun, testing::Values(SIGTERM, SIGINT, SIGHUP),
+INSTANTIATE_TEST_SUITE_P(Signals, SignalledRun, testing::Values(SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+// ---- a signal while the post-processor draws ---------------------------
+
+const std::string kFake = ZELK_FAKE_POSTPROCESSOR;
+
+struct SignalWhileDrawing {
+  const char* name;
+  const char* program;     // OUTPUT_FORMAT word and zelk.cfg key, in lower case
+  const char* held_image;  // the image drawn slowly: the signal comes while it is half written
+  int signal_number;
+  bool from_terminal;  // to zelk's process group, as the terminal sends Ctrl-C; else to zelk alone (kill)
+  bool stubborn;       // the slow drawer ignores the signal
+};
+
+// The slow drawers note "process-id process-group" in held_writers.txt once
+// the first piece of their image is written.
+bool writer_is_held(const fs::path& work) {
+  const fs::path held = work / "held_writers.txt";
+  return fs::exists(held) && read_file(held).find('\n') != std::string::npos;
+}
+
+pid_t group_of_held_writer(const fs::path& work) {
+  std::istringstream line(read_file(work / "held_writers.txt"));
+  pid_t pid = 0;
+  pid_t group = 0;
+  line >> pid >> group;
+  return group;
+}
+
+std::pair<int, int> png_size(const std::string& png) {
+  const auto be32 = [&](std::size_t at) {
+    std::uint32_t v = 0;
+    for (std::size_t k = 0; k < 4; ++k) v = (v << 8) | static_cast<unsigned char>(png[at + k]);
+    return static_cast<int>(v);
+  };
+  return png.size() < 24 ? std::make_pair(0, 0) : std::make_pair(be32(16), be32(20));
+}
+
+void PrintTo(const SignalWhileDrawing& c, std::ostream* out) { *out << c.name; }
+
+class SignalledPostprocessorRun : public testing::TestWithParam<SignalWhileDrawing> {};
+
+// Pamview (the fake, drawing each picture itself, with the run's PV.custom)
+// and LSPOST (the fake, then the script's convert calls, each its own
+// program): the signal ends the script and everything it started before the
+// run ends, an image cut short is removed, PV.custom goes with the run, and
+// nothing appends to zelk.log afterwards. A drawer that ignores the signal
+// is killed.
+TEST_P(SignalledPostprocessorRun, EndsWhatTheRunStartedAndLeavesImagesWholeOrAbsent) {
+  const SignalWhileDrawing& c = GetParam();
+  const bool pamview = c.program == std::string("pamview");
+  TempDir inst;
+  test_support::copy_tree(test_support::installation_dir(), inst.path());
+  std::string key = c.program;
+  for (char& letter : key) letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  std::ofstream(inst / "config" / "zelk.cfg", std::ios::app) << key << " " << kFake << " " << c.program << "\n";
+  TempDir work;
+  test_support::copy_tree(kInputs, work.path());
+  std::string control = read_file(kInputs / "signals.ctl");
+  control.replace(control.find("OUTPUT_FORMAT E"), 15, std::string("OUTPUT_FORMAT ") + c.program);
+  write_file(work / "signals.ctl", control);
+  const fs::path release = work / "release";
+  std::map<std::string, std::string> env = {{"INST_PATH", inst.path().string()},
+                                            {"PATH", test_support::path_with_fakes()},
+                                            {"FAKE_HOLD_IMAGE", c.held_image},
+                                            {"FAKE_HOLD_UNTIL", release.string()}};
+  if (c.stubborn) env.emplace("FAKE_HOLD_STUBBORN", "1");
+
+  BackgroundRun run(work.path(), {"signals.ctl"}, env);
+  ASSERT_TRUE(run.started());
+  int status = 0;
+  while (!writer_is_held(work.path())) {
+    ASSERT_FALSE(run.ended(status)) << "the run ended before it drew " << c.held_image << ": " << run.err();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  const pid_t started_group = group_of_held_writer(work.path());
+  ASSERT_EQ(::kill(c.from_terminal ? -run.pid() : run.pid(), c.signal_number), 0);
+  status = run.wait();
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit code " << WEXITSTATUS(status) << ": " << run.err();
+  EXPECT_EQ(WTERMSIG(status), c.signal_number);
+  const std::string log_at_the_end = read_file(work / "zelk.log");
+  EXPECT_EQ(test_support::running_processes_of_group(started_group), std::vector<pid_t>{})
+      << "programs of the run still running";
+
+  // Whatever is left may go on now; what it does then shows below.
+  write_file(release, "");
+  const auto give_up = std::chrono::steady_clock::now() + test_support::kHangLimit;
+  while (!test_support::running_processes_of_group(started_group).empty() &&
+         std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(read_file(work / "zelk.log"), log_at_the_end);
+  // Those drawn before the signal stay.
+  EXPECT_FALSE(list_files(work / "images").empty());
+  for (const std::string& image : list_files(work / "images")) {
+    const std::string png = read_file(work / "images" / image);
+    EXPECT_TRUE(test_support::is_whole_png(png)) << image << ": " << png.size() << " bytes";
+    // The window size of the run's PV.custom.
+    if (pamview && image.starts_with("big_")) {
+      EXPECT_EQ(png_size(png), std::make_pair(820, 648)) << image;
+    }
+  }
+  if (pamview) {
+    EXPECT_FALSE(fs::exists(work / "PV.custom"));
+    EXPECT_FALSE(fs::exists(work / "pamview" / "PV.custom"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, SignalledPostprocessorRun,
+    testing::Values(
+        SignalWhileDrawing{"PamviewTerm", "pamview", "images/big_lc1_sig2_exp.png", SIGTERM, false, false},
+        SignalWhileDrawing{"PamviewIntFromTheTerminal", "pamview", "images/big_lc1_sig2_exp.png", SIGINT, true, false},
+        SignalWhileDrawing{"PamviewQuitFromTheTerminal", "pamview", "images/big_lc1_sig2_exp.png", SIGQUIT, true,
+                           false},
+        SignalWhileDrawing{"PamviewPipe", "pamview", "images/big_lc1_sig2_exp.png", SIGPIPE, false, false},
+        SignalWhileDrawing{"LspostTerm", "lspost", "images/lc1_sig2_exp.png", SIGTERM, false, false},
+        SignalWhileDrawing{"LspostIntFromTheTerminal", "lspost", "images/lc1_sig2_exp.png", SIGINT, true, false},
+        SignalWhileDrawing{"LspostHupToAStubbornConvert", "lspost", "images/lc1_sig2_exp.png", SIGHUP, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- programs the run starts -------------------------------------------
 

@@ -199,8 +199,9 @@ std::string results_of_first_run() {
 }
 
 TEST(UserGuide, EveryExampleSaysWhatItIs) {
-  const std::set<std::string> roles = {"run",    "outputs", "results", "layout", "mapping",
-                                       "config", "command", "error",   "iso",    "plot-range"};
+  const std::set<std::string> roles = {"run",        "outputs",   "results", "layout",     "mapping",
+                                       "config",     "command",   "error",   "iso",        "plot-range",
+                                       "param-file", "questions", "csv",     "stderr-only"};
   ASSERT_FALSE(guide().empty());
   for (const Example& example : guide()) {
     SCOPED_TRACE("USER_GUIDE.md line " + std::to_string(example.line));
@@ -209,7 +210,8 @@ TEST(UserGuide, EveryExampleSaysWhatItIs) {
     EXPECT_TRUE(example.unknown_words.empty()) << "unknown info string word " << example.unknown_words.front();
     const bool needs_file = example.role == "run" || example.role == "mapping" || example.role == "config" ||
                             (example.role == "layout" && !example.datafiles) ||
-                            (example.role == "iso" && example.value == "limit");
+                            (example.role == "iso" && (example.value == "limit" || example.value == "window")) ||
+                            (example.role == "csv" && example.value == "export");
     if (needs_file) {
       EXPECT_FALSE(example.file.empty());
     }
@@ -473,18 +475,29 @@ void drop_signal_fields(const fs::path& dir) {
   write_file(dir / "run.ctl", control.replace(start, end - start, line));
 }
 
-// The global parameters of run.ctl move into the encrypted "params.enc",
-// which the block names instead.
-void move_parameters_to_param_file(const fs::path& dir) {
+// The global parameters of run.ctl, but for the lines `left_out`, move into
+// "params.txt", and the block names "params.enc" instead.
+void move_parameters_to_params_txt(const fs::path& dir, const std::vector<std::string>& left_out = {}) {
   std::string control = read_file(dir / "run.ctl");
   const std::string begin = "BEGIN GLOBAL_PARAMETERS\n";
   const std::size_t from = control.find(begin) + begin.size();
   const std::size_t to = control.find("END GLOBAL_PARAMETERS\n");
   ASSERT_NE(to, std::string::npos);
-  write_file(dir / "params.txt", control.substr(from, to - from));
+  std::string parameters = control.substr(from, to - from);
+  for (const std::string& line : left_out) {
+    const std::size_t at = parameters.find(line);
+    ASSERT_NE(at, std::string::npos) << line;
+    parameters.erase(at, line.size());
+  }
+  write_file(dir / "params.txt", parameters);
+  write_file(dir / "run.ctl", control.replace(from, to - from, "PARAM_FILE params.enc\n"));
+}
+
+// The same, and "params.txt" is encrypted into "params.enc".
+void move_parameters_to_param_file(const fs::path& dir, const std::vector<std::string>& left_out = {}) {
+  move_parameters_to_params_txt(dir, left_out);
   const auto encrypted = run_zelk_encrypt(dir, {"-e", "params.txt", "params.enc", "secret"});
   ASSERT_EQ(encrypted.exit_code, 0) << encrypted.err;
-  write_file(dir / "run.ctl", control.replace(from, to - from, "PARAM_FILE params.enc\n"));
 }
 
 // An installation of the run's own whose zelk.cfg holds `line` as well, and
@@ -517,6 +530,14 @@ const ErrorCase kErrorCases[] = {
      [](const fs::path&, Invocation& run) {
        run.args = {"run.ctl", "-o", "html/results.txt"};
      }},
+    {"results-file",
+     [](const fs::path&, Invocation& run) {
+       run.args = {"run.ctl", "-o", "results/run1.txt"};
+     }},
+    {"results-own-file",
+     [](const fs::path&, Invocation& run) {
+       run.args = {"run.ctl", "-o", "zelk.log"};
+     }},
     {"unknown-keyword", [](const fs::path& dir, Invocation&) { edit(dir / "run.ctl", "\nD_MIN ", "\nDMIN "); }},
     {"no-answer", [](const fs::path& dir, Invocation&) { edit(dir / "run.ctl", "\nINT_MIN 0.8\n", "\n"); }},
     {"not-a-number",
@@ -524,12 +545,22 @@ const ErrorCase kErrorCases[] = {
        edit(dir / "run.ctl", "\nG_2 0.6\n", "\n");
        run.answers = "0,6\n";
      }},
+    {"integer-range",
+     [](const fs::path& dir, Invocation& run) {
+       edit(dir / "run.ctl", "\nK 2\n", "\n");
+       run.answers = "99999999999\n";
+     }},
     {"part-number", [](const fs::path& dir, Invocation&) { edit(dir / "test1.tab", "\n10  40\n", "\n10  40,5\n"); }, 0},
     {"signal-fields", [](const fs::path& dir, Invocation&) { drop_signal_fields(dir); }},
     {"param-file-lines",
      [](const fs::path& dir, Invocation&) {
        move_parameters_to_param_file(dir);
        drop_signal_fields(dir);
+     }},
+    {"param-file-weights",
+     [](const fs::path& dir, Invocation&) {
+       move_parameters_to_param_file(dir, {"WF_NORM yes\n"});
+       edit(dir / "run.ctl", "\nWF_LC 1.0\n", "\nWF_LC 0.5\n");
      }},
     {"curve-file", [](const fs::path& dir, Invocation&) { fs::remove(dir / "test1.tab"); }},
     {"unit-system", [](const fs::path& dir,
@@ -606,6 +637,335 @@ TEST(UserGuide, ErrorMessagesAreWhatZelkPrints) {
     EXPECT_NE(shown.find(message), std::string::npos) << "quoted:\n" << message << "printed:\n" << result.err;
   }
   for (const auto& [id, message] : messages) EXPECT_TRUE(cases.contains(id)) << "no case runs error=" << id;
+}
+
+// ---- parameter files, questions, ISO9790 corridors, CSV files ---------------
+
+// The text of the only example `role`=`value`.
+std::string example_text(const std::string& role, const std::string& value) {
+  const std::vector<Example> found = examples_of(role, value);
+  if (found.size() != 1) throw std::runtime_error("the guide needs one example " + role + "=" + value);
+  return found.front().text;
+}
+
+// A shell in `dir` that finds zelk and zelk_encrypt, with the shipped
+// installation.
+test_support::ProcessResult run_shell(const fs::path& dir, const std::string& commands) {
+  std::map<std::string, std::string> env = {
+      {"PATH", fs::path(ZELK_BINARY).parent_path().string() + ":" +
+                   fs::path(ZELK_ENCRYPT_BINARY).parent_path().string() + ":/usr/bin:/bin"},
+      {"INST_PATH", test_support::installation_dir().string()}};
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    if (const char* value = std::getenv(name)) env[name] = value;
+  }
+  return test_support::run_process("/bin/sh", {"-e", "-c", commands}, {dir, env, ""});
+}
+
+// The results of the first run with `changes` to run.ctl.
+std::string results_of_first_run_with(const std::vector<std::pair<std::string, std::string>>& changes) {
+  TempDir work;
+  write_first_run(work.path());
+  for (const auto& [from, to] : changes) edit(work / "run.ctl", from, to);
+  const auto result = run_zelk(work.path(), {"run.ctl", "-p"});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  return read_file(work / "result_zelk.txt");
+}
+
+// A parameter file without a_0/b_0: the warnings, on standard error and in
+// zelk.msg, and the ratings of the values they name.
+TEST(UserGuide, ParameterFileWarningsAreWhatZelkPrints) {
+  TempDir work;
+  write_first_run(work.path());
+  move_parameters_to_param_file(work.path(), {"a_0/b_0 0.05 0.5\n"});
+  const auto result = run_zelk(work.path(), {"run.ctl", "-p"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  const std::string warnings = example_text("param-file", "warnings");
+  EXPECT_EQ(without_progress_dots(result.err), test_support::kBanner + warnings);
+  EXPECT_EQ(read_file(work / "zelk.msg"), warnings);
+  EXPECT_EQ(read_file(work / "result_zelk.txt"),
+            results_of_first_run_with({{"\na_0/b_0 0.05 0.5\n", "\na_0/b_0 1 1\n"}}));
+}
+
+// The guide's commands encrypt params.txt, run with -o and open the
+// encrypted results: the run writes what the guide lists, and the opened
+// file holds the parameters and the results.
+TEST(UserGuide, EncryptedResultsKeepTheirNameUnderO) {
+  TempDir work;
+  const fs::path dir = fs::canonical(work.path());
+  write_first_run(dir);
+  move_parameters_to_params_txt(dir);
+  std::vector<std::string> expected = list_files(dir);
+  const auto result = run_shell(dir, example_text("param-file", "run"));
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+
+  for (const std::string& line : lines_of(example_text("param-file", "outputs"))) expected.push_back(line);
+  expected.push_back("params.enc");
+  expected.push_back("frontal_all.txt");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(list_files(dir), expected);
+
+  const std::string rule = std::string(80, '-') + "\n";
+  const std::string& banner = test_support::kBanner;
+  const std::string results = read_file(dir / "frontal.txt");
+  ASSERT_EQ(results.rfind(banner, 0), 0u);
+  EXPECT_EQ(read_file(dir / "frontal_all.txt"), banner + "Global parameter:\n" + rule + read_file(dir / "params.txt") +
+                                                    rule + "Results:\n" + rule + results.substr(banner.size()));
+}
+
+// Questions that read one word: the rest of the line answers the next one.
+// The questions are on standard error only.
+TEST(UserGuide, TextQuestionsTakeOneWordEach) {
+  struct Case {
+    std::string left_out;  // lines of run.ctl
+    std::string answers;
+    std::string asked;
+    std::string results;  // lines of the results file
+  };
+  const Case cases[] = {
+      {"\nNAM_LC Frontal\nDES_LC Belted dummy, 50 km/h sled pulse\n", example_text("questions", "answer"),
+       example_text("questions", "asked"), example_text("questions", "results")},
+      {"\nDES_MOD Sled model v1\nDES_GLO Frontal sled tests\n", "Sled model v1\n",
+       "Enter modell description (DES_MOD):\nEnter evaluation basis (DES_GLO):\n", "model: Sled\nmodel\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.left_out);
+    TempDir work;
+    write_first_run(work.path());
+    edit(work / "run.ctl", c.left_out, "\n");
+    const auto result = run_zelk(work.path(), {"run.ctl", "-p"}, {}, c.answers);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(without_progress_dots(result.err), test_support::kBanner + c.asked);
+    EXPECT_EQ(read_file(work / "zelk.msg"), "");
+    expect_lines_in_results(work / "result_zelk.txt", c.results);
+  }
+}
+
+// x (and automatic, extremum) to the global number questions keep the
+// values that the block has without their lines, as the guide lists them:
+// the run rates as a block with those values does. (PreT_LC and PostT_LC
+// set only the charts' range, which these charts clip to the interval;
+// tests/run/parameter_questions_test.cpp checks them.)
+TEST(UserGuide, XKeepsTheValuesTheGuideNames) {
+  {
+    TempDir work;
+    write_first_run(work.path());
+    edit(work / "run.ctl", "\na_0/b_0 0.05 0.5\n", "\n");
+    const auto result = run_zelk(work.path(), {"run.ctl", "-p"}, {}, example_text("questions", "x-answer"));
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    expect_lines_in_results(work / "result_zelk.txt", example_text("questions", "x-results"));
+  }
+  const std::string asked_lines =
+      "\nT_MIN/T_MAX automatic automatic\na_0/b_0 0.05 0.5\na_sigma/b_sigma 1.0 2.0\nY_NORM extremum\n"
+      "PreT_LC/PostT_LC 0.1 0.1\nISONAME_1-2/11-12 y y\nB_DELTA_END 0.05\n";
+  const std::string expected = results_of_first_run_with(
+      {{asked_lines,
+        "\nT_MIN/T_MAX automatic automatic\na_0/b_0 1.0 1.0\na_sigma/b_sigma 0 0\nY_NORM extremum\n"
+        "PreT_LC/PostT_LC 0 0\nISONAME_1-2/11-12 y y\nB_DELTA_END 0\n"}});
+  // t_min, t_max, a_0, b_0, a_sigma, b_sigma, Y_norm, PreT_LC, PostT_LC, B_DELTA_END.
+  for (const std::string answers : {"x x x x x x x x x x\n", "automatic automatic x x x x extremum x x x\n"}) {
+    SCOPED_TRACE(answers);
+    TempDir work;
+    write_first_run(work.path());
+    edit(work / "run.ctl", asked_lines, "\nISONAME_1-2/11-12 y y\n");
+    const auto result = run_zelk(work.path(), {"run.ctl", "-p"}, {}, answers);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(read_file(work / "zelk.msg"), "");
+    EXPECT_EQ(read_file(work / "result_zelk.txt"), expected);
+  }
+}
+
+// The ISO9790 load case of the guide with `datafiles` in place of its
+// DATAFILES lines and the changes `edits` to its text.
+std::string iso_loadcase_with(const std::string& datafiles,
+                              const std::vector<std::pair<std::string, std::string>>& edits = {}) {
+  std::string loadcase = example_text("iso", "loadcase");
+  const std::string begin = "BEGIN DATAFILES\n";
+  const std::size_t from = loadcase.find(begin) + begin.size();
+  loadcase.replace(from, loadcase.find("END DATAFILES\n") - from, datafiles);
+  for (const auto& [from_text, to_text] : edits) loadcase = replace_all(loadcase, from_text, to_text);
+  return loadcase;
+}
+
+// A simulation as the only data file of an ISO9790 load case is rated by its
+// own peak: the guide's result, and with a limit between the tests' mean
+// (58 g) and the simulation (62 g), 0 for the simulation and 10 for the tests.
+TEST(UserGuide, SimulationRatedUnderIso9790AsTheOnlyDataFile) {
+  for (const std::string limit : {"80", "60"}) {
+    SCOPED_TRACE(limit);
+    TempDir work;
+    write_first_run_with_iso_loadcase(work.path());
+    edit(work / "head_max.tab", " 80\n", " " + limit + "\n");
+    write_file(work / "run.ctl",
+               read_file(work / "run.ctl") + "\n" + iso_loadcase_with(example_text("iso", "simulation")));
+    const auto result = run_zelk(work.path(), {"run.ctl", "-p"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    const std::string results = read_file(work / "result_zelk.txt");
+    if (limit == "80") {
+      expect_lines_in_results(work / "result_zelk.txt", example_text("iso", "simulation-results"));
+    } else {
+      EXPECT_NE(results.find("Loadcase Rating:     10.0 \n"), std::string::npos) << results;
+      EXPECT_NE(results.find("Loadcase Rating:      0.0 \n"), std::string::npos) << results;
+    }
+  }
+}
+
+// The guide's XYDATA window, and the same window in the other layouts whose
+// curves have times of their own, rate the peak at 20 ms within the window;
+// in a column table the window ends where it starts.
+TEST(UserGuide, TimeWindowNeedsCurvesWithTimesOfTheirOwn) {
+  const std::vector<Example> window = examples_of("iso", "window");
+  ASSERT_EQ(window.size(), 1u);
+  struct Layout {
+    std::string file;
+    std::string text;
+    bool in_window;
+  };
+  const Layout layouts[] = {
+      {window.front().file, window.front().text, true},
+      {"window.cur",
+       "Curveplot\n\nTime [ms]\nAcceleration [g]\n\nwindow start #pts=2\n15  0\n15  100\nendcurve\n"
+       "window end #pts=2\n25  0\n30  0\nendcurve\n",
+       true},
+      {"window.pv",
+       "    2start           1\nAbs_unit ms\n                  15                   0\n"
+       "                  15                 100\n    2end             1\nAbs_unit ms\n"
+       "                  25                   0\n                  30                   0\n",
+       true},
+      {"window.tab", "#$Legtxt \"window start\" \"window end\"\n15  0  0\n15  100  0\n", false},
+  };
+  for (const Layout& layout : layouts) {
+    SCOPED_TRACE(layout.file);
+    TempDir work;
+    write_first_run(work.path());
+    write_file(work / layout.file, layout.text);
+    const std::string datafiles = "test1.tab mm-kg-ms y 0.0\ntest2.tab mm-kg-ms y 0.0\n";
+    write_file(work / "run.ctl",
+               run_file_text("run.ctl") + "\n" +
+                   iso_loadcase_with(datafiles, {{" peak_high ", " peak "}, {"head_max.tab", layout.file}}));
+    const auto result = run_zelk(work.path(), {"run.ctl", "-p"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    const std::string results = read_file(work / "result_zelk.txt");
+    if (layout.in_window) {
+      expect_lines_in_results(work / "result_zelk.txt", example_text("iso", "window-results"));
+    } else {
+      EXPECT_NE(results.find("Loadcase Rating:      0.0 \n"), std::string::npos) << results;
+    }
+  }
+}
+
+// The recipe, run on the guide's CSV export, makes the column table that a
+// reading of the CSV by hand gives; commas made blanks instead lose the
+// decimals without a word; and a CSV with commas between its fields takes
+// the recipe with s/,/ /g.
+TEST(UserGuide, CsvRecipeMakesTheColumnTable) {
+  const std::vector<Example> exports = examples_of("csv", "export");
+  ASSERT_EQ(exports.size(), 1u);
+  const std::string csv = exports.front().file;
+  const std::string recipe = example_text("csv", "recipe");
+  const std::string datafiles = example_text("csv", "datafiles");
+  ASSERT_NE(recipe.find("s/,/./g"), std::string::npos);
+  const std::string table = datafiles.substr(0, datafiles.find(' '));
+
+  // The results of `datafiles` in place of test1.tab, with the files written by `prepare` in the directory.
+  const auto rated = [&](const std::function<void(const fs::path&)>& prepare, const std::string& datafile_line) {
+    TempDir work;
+    const fs::path dir = fs::canonical(work.path());
+    write_first_run(dir);
+    prepare(dir);
+    write_file(dir / "run.ctl", control_with_first_datafile(datafile_line));
+    const auto result = run_zelk(dir, {"run.ctl", "-p"});
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(read_file(dir / "zelk.msg"), "");
+    return read_file(dir / "result_zelk.txt");
+  };
+  const auto with_recipe = [&](const std::string& commands, const Example& input) {
+    return [&, commands](const fs::path& dir) {
+      write_file(dir / input.file, input.text);
+      const auto made = run_shell(dir, commands);
+      ASSERT_EQ(made.exit_code, 0) << made.err;
+    };
+  };
+
+  // By hand: the fields after the head line, decimal commas made points.
+  std::string by_hand = "#$Legtxt \"11HEAD0000H3ACXA\"\n";
+  const std::vector<std::string> lines = lines_of(exports.front().text);
+  for (std::size_t i = 1; i < lines.size(); ++i)
+    by_hand += replace_all(replace_all(lines[i], ",", "."), ";", " ") + "\n";
+  const std::string expected = rated([&](const fs::path& dir) { write_file(dir / table, by_hand); }, datafiles);
+
+  EXPECT_EQ(rated(with_recipe(recipe, exports.front()), datafiles), expected);
+  // Commas made blanks: each value is cut at its comma (40,5 is 40), silently.
+  std::string cut = "#$Legtxt \"11HEAD0000H3ACXA\"\n";
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    std::istringstream fields(lines[i]);
+    for (std::string field; std::getline(fields, field, ';');) cut += field.substr(0, field.find(',')) + " ";
+    cut += "\n";
+  }
+  const std::string cut_results = rated([&](const fs::path& dir) { write_file(dir / table, cut); }, datafiles);
+  EXPECT_NE(cut_results, expected);
+  EXPECT_EQ(rated(with_recipe(replace_all(recipe, "s/,/./g", "s/,/ /g"), exports.front()), datafiles), cut_results);
+
+  // head.csv of section 8: the first test with commas between its fields.
+  const std::vector<Example> head = examples_of("error", "unknown-format");
+  const auto head_csv = std::find_if(head.begin(), head.end(), [](const Example& e) { return !e.file.empty(); });
+  ASSERT_NE(head_csv, head.end());
+  const std::string stem = csv.substr(0, csv.find('.'));
+  const std::string head_stem = head_csv->file.substr(0, head_csv->file.find('.'));
+  const std::string head_recipe = replace_all(replace_all(recipe, "s/,/./g", "s/,/ /g"), stem + ".", head_stem + ".");
+  EXPECT_EQ(rated(with_recipe(head_recipe, *head_csv), replace_all(datafiles, stem + ".", head_stem + ".")),
+            results_of_first_run());
+}
+
+// A T_UNIT s in a parameter file leaves t_max and the times of a corridor
+// file in ms: the run rates as a plain block with T_UNIT ms (the output time
+// unit) does, and not as one with T_UNIT s.
+TEST(UserGuide, TimeUnitInAParameterFileHasNoEffect) {
+  const auto rated = [](const std::string& unit, bool from_parameter_file) {
+    TempDir work;
+    write_first_run(work.path());
+    write_file(work / "window.dat", example_text("iso", "window"));
+    const std::string datafiles = "test1.tab mm-kg-ms y 0.0\ntest2.tab mm-kg-ms y 0.0\n";
+    write_file(work / "run.ctl",
+               run_file_text("run.ctl") + "\n" +
+                   iso_loadcase_with(datafiles, {{" peak_high ", " peak "}, {"head_max.tab", "window.dat"}}));
+    edit(work / "run.ctl", " extremum 0     30 ", " extremum 0     20 ");
+    edit(work / "run.ctl", "\nT_UNIT ms\n", "\nT_UNIT " + unit + "\n");
+    if (from_parameter_file) move_parameters_to_param_file(work.path());
+    const auto result = run_zelk(work.path(), {"run.ctl", "-p"});
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    return read_file(work / "result_zelk.txt");
+  };
+  const std::string in_file = rated("s", true);
+  EXPECT_EQ(in_file, rated("ms", false));
+  EXPECT_NE(in_file, rated("s", false));
+}
+
+// The notices that appear on standard error only; from a parameter file the
+// T_UNIT warning is in zelk.msg as well.
+TEST(UserGuide, SomeNoticesAppearOnStandardErrorOnly) {
+  struct Case {
+    std::string id;
+    std::function<void(const fs::path&)> prepare;
+    bool in_message_file;
+  };
+  const Case cases[] = {
+      {"t-unit", [](const fs::path& dir) { edit(dir / "run.ctl", "\nT_UNIT ms\n", "\n"); }, false},
+      {"output-format",
+       [](const fs::path& dir) { edit(dir / "run.ctl", "\nOUTPUT_FORMAT E\n", "\nOUTPUT_FORMAT xyz\n"); }, false},
+      {"t-unit", [](const fs::path& dir) { move_parameters_to_param_file(dir, {"T_UNIT ms\n"}); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id + (c.in_message_file ? " from a parameter file" : ""));
+    const std::string notice = example_text("stderr-only", c.id);
+    TempDir work;
+    write_first_run(work.path());
+    c.prepare(work.path());
+    const auto result = run_zelk(work.path(), {"run.ctl"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_NE(as_terminal_shows(without_progress_dots(result.err)).find(notice), std::string::npos) << result.err;
+    EXPECT_EQ(read_file(work / "zelk.msg"), c.in_message_file ? notice : "");
+    EXPECT_EQ(fs::exists(work / "html"), c.id != "output-format") << "the report is off";
+  }
 }
 
 }  // namespace

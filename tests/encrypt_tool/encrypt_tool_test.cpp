@@ -1,6 +1,8 @@
 // zelk_encrypt as a user runs it: exit codes and messages, files made and
 // opened against reference files, and the password read from standard input.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -71,7 +73,6 @@ TEST_F(EncryptTool, ExitCodesAndMessages) {
   write_file(work_ / "huge.enc", encipher("ZELK_EN1" + length_block(INT32_MAX) + "@" + kPassword + "#", kResultsKey));
   fs::create_symlink("parameters.txt", work_ / "link.txt");
   fs::create_directory(work_ / "somedir");
-  const bool have_dev_full = fs::exists("/dev/full");
 
   using Env = std::map<std::string, std::string>;
   struct Case {
@@ -216,15 +217,36 @@ TEST_F(EncryptTool, ExitCodesAndMessages) {
   EXPECT_EQ(work_file("parameters.txt"), read_file(data_ / "parameters.txt"));
   EXPECT_EQ(work_file("results_padded.enc"), read_file(data_ / "results_padded.enc"));
   EXPECT_TRUE(fs::is_symlink(work_ / "link.txt"));
+}
 
-  // A full disk is a write error, not success.
-  if (have_dev_full) {
-    auto result = run_zelk_encrypt(work_.path(), {"-e", "parameters.txt", "/dev/full", "pw"});
-    EXPECT_EQ(result.exit_code, 22);
-    EXPECT_EQ(result.err, "Error: Can't write file /dev/full\n");
-    result = run_zelk_encrypt(work_.path(), {"-d", "results_padded.enc", "/dev/full", kPassword});
-    EXPECT_EQ(result.exit_code, 14);
-    EXPECT_EQ(result.err, "Error: Can't write file /dev/full\n");
+// A write that fails is an error, not success, and leaves no partial output:
+// under a file-size limit (with SIGXFSZ at its default, as a shell leaves
+// it) the output is removed; a full-disk device of the test's own (the
+// kind of /dev/full) stays the device it was.
+TEST_F(EncryptTool, AFailedWriteLeavesNoPartialOutput) {
+  const struct {
+    std::vector<std::string> args;  // without the output name
+    int exit_code;
+  } directions[] = {{{"-e", "parameters.txt", kPassword}, 22}, {{"-d", "results_padded.enc", kPassword}, 14}};
+  const bool have_device = ::mknod((work_ / "full").c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0;
+  for (const auto& d : directions) {
+    SCOPED_TRACE(d.args[0]);
+    std::vector<std::string> args = d.args;
+    args.insert(args.begin() + 2, "out.bin");
+    test_support::ProcessLimits limits;
+    limits.file_size = 64;  // the message fits, either output does not
+    auto result = run_zelk_encrypt(work_.path(), args, {}, "", limits);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.exit_code, d.exit_code);
+    EXPECT_EQ(result.err, "Error: Can't write file out.bin\n");
+    EXPECT_FALSE(fs::exists(work_ / "out.bin"));
+
+    if (!have_device) continue;  // no device can be made here
+    args[2] = "full";
+    result = run_zelk_encrypt(work_.path(), args);
+    EXPECT_EQ(result.exit_code, d.exit_code);
+    EXPECT_EQ(result.err, "Error: Can't write file full\n");
+    EXPECT_TRUE(fs::is_character_file(work_ / "full"));
   }
 }
 

@@ -10,6 +10,7 @@
 #include "plot/chart_axes.h"
 #include "plot/chart_drawing.h"
 #include "plot/plot_context.h"
+#include "process/made_directories.h"
 #include "tests/support/files.h"
 
 namespace fs = std::filesystem;
@@ -125,6 +126,7 @@ std::string render_all_images_in(const fs::path& dir, GlobalState& state) {
 
 TEST(RenderAllImages, AMissingImagesDirectoryIsReportedPerImageAndTheRunGoesOn) {
   TempDir dir;
+  forget_made_directories();
   GlobalState state;
   state.colors = std::make_unique<ColorConfig>(three_colors());
   state.loadcases.push_back(one_signal_loadcase());
@@ -144,7 +146,10 @@ TEST(RenderAllImages, AMissingImagesDirectoryIsReportedPerImageAndTheRunGoesOn) 
 
 TEST(RenderAllImages, OneSignalGivesItsFourImages) {
   TempDir dir;
-  fs::create_directory(dir / "images");
+  {
+    test_support::ScopedWorkingDirectory in(dir.path());
+    ASSERT_TRUE(make_output_directory("images"));
+  }
   GlobalState state;
   state.colors = std::make_unique<ColorConfig>(three_colors());
   state.loadcases.push_back(one_signal_loadcase());

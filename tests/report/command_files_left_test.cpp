@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "process/made_directories.h"
 #include "report/postprocessors/hypergraph.h"
 #include "report/postprocessors/lspost.h"
 #include "tests/report/postprocessor_state.h"
@@ -46,13 +47,13 @@ TEST(CommandFilesLeftDeathTest, AreWholeOrAbsentAfterAFailedWrite) {
     for (const auto& [failing, text] : complete) {
       SCOPED_TRACE(failing);
       fs::remove_all(writer.directory);
-      fs::create_directory(writer.directory);
+      ASSERT_TRUE(make_output_directory(writer.directory));
       const auto write_limited = [&] {
         const test_support::FileSizeLimit limit(text.size() - 1);
         writer.write();
         std::exit(0);
       };
-      EXPECT_EXIT(write_limited(), testing::ExitedWithCode(1), "^Error: Can't create file ");
+      EXPECT_EXIT(write_limited(), testing::ExitedWithCode(1), "^Error: Can't create file .* \\(File too large\\)");
       const std::map<std::string, std::string> left = files_below(writer.directory);
       EXPECT_EQ(left.count(failing), 0u);
       for (const auto& [name, content] : left) {

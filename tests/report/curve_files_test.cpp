@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "curve_input/curve_file.h"
+#include "process/made_directories.h"
 #include "run/text.h"
 #include "tests/rating/rating_records.h"
 #include "tests/support/files.h"
@@ -283,7 +284,7 @@ TEST(SignalCurveFiles, RecordsInOrderForEachMethodAndDataFileCount) {
       rs.parameters().curve_extension = format.extension;
       TempDir dir;
       ScopedWorkingDirectory in(dir.path());
-      fs::create_directory("curves");
+      make_output_directory("curves");
       const Loadcase record = record_of(c.method, c.files, c.corridor_file);
       write_signal_curve_files(record, {2, 0});
 
@@ -383,7 +384,7 @@ TEST(SignalCurveFiles, RepeatedTitlesAreMadeDistinct) {
       rs.parameters().curve_extension = format.extension;
       TempDir dir;
       ScopedWorkingDirectory in(dir.path());
-      fs::create_directory("curves");
+      make_output_directory("curves");
       Loadcase record = record_of(kMethodZelk, c.tests.size() + 1, false);
       for (std::size_t f = 0; f < c.tests.size(); ++f) record.data_files[f].curves[0].title = c.tests[f];
       record.data_files.back().resampled[0].title = c.simulation;
@@ -474,7 +475,7 @@ TEST(SignalCurveFiles, TitlesThatReadAsOneNameAreWrittenApart) {
       rs.parameters().curve_extension = formats[f].extension;
       TempDir dir;
       ScopedWorkingDirectory in(dir.path());
-      fs::create_directory("curves");
+      make_output_directory("curves");
       Loadcase record = record_of(kMethodZelk, c.tests.size() + 1, false);
       for (std::size_t t = 0; t < c.tests.size(); ++t) record.data_files[t].curves[0].title = c.tests[t];
       record.data_files.back().resampled[0].title = c.simulation;
@@ -502,7 +503,7 @@ TEST(SignalCurveFiles, ReferenceShiftAndIntervalEnds) {
   rs.parameters().curve_extension = ".dat";
   TempDir dir;
   ScopedWorkingDirectory in(dir.path());
-  fs::create_directory("curves");
+  make_output_directory("curves");
   Loadcase record = record_of(kMethodZelk, 2, false);
   record.signals[0].t_min = 0.0;   // both points at x = 0
   record.signals[0].t_max = -2.0;  // the second x slightly smaller
@@ -536,7 +537,7 @@ TEST(SignalCurveFiles, SubloadcaseNamesAndEveryCurveOfTheRecord) {
   rs.parameters().curve_extension = ".pv";
   TempDir dir;
   ScopedWorkingDirectory in(dir.path());
-  fs::create_directory("curves");
+  make_output_directory("curves");
   Loadcase record = record_of(kMethodZelk, 2, false);
   Signal second;
   second.mean_curve = rating_test::owned(titled("mean2", 0.0, 1.0));
@@ -556,7 +557,7 @@ TEST(SignalCurveFiles, FormatsWithoutCurveFilesWriteNone) {
     rs.parameters().curve_format = format;
     TempDir dir;
     ScopedWorkingDirectory in(dir.path());
-    fs::create_directory("curves");
+    make_output_directory("curves");
     write_signal_curve_files(record_of(kMethodZelk, 3, false), {1, 0});
     EXPECT_TRUE(list_files("curves").empty());
   }
@@ -567,19 +568,22 @@ TEST(SignalCurveFilesDeathTest, FileThatCannotBeCreatedEndsTheRun) {
   rs.parameters().curve_format = kCurveFormatLspost;
   rs.parameters().curve_extension = ".cur";
   TempDir dir;
-  ScopedWorkingDirectory in(dir.path());  // no "curves" directory
+  ScopedWorkingDirectory in(dir.path());
+  forget_made_directories();  // no "curves" directory made
   const Loadcase record = record_of(kMethodZelk, 2, false);
   EXPECT_EXIT(write_signal_curve_files(record, {1, 1}), testing::ExitedWithCode(1),
-              "^Error: Can't create file curves/lc1_sub1_sig1_exp.cur\n$");
+              "^Error: Can't create file curves/lc1_sub1_sig1_exp.cur \\(No such file or directory\\)\n$");
 
   // A link at the name is not written through: the run ends the same way,
   // and the "_exp" file written before stays.
-  fs::create_directory("curves");
-  fs::create_symlink("/dev/full", "curves/lc1_sub1_sig1_res.cur");
+  make_output_directory("curves");
+  test_support::write_file("notes.txt", "notes");
+  fs::create_symlink("../notes.txt", "curves/lc1_sub1_sig1_res.cur");
   rs.state().current_input_file = "run.ctl";
   EXPECT_EXIT(write_signal_curve_files(record, {1, 1}), testing::ExitedWithCode(1),
-              "^Error: Can't create file curves/lc1_sub1_sig1_res.cur\nIn file run.ctl\n$");
+              "^Error: Can't create file curves/lc1_sub1_sig1_res.cur \\(File exists\\)\nIn file run.ctl\n$");
   EXPECT_EQ(read_file("curves/lc1_sub1_sig1_exp.cur").rfind("Curveplot\n", 0), 0u);
+  EXPECT_EQ(read_file("notes.txt"), "notes");
 }
 
 }  // namespace

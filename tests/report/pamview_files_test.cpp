@@ -303,7 +303,8 @@ TEST(PamviewFilesDeathTest, SettingsFileThatCannotBeCreatedEndsTheRun) {
   fs::create_directory("gone");
   fs::current_path("gone");
   fs::remove(pp.dir() / "gone");
-  EXPECT_EXIT(create_pv_custom(), testing::ExitedWithCode(1), "^Error: File PV.custom can't be created$");
+  EXPECT_EXIT(create_pv_custom(), testing::ExitedWithCode(1),
+              "^Error: File PV.custom can't be created \\(No such file or directory\\)$");
 }
 
 }  // namespace

@@ -131,7 +131,8 @@ TEST(PostprocessorScriptsDeathTest, ScriptThatCannotBeCreatedEndsTheRun) {
   pp.add(default_record(1));
   fs::remove("lspost");
   EXPECT_EXIT(write_postprocessor_scripts(pp.state().lspost_program, "lspost", "cfile", "c=", nullptr),
-              testing::ExitedWithCode(1), "^Error: Can't create file lspost/master.sh\n$");
+              testing::ExitedWithCode(1),
+              "^Error: Can't create file lspost/master.sh \\(No such file or directory\\)\n$");
 }
 
 // What a csh makes of a quoted word: it passes it on unchanged.
@@ -246,18 +247,19 @@ TEST(PostprocessorScripts, MasterScriptRunsUnderCshAndIsWaitedFor) {
   // Standard input is /dev/null; the script's last line comes before zelk goes on.
   test_support::write_file("run.sh", "sleep 1\nif ( \"`cat`\" == \"\" ) echo empty-input >> out.txt\n");
   const auto start = std::chrono::steady_clock::now();
-  run_master_script("run.sh");
+  run_master_script("run.sh", {});
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
   EXPECT_EQ(pp.read("out.txt"), "empty-input\n");
 }
 
-// An image counts as made when it is a file that begins with the PNG
-// signature: an empty one (a full disk), text in its place, a directory or
-// a FIFO of its name (read without waiting) is named and counted as a
-// missing one is.
+// An image counts as made when it is a file that holds a whole PNG, up to
+// the IEND chunk that closes it: an empty one (a full disk), one cut short
+// after its signature, text in its place, a directory or a FIFO of its name
+// (read without waiting) is named and counted as a missing one is.
 TEST(PostprocessorScripts, EveryImageNotMadeIsNamedInTheMessageFileAndCounted) {
   PostprocessorState pp(kCurveFormatLspost);
-  test_support::write_file("images/lc1_sig1_exp.png", std::string("\x89PNG\r\n\x1a\n", 8));
+  test_support::write_file("images/lc1_sig1_exp.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\0IEND\xae\x42\x60\x82", 20));
+  test_support::write_file("images/big_lc1_sig1_exp.png", std::string("\x89PNG\r\n\x1a\n", 8));
   test_support::write_file("images/big_lc1_sig1_res.png", "");
   test_support::write_file("images/lc1_sig1_res.png", "\x89PNG\r\n");  // cut short
   test_support::write_file("images/big_lc1_sig2_exp.png", "gs: no device png256\n");

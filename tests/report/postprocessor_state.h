@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "process/made_directories.h"
 #include "run/messages.h"
 #include "run/model.h"
 #include "tests/support/files.h"
@@ -117,11 +118,15 @@ class PostprocessorState {
     state_.colors = curve_colors_config();
     state_.html_main_page = "result_zelk.html";
     global_state = &state_;
+    // Made as a run makes them: the report's files go only there.
     for (const char* dir : {"curves", "html", "images", "hypergraph", "lspost", "pamview"}) {
-      std::filesystem::create_directory(dir);
+      make_output_directory(dir);
     }
   }
-  ~PostprocessorState() { global_state = previous_state_; }
+  ~PostprocessorState() {
+    forget_made_directories();
+    global_state = previous_state_;
+  }
   PostprocessorState(const PostprocessorState&) = delete;
   PostprocessorState& operator=(const PostprocessorState&) = delete;
 

@@ -202,23 +202,26 @@ TEST_F(ReportPages, MissingTemplatesEndTheRunNamingThem) {
 
 TEST_F(ReportPages, PagesThatCannotBeWrittenEndTheRunWithTheCreateMessage) {
   fs::create_directories("html/result_zelk.html");
-  expect_run_ends(write_main_page, "Error: Can't create file html/result_zelk.html\n");
+  expect_run_ends(write_main_page, "Error: Can't create file html/result_zelk.html (File exists)\n");
   fs::remove("html/result_zelk.html");
-  fs::create_symlink("/dev/full", "html/loadcase2.html");
-  expect_run_ends([] { write_loadcase_pages(); }, "Error: File html/loadcase2.html can't be created");
-  fs::create_symlink("/dev/full", "html/lc2_sub2.html");
-  expect_run_ends(write_subcase_pages, "Error: File html/lc2_sub2.html can't be created");
-  fs::create_symlink("/dev/full", "html/lc2_sub2_sig3.html");
-  expect_run_ends(write_signal_pages, "Error: File html/lc2_sub2_sig3.html can't be created");
+  // A link at a page's name is not written through.
+  test_support::write_file("notes.txt", "notes");
+  fs::create_symlink("../notes.txt", "html/loadcase2.html");
+  expect_run_ends([] { write_loadcase_pages(); }, "Error: File html/loadcase2.html can't be created (File exists)");
+  fs::create_symlink("../notes.txt", "html/lc2_sub2.html");
+  expect_run_ends(write_subcase_pages, "Error: File html/lc2_sub2.html can't be created (File exists)");
+  fs::create_symlink("../notes.txt", "html/lc2_sub2_sig3.html");
+  expect_run_ends(write_signal_pages, "Error: File html/lc2_sub2_sig3.html can't be created (File exists)");
   fs::create_directories("html/all_pages.html");
-  expect_run_ends(write_all_pages,
-                  "Error: File html/all_pages.html can't be openedError: File all_pages.html can't be created");
+  expect_run_ends(
+      write_all_pages,
+      "Error: File html/all_pages.html can't be openedError: File all_pages.html can't be created (File exists)");
   // Like every report file, not through a link.
   fs::remove("html/all_pages.html");
-  test_support::write_file("notes.txt", "notes");
   fs::create_symlink("../notes.txt", "html/all_pages.html");
-  expect_run_ends(write_all_pages,
-                  "Error: File html/all_pages.html can't be openedError: File all_pages.html can't be created");
+  expect_run_ends(
+      write_all_pages,
+      "Error: File html/all_pages.html can't be openedError: File all_pages.html can't be created (File exists)");
   EXPECT_EQ(read_file("notes.txt"), "notes");
 }
 

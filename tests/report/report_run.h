@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "process/made_directories.h"
 #include "run/model.h"
 #include "tests/support/files.h"
 
@@ -149,10 +150,14 @@ class ReportRun {
   GlobalState* previous_;
 };
 
-// Runs the test inside a fresh working directory with an "html" folder.
+// Runs the test inside a fresh working directory with an "html" folder, made
+// as a run makes it.
 class WorkDirectory {
  public:
-  explicit WorkDirectory(const std::filesystem::path& path) : in_(path) { std::filesystem::create_directories("html"); }
+  explicit WorkDirectory(const std::filesystem::path& path) : in_(path) { make_output_directory("html"); }
+  ~WorkDirectory() { forget_made_directories(); }
+  WorkDirectory(const WorkDirectory&) = delete;
+  WorkDirectory& operator=(const WorkDirectory&) = delete;
 
  private:
   test_support::ScopedWorkingDirectory in_;

@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
 #include "tests/rating/rating_records.h"
 #include "tests/support/banner.h"
 #include "tests/support/files.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using rating_test::RatingState;
 using test_support::read_file;
 using test_support::TempDir;
@@ -186,14 +191,23 @@ TEST(ResultsFileDeathTest, FileThatCannotBeWrittenEndsTheRun) {
   const auto message_path = dir / "zelk.msg";
   rs.state().message_file = std::fopen(message_path.c_str(), "w");
 
-  rs.state().results_file = "/dev/full";
-  EXPECT_EXIT(write_results_file(), testing::ExitedWithCode(1), "^\\.Error: Can't write the results file /dev/full\n$");
-  EXPECT_EQ(read_file(message_path), "Error: Can't write the results file ");
-
   rs.state().results_file = (dir / "no such dir" / "r.txt").string();
   rs.state().current_input_file = "run.ctl";
   EXPECT_EXIT(write_results_file(), testing::ExitedWithCode(1),
-              "^\\.Error: Can't write the results file .*/no such dir/r.txt\nIn file run.ctl\n$");
+              "^\\.Error: Can't write the results file .*/no such dir/r.txt \\(No such file or directory\\)\nIn file "
+              "run.ctl\n$");
+  EXPECT_EQ(read_file(message_path), "Error: Can't write the results file ");
+  rs.state().current_input_file.reset();
+
+  // A full disk: a device of the test's own that fails every write.
+  const fs::path full = dir / "full";
+  if (!test_support::make_device(full, test_support::DeviceKind::kFull)) {
+    GTEST_SKIP() << "no device can be made here: " << std::strerror(errno);
+  }
+  rs.state().results_file = full.string();
+  EXPECT_EXIT(write_results_file(), testing::ExitedWithCode(1),
+              "^\\.Error: Can't write the results file .*/full \\(No space left on device\\)\n$");
+  EXPECT_TRUE(fs::is_character_file(full));
   std::fclose(rs.state().message_file);
   rs.state().message_file = nullptr;
 }

@@ -314,14 +314,16 @@ TEST_F(LoadcaseBlockTest, SignalTakesGlobalValues) {
 }
 
 // A Y_NORM text that names no rating mode and is not wholly a number reads
-// as the number at its start (0 for none), and says so; mode words,
-// extremum, x and numbers say nothing.
+// as the number at its start (0 for none), and says so; extremum, x,
+// numbers and global mode words say nothing.
 TEST_F(LoadcaseBlockTest, YNormOfNoModeAndNoNumberIsTold) {
   const std::string femur = "    11FEMRRI00H3FOZA 0.5 x x x x x x x x x x NOTSPEC x x x x\n";
   const auto signal_y_norm = [&](const std::string& token) {
     return Change{femur, "    11FEMRRI00H3FOZA 0.5 " + token + " x x x x x x x x x NOTSPEC x x x x\n"};
   };
   const std::string tail = " names no rating mode and is no number; it is read as ";
+  const std::string mode_word =
+      " of y_norm of signal 11FEMRRI00H3FOZA names a rating mode of the ISO9790 method and is read as 0\n";
   struct Case {
     Change change;
     std::string told;  // standard error after the progress dot
@@ -334,8 +336,9 @@ TEST_F(LoadcaseBlockTest, YNormOfNoModeAndNoNumberIsTold) {
       {{"Y_NORM extremum", "Y_NORM corridor"}, ""},
       {{"Y_NORM extremum", "Y_NORM 120 ; kN"}, ""},
       {{"Y_NORM extremum", "Y_NORM  1.5e2  "}, ""},
-      {signal_y_norm("peak"), ""},
-      {signal_y_norm("corridor"), ""},
+      // The default method reads a mode word as 0 (told when its block ends).
+      {signal_y_norm("peak"), "Warning: File run.ctl, line 47: \"peak\"" + mode_word},
+      {signal_y_norm("corridor"), "Warning: File run.ctl, line 47: \"corridor\"" + mode_word},
       {signal_y_norm("extremum"), ""},
       {signal_y_norm("120"), ""},
       {signal_y_norm("-1e-3"), ""},

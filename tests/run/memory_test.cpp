@@ -6,9 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include "run/output_files.h"
-#include "tests/support/files.h"
-
 TEST(MemoryHelpers, GetMemoGivesZeroFilledBlock) {
   auto* block = static_cast<unsigned char*>(GetMemo(8, 16));
   for (int i = 0; i < 128; ++i) ASSERT_EQ(block[i], 0) << i;
@@ -59,24 +56,4 @@ TEST(MemoryHelpersDeathTest, ImpossibleRequestsEndTheRun) {
   EXPECT_EXIT(GetMemo(-1, 16), testing::ExitedWithCode(1), "Error in GetMemo: Can't allocate memory: -16 !");
   EXPECT_EXIT(RealloMemo(nullptr, 1 << 30, 1 << 30, 0), testing::ExitedWithCode(1),
               "Error in RealloMemo: Can't allocate memory: 1152921504606846976 !");
-}
-
-// Like every failed run: the output files still open are removed, also
-// where std::vector runs out of memory.
-TEST(MemoryHelpersDeathTest, VectorOutOfMemoryEndsWithMessage) {
-#ifdef __SANITIZE_ADDRESS__
-  GTEST_SKIP() << "AddressSanitizer's operator new does not call the new handler";
-#endif
-  test_support::TempDir dir;
-  EXPECT_EXIT(
-      {
-        install_out_of_memory_handler();
-        const OpenOutput curve = open_output_file((dir / "lc1_sig1_exp.dat").string());
-        std::fputs("XYDATA, 11HEAD0000H3ACXA\n", curve.file);
-        std::fflush(curve.file);
-        std::vector<char> huge;
-        huge.reserve(std::size_t{1} << 60);
-      },
-      testing::ExitedWithCode(1), "Can't allocate memory");
-  EXPECT_TRUE(test_support::list_files(dir.path()).empty());
 }

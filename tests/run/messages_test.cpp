@@ -4,10 +4,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
-#include "run/log_file.h"
+#include "process/output_files.h"
 #include "run/model.h"
 #include "tests/support/files.h"
 
@@ -71,7 +72,8 @@ TEST_F(MessagesTest, LogProgressWritesADotEvenWithoutLog) {
   state_.log_file = nullptr;
 }
 
-// A write that fails (here to a device that is always full) is kept, and
+// A write that fails (here to a device that is always full, made for the
+// test) is kept, and
 // named when the run files are closed: the run then ends with exit code 1.
 TEST_F(MessagesTest, AFailedWriteIsNamedAtTheEnd) {
   test_support::TempDir dir;
@@ -85,8 +87,11 @@ TEST_F(MessagesTest, AFailedWriteIsNamedAtTheEnd) {
   EXPECT_EQ(state_.message_file, nullptr);
   EXPECT_EQ(state_.log_file, nullptr);
 
-  state_.message_file = std::fopen("/dev/full", "w");
-  state_.log_file = std::fopen("/dev/full", "w");
+  if (!test_support::make_device(dir / "full", test_support::DeviceKind::kFull)) {
+    GTEST_SKIP() << "no device can be made here: " << std::strerror(errno);
+  }
+  state_.message_file = std::fopen((dir / "full").c_str(), "w");
+  state_.log_file = std::fopen((dir / "full").c_str(), "w");
   ASSERT_NE(state_.message_file, nullptr);
   testing::internal::CaptureStderr();
   print_message("warn 2\n");
@@ -100,7 +105,11 @@ TEST_F(MessagesTest, AFailedWriteIsNamedAtTheEnd) {
 }
 
 TEST_F(MessagesTest, FatalErrorNamesAFailedWrite) {
-  state_.message_file = std::fopen("/dev/full", "w");
+  test_support::TempDir dir;
+  if (!test_support::make_device(dir / "full", test_support::DeviceKind::kFull)) {
+    GTEST_SKIP() << "no device can be made here: " << std::strerror(errno);
+  }
+  state_.message_file = std::fopen((dir / "full").c_str(), "w");
   ASSERT_NE(state_.message_file, nullptr);
   testing::internal::CaptureStderr();
   write_message_file("Error: Can't create file ");
@@ -125,118 +134,18 @@ TEST(Strprintf, FormatsLikePrintf) {
 
 namespace {
 
-TEST(LogFile, IsEmptiedThenAppendedTo) {
+TEST(MessagesDeathTest, AFatalErrorRemovesTheOpenOutputFiles) {
   test_support::TempDir dir;
-  const std::string path = (dir / "zelk.log").string();
-  test_support::write_file(path, "old run\n");
-  std::FILE* log = open_log_file(path.c_str()).file;
-  ASSERT_NE(log, nullptr);
-  std::fputs("Parsing\n", log);
-  std::fflush(log);
-  // Another writer (a generated script) appends meanwhile ...
-  std::FILE* other = std::fopen(path.c_str(), "a");
-  std::fputs("script output\n", other);
-  std::fclose(other);
-  // ... and the program's next line comes after it instead of over it.
-  std::fputs("Zelk successful terminated\n", log);
-  std::fclose(log);
-  EXPECT_EQ(test_support::read_file(path), "Parsing\nscript output\nZelk successful terminated\n");
-  const RunFileOpening missing = open_log_file((dir / "missing" / "zelk.log").c_str());
-  EXPECT_EQ(missing.file, nullptr);
-  EXPECT_FALSE(missing.in_use);
-}
-
-// A second opening while the first is open finds the log in use and leaves
-// its text alone; once the first is closed the log is free again.
-TEST(LogFile, IsLockedWhileOpen) {
-  test_support::TempDir dir;
-  const std::string path = (dir / "zelk.log").string();
-  const RunFileOpening first = open_log_file(path.c_str());
-  ASSERT_NE(first.file, nullptr);
-  std::fputs("first run\n", first.file);
-  std::fflush(first.file);
-  const RunFileOpening second = open_log_file(path.c_str());
-  EXPECT_EQ(second.file, nullptr);
-  EXPECT_TRUE(second.in_use);
-  EXPECT_EQ(test_support::read_file(path), "first run\n");
-  std::fclose(first.file);
-  const RunFileOpening third = open_log_file(path.c_str());
-  ASSERT_NE(third.file, nullptr);
-  EXPECT_FALSE(third.in_use);
-  EXPECT_EQ(test_support::read_file(path), "");
-  std::fclose(third.file);
-}
-
-}  // namespace
-
-namespace {
-
-// The run files are never written through another name: a link or a file
-// with another hard link at the name is replaced by a file of the run's own.
-TEST(RunFiles, LinksAtTheirNamesAreReplaced) {
-  for (const bool log : {true, false}) {
-    for (const bool hard : {false, true}) {
-      SCOPED_TRACE(std::string(log ? "log " : "messages ") + (hard ? "hard link" : "symbolic link"));
-      test_support::TempDir dir;
-      const std::string path = (dir / "zelk.run").string();
-      test_support::write_file(dir / "test1.tab", "data\n");
-      if (hard) {
-        std::filesystem::create_hard_link(dir / "test1.tab", path);
-      } else {
-        std::filesystem::create_symlink("test1.tab", path);
-      }
-      std::FILE* file = log ? open_log_file(path.c_str()).file : open_message_file(path.c_str()).file;
-      ASSERT_NE(file, nullptr);
-      std::fputs("Parsing\n", file);
-      std::fclose(file);
-      EXPECT_EQ(test_support::read_file(dir / "test1.tab"), "data\n");
-      EXPECT_EQ(test_support::read_file(path), "Parsing\n");
-      EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path)));
-      EXPECT_EQ(std::filesystem::hard_link_count(path), 1u);
-    }
-  }
-}
-
-// The replacement is locked as the log was: a second opening finds it in use.
-TEST(RunFiles, AReplacedLogIsLocked) {
-  test_support::TempDir dir;
-  const std::string path = (dir / "zelk.log").string();
-  test_support::write_file(dir / "test1.tab", "data\n");
-  std::filesystem::create_hard_link(dir / "test1.tab", path);
-  const RunFileOpening first = open_log_file(path.c_str());
-  ASSERT_NE(first.file, nullptr);
-  const RunFileOpening second = open_log_file(path.c_str());
-  EXPECT_EQ(second.file, nullptr);
-  EXPECT_TRUE(second.in_use);
-  std::fclose(first.file);
-  EXPECT_EQ(test_support::read_file(dir / "test1.tab"), "data\n");
-}
-
-// The reason a run file cannot be had goes with the failure; a run file
-// that another run holds has none.
-TEST(RunFiles, AFileThatCannotBeOpenedGivesTheReason) {
-  test_support::TempDir dir;
-  std::filesystem::create_directory(dir / "zelk.log");
-  std::filesystem::create_directory(dir / "zelk.msg");
-  const RunFileOpening log = open_log_file((dir / "zelk.log").c_str());
-  EXPECT_EQ(log.file, nullptr);
-  EXPECT_FALSE(log.in_use);
-  EXPECT_EQ(log.error, EISDIR);
-  const RunFileOpening messages = open_message_file((dir / "zelk.msg").c_str());
-  EXPECT_EQ(messages.file, nullptr);
-  EXPECT_EQ(messages.error, EISDIR);
-  EXPECT_EQ(open_message_file((dir / "missing" / "zelk.msg").c_str()).error, ENOENT);
-}
-
-TEST(RunFiles, MessageFileIsEmptied) {
-  test_support::TempDir dir;
-  const std::string path = (dir / "zelk.msg").string();
-  test_support::write_file(path, "old warnings\n");
-  std::FILE* file = open_message_file(path.c_str()).file;
-  ASSERT_NE(file, nullptr);
-  std::fclose(file);
-  EXPECT_EQ(test_support::read_file(path), "");
-  EXPECT_EQ(open_message_file((dir / "missing" / "zelk.msg").c_str()).file, nullptr);
+  const auto fail_while_writing = [&] {
+    const OpenOutput master = open_output_file((dir / "master.mvw").string());
+    const OpenOutput loadcase = open_output_file((dir / "loadcase_1.mvw").string());
+    std::fputs("{ safe_quotes_on }\n", master.file);
+    std::fputs("{ safe_quotes_on }\n", loadcase.file);
+    std::fflush(master.file);
+    fatal_error("Error: Can't create file lc1_sig1.mvw");
+  };
+  EXPECT_EXIT(fail_while_writing(), testing::ExitedWithCode(1), "^Error: Can't create file lc1_sig1.mvw\n$");
+  EXPECT_TRUE(test_support::list_files(dir.path()).empty());
 }
 
 }  // namespace

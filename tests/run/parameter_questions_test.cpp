@@ -90,6 +90,23 @@ const std::vector<AnswerCase> kAnswerCases = {
        EXPECT_EQ(params(s).b_sigma, 4.0);
        EXPECT_EQ(params(s).a_0, 0.05);
      }},
+    // x keeps what the block has without the line.
+    {"XKeepsTheInitialValues",
+     {removed("T_MIN/T_MAX x x\n"), removed("a_0/b_0 0.05 0.5\n"), removed("a_sigma/b_sigma 1.0 2.0\n"),
+      removed("Y_NORM extremum\n"), removed("PreT_LC/PostT_LC 0.1 0.2\n"), removed("B_DELTA_END 0.05\n")},
+     "x x x x x x x x x x\n",
+     [](auto& s) {
+       EXPECT_EQ(params(s).t_min, kUnsetLow);
+       EXPECT_EQ(params(s).t_max, kUnsetHigh);
+       EXPECT_EQ(params(s).a_0, 1.0);
+       EXPECT_EQ(params(s).b_0, 1.0);
+       EXPECT_EQ(params(s).a_sigma, 0.0);
+       EXPECT_EQ(params(s).b_sigma, 0.0);
+       EXPECT_EQ(params(s).y_norm, kUnsetHigh);
+       EXPECT_EQ(params(s).pre_t, 0.0);
+       EXPECT_EQ(params(s).post_t, 0.0);
+       EXPECT_EQ(params(s).b_delta_end, 0.0);
+     }},
     {"YNormExtremumKeepsIt",
      {removed("Y_NORM extremum\n")},
      "extremum\n",

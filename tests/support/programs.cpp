@@ -22,13 +22,22 @@ std::map<std::string, std::string> base_environment(std::map<std::string, std::s
 
 }  // namespace
 
+ProcessOptions zelk_options(ProcessOptions options) {
+  options.env.emplace("INST_PATH", installation_dir().string());
+  // INST_PATH "<unset>" in the test's map leaves it out of the environment.
+  if (options.env.at("INST_PATH") == "<unset>") options.env.erase("INST_PATH");
+  options.env = base_environment(std::move(options.env));
+  return options;
+}
+
+ProcessResult run_zelk_with_options(const std::vector<std::string>& args, ProcessOptions options) {
+  return run_process(ZELK_BINARY, args, zelk_options(std::move(options)));
+}
+
 ProcessResult run_zelk_limited(const std::filesystem::path& working_dir, const std::vector<std::string>& args,
                                const ProcessLimits& limits, std::map<std::string, std::string> env,
                                const std::string& stdin_text) {
-  env.emplace("INST_PATH", installation_dir().string());
-  // INST_PATH "<unset>" in the test's map leaves it out of the environment.
-  if (env.at("INST_PATH") == "<unset>") env.erase("INST_PATH");
-  return run_process(ZELK_BINARY, args, {working_dir, base_environment(std::move(env)), stdin_text, limits});
+  return run_zelk_with_options(args, {working_dir, std::move(env), stdin_text, limits});
 }
 
 ProcessResult run_zelk_in_shell(const std::filesystem::path& working_dir, const std::vector<std::string>& args,
@@ -45,8 +54,9 @@ ProcessResult run_zelk(const std::filesystem::path& working_dir, const std::vect
 }
 
 ProcessResult run_zelk_encrypt(const std::filesystem::path& working_dir, const std::vector<std::string>& args,
-                               std::map<std::string, std::string> env, const std::string& stdin_text) {
-  return run_process(ZELK_ENCRYPT_BINARY, args, {working_dir, base_environment(std::move(env)), stdin_text});
+                               std::map<std::string, std::string> env, const std::string& stdin_text,
+                               const ProcessLimits& limits) {
+  return run_process(ZELK_ENCRYPT_BINARY, args, {working_dir, base_environment(std::move(env)), stdin_text, limits});
 }
 
 }  // namespace test_support

@@ -20,17 +20,25 @@
 // writes a line of text after the whole picture, and -own-settings saves
 // the user's own "PV.custom" over the one the run made, as an editor does (a
 // new file renamed over the name).
+//
+// A slow picture: the image that FAKE_HOLD_IMAGE names is written in two
+// pieces, as tests/support/fakes/bin/convert writes its output; see there.
+#include <signal.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -174,6 +182,28 @@ void write_png(const fs::path& path, int width, int height) {
   std::ofstream(path, std::ios::binary) << png_picture(width, height);
 }
 
+// The PNG signature and the header chunk: the first piece of a slow picture.
+constexpr std::size_t kFirstPiece = 33;
+
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+// Writes the picture in two pieces; between them it notes its process id and
+// group in held_writers.txt and waits until the file FAKE_HOLD_UNTIL names
+// exists, with the ending signals ignored when FAKE_HOLD_STUBBORN is set.
+void write_png_slowly(const fs::path& path, int width, int height) {
+  const std::string png = png_picture(width, height);
+  std::ofstream(path, std::ios::binary) << png.substr(0, kFirstPiece);
+  if (!environment("FAKE_HOLD_STUBBORN").empty()) {
+    for (const int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE}) ::signal(signal_number, SIG_IGN);
+  }
+  std::ofstream("held_writers.txt", std::ios::app) << ::getpid() << " " << ::getpgrp() << "\n";
+  while (!fs::exists(environment("FAKE_HOLD_UNTIL"))) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::ofstream(path, std::ios::binary | std::ios::app) << png.substr(kFirstPiece);
+}
+
 void write_postscript(const fs::path& path, int pages) {
   std::ofstream ps(path, std::ios::binary);
   ps << "%!PS-Adobe-3.0\n%%Pages: " << pages << "\n%%EndComments\n";
@@ -287,6 +317,8 @@ void write_picture(const fs::path& image, int width, int height, const PamviewMi
     std::ofstream(image, std::ios::binary) << png.substr(0, static_cast<std::size_t>(std::clamp(kept, 0L, size)));
   } else if (image == mishaps.trail_image) {
     std::ofstream(image, std::ios::binary) << png_picture(width, height) << "Pamview: page 2\n";
+  } else if (image == environment("FAKE_HOLD_IMAGE")) {
+    write_png_slowly(image, width, height);
   } else {
     write_png(image, width, height);
   }

@@ -1,4 +1,4 @@
-#include "run/own_file.h"
+#include "process/own_file.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -16,7 +16,7 @@ bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == 
 
 }  // namespace
 
-int open_own_file(const char* name, bool lock, bool& in_use, int extra_flags) {
+int open_own_file(const char* name, bool lock, OwnFileLock& lock_state, int extra_flags) {
   // Gives up on an opened file, keeping the errno of what failed.
   const auto give_up = [](int fd) {
     const int error = errno;
@@ -36,9 +36,15 @@ int open_own_file(const char* name, bool lock, bool& in_use, int extra_flags) {
       continue;
     }
     if (lock && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      // Without the lock the directory is not ours, whatever the reason.
-      in_use = errno == EWOULDBLOCK;
-      return give_up(fd);
+      // Where the file system has no locks (NFS without its lock manager)
+      // every run would be refused alike: the run goes on without one.
+      if (errno == ENOLCK || errno == EOPNOTSUPP) {
+        lock_state.unavailable = true;
+      } else {
+        // Else without the lock the directory is not ours, whatever the reason.
+        lock_state.in_use = errno == EWOULDBLOCK;
+        return give_up(fd);
+      }
     }
     struct stat opened {};
     struct stat named {};

@@ -1,10 +1,11 @@
-#include "run/ending_signals.h"
+#include "process/ending_signals.h"
 
-#include "run/output_files.h"
+#include "process/output_files.h"
+#include "process/started_programs.h"
 
 namespace {
 
-constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
+constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE};
 
 sigset_t ending_signal_set() {
   sigset_t set;
@@ -15,6 +16,8 @@ sigset_t ending_signal_set() {
 
 // Only async-signal-safe calls from here on.
 extern "C" void end_by_signal(int signal_number) {
+  // What the run started stops writing before its files are looked at.
+  end_started_programs_at_signal(signal_number);
   remove_open_output_files_at_signal();
   struct sigaction default_action {};
   default_action.sa_handler = SIG_DFL;
@@ -60,14 +63,3 @@ void EndingSignalsBlocked::unblock() {
   ::sigprocmask(SIG_SETMASK, &previous_, nullptr);
   blocked_ = false;
 }
-
-ChildSignalDefaults::ChildSignalDefaults() {
-  posix_spawnattr_init(&attributes_);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGXFSZ);
-  posix_spawnattr_setsigdefault(&attributes_, &defaults);
-  posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF);
-}
-
-ChildSignalDefaults::~ChildSignalDefaults() { posix_spawnattr_destroy(&attributes_); }

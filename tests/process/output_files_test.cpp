@@ -1,4 +1,4 @@
-#include "run/output_files.h"
+#include "process/output_files.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -12,7 +12,6 @@
 #include <map>
 #include <string>
 
-#include "run/messages.h"
 #include "tests/support/files.h"
 
 namespace fs = std::filesystem;
@@ -29,7 +28,7 @@ void write_text(const OpenOutput& output, const std::string& text) {
 TEST(OutputFiles, WrittenWholeWhenClosed) {
   TempDir dir;
   write_file(dir / "page.html", "old content, longer");
-  const OpenOutput output = open_output_file((dir / "page.html").string());
+  const OpenOutput output = open_output_file((dir / "page.html").string(), LinkAtName::kFollowed);
   ASSERT_NE(output.file, nullptr);
   write_text(output, "new");
   EXPECT_TRUE(close_output_file(output.id));
@@ -46,10 +45,10 @@ TEST(OutputFiles, ALinkAtTheNameIsFollowedOnlyWhenAsked) {
   fs::create_symlink("notes.txt", dir / "sorttable.js");
   const OpenOutput refused = open_output_file((dir / "sorttable.js").string());
   EXPECT_EQ(refused.file, nullptr);
-  EXPECT_EQ(errno, ELOOP);
+  EXPECT_EQ(errno, EEXIST);
   EXPECT_EQ(read_file(dir / "notes.txt"), "notes");
 
-  const OpenOutput followed = open_output_file((dir / "sorttable.js").string(), FinalLink::kFollow);
+  const OpenOutput followed = open_output_file((dir / "sorttable.js").string(), LinkAtName::kFollowed);
   ASSERT_NE(followed.file, nullptr);
   write_text(followed, "results");
   ASSERT_TRUE(close_output_file(followed.id));
@@ -58,7 +57,7 @@ TEST(OutputFiles, ALinkAtTheNameIsFollowedOnlyWhenAsked) {
 
 // A descriptor the shell opened (`-o /dev/stdout >> collected.txt`) is
 // written through as it stands: its append mode and its offset are the
-// shell's, and nothing it held is emptied.
+// shell's, and nothing it held is truncated.
 TEST(OutputFiles, ADescriptorTheShellOpenedIsWrittenThroughAsItStands) {
   TempDir dir;
   write_file(dir / "appended.txt", "earlier results\n");
@@ -79,7 +78,7 @@ TEST(OutputFiles, ADescriptorTheShellOpenedIsWrittenThroughAsItStands) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const OpenOutput output = open_output_file(c.name, FinalLink::kFollow);
+    const OpenOutput output = open_output_file(c.name, LinkAtName::kFollowed);
     ASSERT_NE(output.file, nullptr) << std::strerror(errno);
     write_text(output, "new\n");
     EXPECT_TRUE(close_output_file(output.id));
@@ -89,7 +88,7 @@ TEST(OutputFiles, ADescriptorTheShellOpenedIsWrittenThroughAsItStands) {
   ::close(appended);
   ::close(at_offset);
   // A descriptor that is not open cannot be written.
-  EXPECT_EQ(open_output_file("/dev/fd/" + std::to_string(at_offset), FinalLink::kFollow).file, nullptr);
+  EXPECT_EQ(open_output_file("/dev/fd/" + std::to_string(at_offset), LinkAtName::kFollowed).file, nullptr);
 }
 
 // At the run's own fixed names a link is replaced by a file of the run's
@@ -104,7 +103,7 @@ TEST(OutputFiles, ALinkAtTheRunsOwnNameIsReplaced) {
     } else {
       fs::create_symlink("notes.txt", dir / "result_zelk.txt");
     }
-    const OpenOutput output = open_output_file((dir / "result_zelk.txt").string(), FinalLink::kReplace);
+    const OpenOutput output = open_output_file((dir / "result_zelk.txt").string(), LinkAtName::kReplaced);
     ASSERT_NE(output.file, nullptr) << std::strerror(errno);
     write_text(output, "results");
     ASSERT_TRUE(close_output_file(output.id));
@@ -116,14 +115,14 @@ TEST(OutputFiles, ALinkAtTheRunsOwnNameIsReplaced) {
 }
 
 // A failed run removes only what it made under the name it opened: a file
-// behind a link given with -o, or one with other hard links, is emptied and
+// behind a link given with -o, or one with other hard links, is truncated and
 // keeps its names; a device, a pipe, a descriptor the shell opened and a file
 // that took the name meanwhile stay as they are.
 struct FailedFileCase {
   const char* name;
   // Makes what the name holds before the run; gives the name to open.
   std::function<std::string(const fs::path& dir)> prepare;
-  FinalLink link;
+  LinkAtName link;
   // What the directory holds afterwards (see directory_entries).
   std::map<std::string, std::string> left;
   // Done while the file is open: another takes its name.
@@ -165,7 +164,7 @@ TEST_P(FailedRunLeaves, OnlyWhatItMadeUnderTheNameItOpened) {
 }
 
 const FailedFileCase kFailedFileCases[] = {
-    {"NewFile", [](const fs::path& dir) { return (dir / "page.html").string(); }, FinalLink::kRefuse, {}},
+    {"NewFile", [](const fs::path& dir) { return (dir / "page.html").string(); }, LinkAtName::kNotFollowed, {}},
     {"SymbolicLinkGivenWithO",
      [](const fs::path& dir) {
        write_file(dir / "target.txt", "notes");
@@ -173,7 +172,7 @@ const FailedFileCase kFailedFileCases[] = {
        fs::create_symlink("target.txt", dir / "results.txt");
        return (dir / "results.txt").string();
      },
-     FinalLink::kFollow,
+     LinkAtName::kFollowed,
      {{"also.txt", ""}, {"results.txt", "-> target.txt"}, {"target.txt", ""}}},
     {"HardLinkedNameGivenWithO",
      [](const fs::path& dir) {
@@ -181,7 +180,7 @@ const FailedFileCase kFailedFileCases[] = {
        fs::create_hard_link(dir / "results.txt", dir / "kept.txt");
        return (dir / "results.txt").string();
      },
-     FinalLink::kFollow,
+     LinkAtName::kFollowed,
      {{"kept.txt", ""}}},
     {"NamedPipe",
      [](const fs::path& dir) {
@@ -191,7 +190,7 @@ const FailedFileCase kFailedFileCases[] = {
        ::open((dir / "pipe").c_str(), O_RDONLY | O_NONBLOCK);
        return (dir / "pipe").string();
      },
-     FinalLink::kFollow,
+     LinkAtName::kFollowed,
      {{"pipe", "<pipe>"}}},
     {"DescriptorTheShellOpened",
      [](const fs::path& dir) {
@@ -199,11 +198,11 @@ const FailedFileCase kFailedFileCases[] = {
        const int fd = ::open((dir / "collected.txt").c_str(), O_WRONLY | O_APPEND);
        return "/dev/fd/" + std::to_string(fd);
      },
-     FinalLink::kFollow,
+     LinkAtName::kFollowed,
      {{"collected.txt", "earlier results\nhalf of the results"}}},
     {"NameTakenMeanwhile",
      [](const fs::path& dir) { return (dir / "replaced.txt").string(); },
-     FinalLink::kRefuse,
+     LinkAtName::kNotFollowed,
      {{"replaced.txt", "someone else's"}},
      [](const std::string& path) {
        fs::remove(path);
@@ -214,11 +213,17 @@ const FailedFileCase kFailedFileCases[] = {
 INSTANTIATE_TEST_SUITE_P(Names, FailedRunLeaves, testing::ValuesIn(kFailedFileCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A device of the test's own (of the kind of /dev/null).
 TEST(OutputFiles, ADeviceStaysWhenTheRunFails) {
-  const OpenOutput device = open_output_file("/dev/null", FinalLink::kFollow);
+  TempDir dir;
+  if (!test_support::make_device(dir / "null", test_support::DeviceKind::kNull)) {
+    GTEST_SKIP() << "no device can be made here: " << std::strerror(errno);
+  }
+  const OpenOutput device = open_output_file((dir / "null").string(), LinkAtName::kFollowed);
   ASSERT_NE(device.file, nullptr);
+  write_text(device, "half of the results");
   discard_open_output_files();
-  EXPECT_TRUE(fs::exists("/dev/null"));
+  EXPECT_TRUE(fs::is_character_file(dir / "null"));
 }
 
 TEST(OutputFiles, AFailedCloseRemovesTheFile) {
@@ -233,20 +238,6 @@ TEST(OutputFiles, AFailedCloseRemovesTheFile) {
   }
   EXPECT_FALSE(closed);
   EXPECT_FALSE(fs::exists(dir / "curve.dat"));
-}
-
-TEST(OutputFilesDeathTest, AFatalErrorRemovesTheOpenFiles) {
-  TempDir dir;
-  const auto fail_while_writing = [&] {
-    const OpenOutput master = open_output_file((dir / "master.mvw").string());
-    const OpenOutput loadcase = open_output_file((dir / "loadcase_1.mvw").string());
-    write_text(master, "{ safe_quotes_on }\n");
-    write_text(loadcase, "{ safe_quotes_on }\n");
-    std::fflush(master.file);
-    fatal_error("Error: Can't create file lc1_sig1.mvw");
-  };
-  EXPECT_EXIT(fail_while_writing(), testing::ExitedWithCode(1), "^Error: Can't create file lc1_sig1.mvw\n$");
-  EXPECT_TRUE(test_support::list_files(dir.path()).empty());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "run/ending_signals.h"
+#include "process/ending_signals.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "run/output_files.h"
+#include "process/output_files.h"
 #include "tests/support/files.h"
 
 namespace fs = std::filesystem;
@@ -22,6 +22,8 @@ namespace {
 // A run with a finished results file and two curve files still being
 // written when `signal_number` comes.
 void signal_while_writing(const fs::path& dir, int signal_number) {
+  const rlimit no_core{0, 0};
+  ::setrlimit(RLIMIT_CORE, &no_core);
   install_ending_signal_handlers();
   const OpenOutput results = open_output_file((dir / "result_zelk.txt").string());
   std::fputs("Total Result:", results.file);
@@ -36,7 +38,7 @@ void signal_while_writing(const fs::path& dir, int signal_number) {
 }
 
 TEST(EndingSignalsDeathTest, RemoveTheOpenFilesAndEndTheRunByTheSameSignal) {
-  for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+  for (const int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE}) {
     SCOPED_TRACE(signal_number);
     TempDir dir;
     EXPECT_EXIT(signal_while_writing(dir.path(), signal_number), testing::KilledBySignal(signal_number), "");

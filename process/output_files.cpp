@@ -1,4 +1,4 @@
-#include "run/output_files.h"
+#include "process/output_files.h"
 
 #include <fcntl.h>
 #include <stdio_ext.h>
@@ -11,24 +11,28 @@
 #include <string_view>
 #include <vector>
 
-#include "run/ending_signals.h"
-#include "run/own_file.h"
+#include "process/ending_signals.h"
+#include "process/made_directories.h"
+#include "process/own_file.h"
 
 namespace {
 
 struct ListedOutput {
   std::uint64_t id = 0;
   std::FILE* file = nullptr;
-  int fd = -1;       // the file's descriptor, for the signal handler
-  std::string path;  // the name the run opened
+  int fd = -1;  // the file's descriptor, for the signal handler
+  // The name the run opened, in the directory it opened it in: an output
+  // directory the run made (process/made_directories.h), else AT_FDCWD.
+  int directory = AT_FDCWD;
+  std::string name;
   dev_t device = 0;
   ino_t inode = 0;
-  // A regular file that this run emptied: what it holds is the run's own.
-  bool emptied = false;
+  // A regular file that this run truncated: what it holds is the run's own.
+  bool truncated = false;
 };
 
 // Read by the signal handler: changed only while the ending signals are
-// blocked (run/ending_signals.h), and set up before the program starts, so
+// blocked (process/ending_signals.h), and set up before the program starts, so
 // that the handler never meets it half made.
 constinit std::vector<ListedOutput> listed_outputs;
 
@@ -37,25 +41,25 @@ std::uint64_t last_id = 0;
 // Removes the file under the name the run opened, only while that name is
 // still the regular file the run opened. Async-signal-safe.
 void remove_by_name(const ListedOutput& output) {
-  if (!output.emptied) return;
+  if (!output.truncated) return;
   struct stat named {};
-  if (::lstat(output.path.c_str(), &named) != 0) return;
+  if (::fstatat(output.directory, output.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) return;
   if (!S_ISREG(named.st_mode) || named.st_dev != output.device || named.st_ino != output.inode) return;
-  ::unlink(output.path.c_str());
+  ::unlinkat(output.directory, output.name.c_str(), 0);
 }
 
 // Removes what the run wrote while its descriptor is still open: under the
-// name, and emptied when the file stays reachable another way (through the
-// link the user gave, or another hard link). Async-signal-safe.
+// name, and truncated when the file stays reachable another way (through
+// the link the user gave, or another hard link). Async-signal-safe.
 void undo_written(const ListedOutput& output) {
-  if (!output.emptied) return;
+  if (!output.truncated) return;
   remove_by_name(output);
   struct stat opened {};
   if (::fstat(output.fd, &opened) == 0 && opened.st_nlink > 0) static_cast<void>(::ftruncate(output.fd, 0));
 }
 
 // Drops what is still buffered (it would be written after the file was
-// emptied) and closes the file.
+// truncated) and closes the file.
 void close_discarded(const ListedOutput& output) {
   __fpurge(output.file);
   std::fclose(output.file);
@@ -73,7 +77,8 @@ std::optional<ListedOutput> find_listed(std::uint64_t id) {
   return std::nullopt;
 }
 
-// The descriptor that a name of one the shell opened stands for.
+}  // namespace
+
 std::optional<int> shell_descriptor(std::string_view path) {
   if (path == "/dev/stdin") return 0;
   if (path == "/dev/stdout") return 1;
@@ -89,33 +94,36 @@ std::optional<int> shell_descriptor(std::string_view path) {
   return std::nullopt;
 }
 
-// Opens the name as `link` says, not emptied; -1 with errno when it fails.
-int open_named(const std::string& path, FinalLink link, int extra_flags) {
+namespace {
+
+// Opens the name as `link` says, not truncated; -1 with errno when it fails.
+int open_named(const ListedOutput& output, LinkAtName link, int extra_flags) {
   switch (link) {
-    case FinalLink::kRefuse:
-      return ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | extra_flags, 0666);
-    case FinalLink::kReplace: {
-      bool in_use = false;
-      return open_own_file(path.c_str(), false, in_use, extra_flags);
+    case LinkAtName::kNotFollowed:
+      return ::openat(output.directory, output.name.c_str(),
+                      O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | extra_flags, 0666);
+    case LinkAtName::kReplaced: {
+      OwnFileLock unlocked;
+      return open_own_file(output.name.c_str(), false, unlocked, extra_flags);
     }
-    case FinalLink::kFollow:
+    case LinkAtName::kFollowed:
       break;
   }
-  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | extra_flags, 0666);
+  return ::open(output.name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | extra_flags, 0666);
 }
 
-// The file under `path`, opened and emptied when it is a regular file;
-// -1 with errno when it fails. Called with the ending signals blocked, so
-// that a file the run creates is listed before a signal can end the run;
+// The file of `output`, opened and truncated when it is a regular file; -1
+// with errno when it fails. Called with the ending signals blocked, so that
+// a file the run creates is listed before a signal can end the run;
 // `blocked` lets them in while the opening waits for a pipe's reader.
-int open_emptied(const std::string& path, FinalLink link, EndingSignalsBlocked& blocked, bool& emptied) {
+int open_truncated(const ListedOutput& output, LinkAtName link, EndingSignalsBlocked& blocked, bool& truncated) {
   // Not waiting with the signals blocked: a pipe without a reader fails at
   // once (ENXIO) and is opened again with them let in. It is never removed,
   // so nothing needs them blocked then.
-  int fd = open_named(path, link, O_NONBLOCK);
+  int fd = open_named(output, link, O_NONBLOCK);
   if (fd < 0 && (errno == ENXIO || errno == EWOULDBLOCK)) {
     blocked.unblock();
-    fd = open_named(path, link, 0);
+    fd = open_named(output, link, 0);
     blocked.block();
   }
   if (fd < 0) return -1;
@@ -128,8 +136,8 @@ int open_emptied(const std::string& path, FinalLink link, EndingSignalsBlocked& 
     return -1;
   }
   // A device, pipe or terminal is written as it is.
-  emptied = S_ISREG(status.st_mode);
-  if (emptied && ::ftruncate(fd, 0) != 0) {
+  truncated = S_ISREG(status.st_mode);
+  if (truncated && ::ftruncate(fd, 0) != 0) {
     const int reason = errno;
     ::close(fd);
     errno = reason;
@@ -140,13 +148,20 @@ int open_emptied(const std::string& path, FinalLink link, EndingSignalsBlocked& 
 
 }  // namespace
 
-OpenOutput open_output_file(const std::string& path, FinalLink link) {
+OpenOutput open_output_file(const std::string& path, LinkAtName link) {
   EndingSignalsBlocked blocked;
   ListedOutput output;
-  output.path = path;
-  const std::optional<int> shell_fd = link == FinalLink::kFollow ? shell_descriptor(path) : std::nullopt;
+  output.name = path;
+  if (link == LinkAtName::kNotFollowed) {
+    std::optional<PlaceInDirectory> place = report_file_place(path);
+    if (!place) return {};
+    output.directory = place->directory;
+    output.name = std::move(place->name);
+  }
+  const std::optional<int> shell_fd = link == LinkAtName::kFollowed ? shell_descriptor(path) : std::nullopt;
   // The shell's descriptor itself: its append mode and offset are shared.
-  output.fd = shell_fd ? ::fcntl(*shell_fd, F_DUPFD_CLOEXEC, 0) : open_emptied(path, link, blocked, output.emptied);
+  output.fd =
+      shell_fd ? ::fcntl(*shell_fd, F_DUPFD_CLOEXEC, 0) : open_truncated(output, link, blocked, output.truncated);
   if (output.fd < 0) return {};
   struct stat status {};
   if (::fstat(output.fd, &status) == 0) {
@@ -164,6 +179,13 @@ OpenOutput open_output_file(const std::string& path, FinalLink link) {
   output.id = ++last_id;
   listed_outputs.push_back(output);
   return {output.file, output.id};
+}
+
+void make_output_file_executable(std::uint64_t id) {
+  const std::optional<ListedOutput> output = find_listed(id);
+  struct stat status {};
+  if (!output || ::fstat(output->fd, &status) != 0) return;
+  static_cast<void>(::fchmod(output->fd, (status.st_mode & 07777) | S_IXUSR | S_IXGRP | S_IXOTH));
 }
 
 bool close_output_file(std::uint64_t id) {

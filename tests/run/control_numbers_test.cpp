@@ -1,0 +1,246 @@
+// Numbers of the control file whose tokens read only partly as numbers: the
+// value stays what it has always been read as, and one warning names file,
+// line, field and token.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "run/control_lines.h"
+#include "tests/run/control_parse_support.h"
+
+namespace {
+
+using control_test::Change;
+using control_test::ControlParseTest;
+
+TEST(ControlNumbers, CutTokens) {
+  for (const char* cut : {"0,6", "1e", "2.5.3", "25ms", "0x1p", "1e+", "nan(x"}) {
+    EXPECT_TRUE(is_cut_number(cut)) << cut;
+  }
+  // Whole numbers, and tokens that hold no number at all.
+  for (const char* not_cut : {"0.6", "-1e-3", "+.5", "0x1p3", "inf", "nan", "", "x", "automatic", "-", ",5"}) {
+    EXPECT_FALSE(is_cut_number(not_cut)) << not_cut;
+  }
+}
+
+TEST(ControlNumbers, TokenEndsAtWhiteSpaceOrComment) {
+  EXPECT_EQ(number_token_end(" 0,6 1", 1), 4u);
+  EXPECT_EQ(number_token_end("0.6;weight", 0), 3u);
+  EXPECT_EQ(number_token_end("0.6\n", 0), 3u);
+  EXPECT_EQ(number_token_end("12", 0), 2u);
+}
+
+TEST(ControlNumbers, ValuesAsWarningsShowThem) {
+  EXPECT_EQ(number_text(0.0), "0");
+  EXPECT_EQ(number_text(2.5), "2.5");
+  EXPECT_EQ(number_text(0.1), "0.1");
+  EXPECT_EQ(number_text(1e41), "1e+41");
+  EXPECT_EQ(shown_token(std::string(40, '7')), std::string(40, '7'));
+  EXPECT_EQ(shown_token(std::string(41, '7')), std::string(40, '7') + "...");
+}
+
+// scan_numbers reads what one sscanf with "%lf %lf %lf" reads, and ends
+// where it ends.
+TEST(ControlNumbers, ScanReadsAsOneScanfDoes) {
+  const char* texts[] = {" 1 2 3", "0,05 0,5", "1.0 2,5", "1.5.3 2", "1e+ 2 3",       "x 2",       "   ",
+                         "",       "7",        "1;2 3",   "0x 2",    "-.5e1\t8 9 10", "4 nan(x 5", "1 2 3 ; c"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    double expected[3] = {-7.0, -7.0, -7.0};
+    const int count = std::sscanf(text, "%lf %lf %lf", &expected[0], &expected[1], &expected[2]);
+    const std::vector<ScannedNumber> numbers = scan_numbers(text, 3);
+    ASSERT_EQ(static_cast<int>(numbers.size()), count < 0 ? 0 : count);
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+      EXPECT_EQ(std::to_string(numbers[i].value), std::to_string(expected[i])) << i;
+    }
+  }
+  const std::vector<ScannedNumber> pair = scan_numbers("1.0 2,5 ; x", 2);
+  ASSERT_EQ(pair.size(), 2u);
+  EXPECT_EQ(pair[0].token, "1.0");
+  EXPECT_FALSE(pair[0].cut);
+  EXPECT_EQ(pair[1].token, "2,5");
+  EXPECT_TRUE(pair[1].cut);
+}
+
+// ---- in the control file ------------------------------------------------------
+
+class ControlNumbersTest : public ControlParseTest {};
+
+struct ToldCase {
+  const char* name;
+  std::vector<Change> changes;
+  std::string told;  // standard error after the progress dot
+  std::function<void(const GlobalState&)> check;
+};
+
+const GlobalParameters& params(const GlobalState& s) { return *s.parameters; }
+const Loadcase& frontal(const GlobalState& s) { return s.loadcases.at(0); }
+const Loadcase& side(const GlobalState& s) { return s.loadcases.at(1); }
+const Signal& femur(const GlobalState& s) { return frontal(s).signals.at(1); }
+
+Change femur_tokens(const std::string& tokens) {
+  return {"    11FEMRRI00H3FOZA 0.5 x x x x x x x x x x NOTSPEC x x x x\n", "    11FEMRRI00H3FOZA " + tokens + "\n"};
+}
+std::string told(int line, const std::string& text) {
+  return "Warning: File run.ctl, line " + std::to_string(line) + ": " + text + "\n";
+}
+const std::string kPartly = " is only partly a number and is read as ";
+const std::string kFemur = " of signal 11FEMRRI00H3FOZA";
+
+const std::vector<ToldCase> kToldCases = {
+    {"NumberAfterSeparator",
+     {{"D_MIN 0.01", "D_MIN=0,3"}},
+     told(4, "\"0,3\" of D_MIN" + kPartly + "0"),
+     [](auto& s) { EXPECT_EQ(params(s).d_min, 0.0); }},
+    {"ExponentWithoutDigits",
+     {{"B_DELTA_END 0.05", "B_DELTA_END 5e"}},
+     told(26, "\"5e\" of B_DELTA_END" + kPartly + "5"),
+     [](auto& s) { EXPECT_EQ(params(s).b_delta_end, 5.0); }},
+    {"IntegerInHexadecimal",
+     {{"K_V 2", "K_V 0x10"}},
+     told(6, "\"0x10\" of K_V" + kPartly + "0"),
+     [](auto& s) { EXPECT_EQ(params(s).k_v, 0); }},
+    {"IntegerWithExponent",
+     {{"K_P 1", "K_P 1e3"}},
+     told(8, "\"1e3\" of K_P" + kPartly + "1"),
+     [](auto& s) { EXPECT_EQ(params(s).k_p, 1); }},
+    // The end is read from the rest of the start's token.
+    {"TimeRangeStartCut",
+     {{"T_MIN/T_MAX x x", "T_MIN/T_MAX 0,01 0,1"}},
+     told(20, "\"0,01\" of T_MIN" + kPartly + "0, and T_MAX then as 0"),
+     [](auto& s) {
+       EXPECT_EQ(params(s).t_min, 0.0);
+       EXPECT_EQ(params(s).t_max, 0.0);
+     }},
+    {"TimeRangeStartCutBeforeAWord",
+     {{"T_MIN/T_MAX x x", "T_MIN/T_MAX 5a 90"}},
+     told(20, "\"5a\" of T_MIN" + kPartly + "5, and T_MAX then as 1e+41"),
+     [](auto& s) {
+       EXPECT_EQ(params(s).t_min, 5.0);
+       EXPECT_EQ(params(s).t_max, kUnsetHigh);
+     }},
+    {"TimeRangeEndCut",
+     {{"T_MIN/T_MAX x x", "T_MIN/T_MAX x 25,5 ; ms"}},
+     told(20, "\"25,5\" of T_MAX" + kPartly + "25"),
+     [](auto& s) { EXPECT_EQ(params(s).t_max, 25.0); }},
+    {"PlotRangePair",
+     {{"PreT_LC/PostT_LC 0.1 0.2", "PreT_LC/PostT_LC 0.1.5 0.2"}},
+     told(24, "\"0.1.5\" of PreT_LC" + kPartly + "0.1, and PostT_LC then as 0.5"),
+     [](auto& s) {
+       EXPECT_EQ(params(s).pre_t, 0.1);
+       EXPECT_EQ(params(s).post_t, 0.5);
+     }},
+    // The scan ends in the fifth number's token: no signal weight is read.
+    {"DimWeightsCutFifth",
+     {{"T_UNIT ms\n", "T_UNIT ms\nDIM_WEIGHTS FO 2 1 1 3 1,5 0.5\n"}},
+     told(33, "\"1,5\" of DIM_WEIGHTS g2" + kPartly + "1"),
+     [](auto& s) {
+       EXPECT_EQ(s.signal_types->g2[kTypeFO], 0.25);
+       EXPECT_EQ(s.signal_types->signal_weight[kTypeFO], -1.0);
+     }},
+    {"LongTokenShownByItsStart",
+     {{"G_1 1\n", "G_1 1." + std::string(60, '0') + "x\n"}},
+     told(12, "\"1." + std::string(38, '0') + "...\" of G_1" + kPartly + "1"),
+     [](auto& s) { EXPECT_EQ(params(s).g_1, 1.0); }},
+    {"SubloadcaseWeight",
+     {{"WF_SLC 0.5\n    PreT_SLC x", "WF_SLC=0,5\n    PreT_SLC x"}},
+     told(71, "\"0,5\" of WF_SLC" + kPartly + "0"),
+     [](auto& s) { EXPECT_EQ(side(s).subloadcases.at(1).weight, 0.0); }},
+    {"PlotFactorOfLoadcase",
+     {{"  PreT_LC 0.3\n", "  PreT_LC 0,3\n"}},
+     told(55, "\"0,3\" of PreT_LC" + kPartly + "0"),
+     [](auto& s) { EXPECT_EQ(side(s).pre_t, 0.0); }},
+    {"OrdinateFactorBeforeComment",
+     {{"  NAM_LC Frontal\n", "  NAM_LC Frontal\n  MaxOrd_LC 1,5 ; kN\n"}},
+     told(37, "\"1,5\" of MaxOrd_LC" + kPartly + "1"),
+     [](auto& s) { EXPECT_EQ(frontal(s).max_ord, 1.0); }},
+    {"SignalCrossWeight",
+     {femur_tokens("0.5 x x x 1 1 2,5 x x x x NOTSPEC x x x x")},
+     told(47, "\"2,5\" of g_p" + kFemur + kPartly + "2"),
+     [](auto& s) { EXPECT_EQ(femur(s).g_p, 0.5); }},
+    {"SignalPhaseLimit",
+     {femur_tokens("0.5 x x x x x x x x x x NOTSPEC x x 0,01 0.1")},
+     told(47, "\"0,01\" of d_min" + kFemur + kPartly + "0"),
+     [](auto& s) { EXPECT_EQ(femur(s).d_min, 0.0); }},
+    {"SignalTMin",
+     {femur_tokens("0.5 x 2,5 x x x x x x x x NOTSPEC x x x x")},
+     told(47, "\"2,5\" of t_min" + kFemur + kPartly + "2"),
+     [](auto& s) { EXPECT_EQ(femur(s).t_min, 2.0); }},
+    {"SeveralFieldsOfOneLine",
+     {femur_tokens("0.5 x x x x x x x x 0,1 0,5 NOTSPEC x x x x")},
+     told(47, "\"0,1\" of a_0" + kFemur + kPartly + "0") + told(47, "\"0,5\" of b_0" + kFemur + kPartly + "0"),
+     [](auto& s) { EXPECT_EQ(femur(s).b_0, 0.0); }},
+    // Words keep their meaning: x, automatic, y, extremum, "-" for no limit.
+    {"WordsOfSignalFields",
+     {femur_tokens("0.5 extremum automatic y 1x x x x x x x NOTSPEC x x - nolimit")},
+     "",
+     [](auto& s) {
+       EXPECT_EQ(femur(s).t_max, kFirstSignalHigh);
+       EXPECT_EQ(femur(s).d_max, kUnsetHigh);
+     }},
+};
+
+TEST_F(ControlNumbersTest, CutNumbersAreToldAndReadAsBefore) {
+  for (const ToldCase& c : kToldCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(parse_base(c.changes), "." + c.told);
+    c.check(state_);
+  }
+}
+
+// The signal weight is read by the scan of the whole line: the rest of its
+// token becomes the next field, and the fields move along.
+TEST_F(ControlNumbersTest, CutSignalWeightIsToldBeforeTheLineFails) {
+  reset_state();
+  test_support::write_file(
+      dir_ / "run.ctl", control_test::with_changes(base_, {femur_tokens("0,5 x x x x x x x x x x NOTSPEC x x x x")}));
+  state_.control_file = "run.ctl";
+  EXPECT_EXIT(parse_control_file(), testing::ExitedWithCode(1),
+              "^\\.Warning: File run\\.ctl, line 47: \"0,5\" of weight of signal 11FEMRRI00H3FOZA is only partly a "
+              "number and is read as 0\n"
+              "Warning: Y_NORM \",5\" of signal 11FEMRRI00H3FOZA names no rating mode and is no number; it is read as "
+              "0\n"
+              "Error: unknow filter class x, signal 11FEMRRI00H3FOZA, loadcase Frontal, line 47\n");
+}
+
+// A mode word rates only under the ISO9790 method; the method of a record is
+// known at the end of its block, as a METHOD line may follow its signals.
+TEST_F(ControlNumbersTest, ModeWordIsToldForTheMethodItIsRatedBy) {
+  const std::string peak_warning =
+      " of y_norm of signal 11FEMRRI00H3FOZA names a rating mode of the ISO9790 method and is read as 0";
+  const Change femur_peak = femur_tokens("0.5 peak_low x x x x x x x x x NOTSPEC x x x x");
+  const Change driver_corridor = {"      11HEAD0000H3ACXA 1.0 x", "      11HEAD0000H3ACXA 1.0 corridor"};
+  const std::string driver_warning = told(
+      65,
+      "\"corridor\" of y_norm of signal 11HEAD0000H3ACXA names a rating mode of the ISO9790 method and is read as 0");
+  struct Case {
+    const char* name;
+    std::vector<Change> changes;
+    std::string told;
+  };
+  const Case cases[] = {
+      {"DefaultMethod", {femur_peak}, told(47, "\"peak_low\"" + peak_warning)},
+      {"MethodBeforeTheSignals",
+       {femur_peak, {"  WF_LC 0.5\n  BEGIN DATAFILES", "  WF_LC 0.5\n  METHOD ISO9790\n  BEGIN DATAFILES"}},
+       ""},
+      {"MethodAfterTheSignals",
+       {femur_peak, {"  END SIGNALS\nEND LOADCASE\n\n", "  END SIGNALS\n  METHOD ISO9790\nEND LOADCASE\n\n"}},
+       ""},
+      // The loadcase's METHOD after its subloadcases does not reach them.
+      {"SubloadcaseOfTheDefaultMethod",
+       {driver_corridor, {"  END SUBLOADCASE\nEND LOADCASE", "  END SUBLOADCASE\n  METHOD ISO9790\nEND LOADCASE"}},
+       driver_warning},
+      {"SubloadcaseOfIso9790",
+       {driver_corridor, {"    NAM_SLC Driver\n", "    NAM_SLC Driver\n    METHOD ISO9790\n"}},
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(parse_base(c.changes), "." + c.told);
+  }
+}
+
+}  // namespace
