@@ -1,7 +1,9 @@
 #include "process/opening_check.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,11 +22,15 @@ std::string directory_of(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Whether the user may make a new entry in `directory`.
+// Whether the user may make a new entry in `directory`. Nothing can be made
+// in /proc (a descriptor directory such as /dev/fd among them), whatever
+// its permissions tell: the opening would meet ENOENT.
 int creation_error(const std::string& directory) {
   struct stat status {};
   if (::stat(directory.c_str(), &status) != 0) return errno;
   if (!S_ISDIR(status.st_mode)) return ENOTDIR;
+  struct statfs file_system {};
+  if (::statfs(directory.c_str(), &file_system) == 0 && file_system.f_type == PROC_SUPER_MAGIC) return ENOENT;
   return error_of(::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS));
 }
 
