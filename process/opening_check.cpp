@@ -40,13 +40,15 @@ int writing_error(const std::string& path, const struct stat& status) {
   return error_of(::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS));
 }
 
-// A name whose link is not followed: replaced (kReplaced) or refused.
+// A name whose link is not followed: replaced (kReplaced), or anything at
+// the name refused (kRefused).
 int name_error(const std::string& path, LinkAtName link) {
   if (path.empty()) return ENOENT;
   struct stat status {};
   if (::lstat(path.c_str(), &status) != 0) return errno == ENOENT ? creation_error(directory_of(path)) : errno;
   const bool linked = S_ISLNK(status.st_mode) || (S_ISREG(status.st_mode) && status.st_nlink > 1);
-  if (link == LinkAtName::kNotFollowed && S_ISLNK(status.st_mode)) return ELOOP;
+  // Always a new file: anything at the name, a link too, is in the way.
+  if (link == LinkAtName::kRefused) return EEXIST;
   if (link == LinkAtName::kReplaced && linked) return creation_error(directory_of(path));
   return writing_error(path, status);
 }

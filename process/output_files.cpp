@@ -99,7 +99,7 @@ namespace {
 // Opens the name as `link` says, not truncated; -1 with errno when it fails.
 int open_named(const ListedOutput& output, LinkAtName link, int extra_flags) {
   switch (link) {
-    case LinkAtName::kNotFollowed:
+    case LinkAtName::kRefused:
       return ::openat(output.directory, output.name.c_str(),
                       O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | extra_flags, 0666);
     case LinkAtName::kReplaced: {
@@ -152,7 +152,7 @@ OpenOutput open_output_file(const std::string& path, LinkAtName link) {
   EndingSignalsBlocked blocked;
   ListedOutput output;
   output.name = path;
-  if (link == LinkAtName::kNotFollowed) {
+  if (link == LinkAtName::kRefused) {
     std::optional<PlaceInDirectory> place = report_file_place(path);
     if (!place) return {};
     output.directory = place->directory;

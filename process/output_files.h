@@ -27,7 +27,7 @@ enum class LinkAtName {
   // A path into an output directory is opened relative to the directory the
   // run made (process/made_directories.h); one into a directory the run did
   // not make fails with ENOENT.
-  kNotFollowed,
+  kRefused,
   // The run's fixed names in the working directory ("result_zelk.txt" when
   // -o names none, "result_zelk.enc"): a symbolic link, or a file with other
   // hard links, is replaced by a new file of the run's own (process/own_file.h),
@@ -52,7 +52,7 @@ struct OpenOutput {
 
 // Opens `path` for writing (a new file with mode 0666 less the umask; a
 // regular file is truncated) and adds it to the list.
-OpenOutput open_output_file(const std::string& path, LinkAtName link = LinkAtName::kNotFollowed);
+OpenOutput open_output_file(const std::string& path, LinkAtName link = LinkAtName::kRefused);
 
 // Adds execute permission for everyone to a listed file (chmod +x), through
 // its descriptor: for scripts. A failure is ignored; the script then does not

@@ -40,7 +40,7 @@ enum class OutputKind {
 class OutputFile {
  public:
   explicit OutputFile(std::string path, OutputKind kind = OutputKind::kReportFile,
-                      LinkAtName link = LinkAtName::kNotFollowed);
+                      LinkAtName link = LinkAtName::kRefused);
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
   ~OutputFile();

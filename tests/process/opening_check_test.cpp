@@ -153,7 +153,14 @@ const ForeseenCase kForeseenCases[] = {
        fs::create_symlink("notes.txt", dir / "page.html");
        return in(dir, "page.html");
      },
-     LinkAtName::kNotFollowed, ELOOP},
+     LinkAtName::kRefused, EEXIST},
+    {"ReportFileThere",
+     [](const fs::path& dir) {
+       write_file(dir / "page.html", "an earlier page\n");
+       return in(dir, "page.html");
+     },
+     LinkAtName::kRefused, EEXIST},
+    {"ReportFileNew", [](const fs::path& dir) { return in(dir, "page.html"); }, LinkAtName::kRefused, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Names, ForeseenOpeningError, testing::ValuesIn(kForeseenCases),

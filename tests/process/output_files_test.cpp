@@ -164,7 +164,7 @@ TEST_P(FailedRunLeaves, OnlyWhatItMadeUnderTheNameItOpened) {
 }
 
 const FailedFileCase kFailedFileCases[] = {
-    {"NewFile", [](const fs::path& dir) { return (dir / "page.html").string(); }, LinkAtName::kNotFollowed, {}},
+    {"NewFile", [](const fs::path& dir) { return (dir / "page.html").string(); }, LinkAtName::kRefused, {}},
     {"SymbolicLinkGivenWithO",
      [](const fs::path& dir) {
        write_file(dir / "target.txt", "notes");
@@ -202,7 +202,7 @@ const FailedFileCase kFailedFileCases[] = {
      {{"collected.txt", "earlier results\nhalf of the results"}}},
     {"NameTakenMeanwhile",
      [](const fs::path& dir) { return (dir / "replaced.txt").string(); },
-     LinkAtName::kNotFollowed,
+     LinkAtName::kRefused,
      {{"replaced.txt", "someone else's"}},
      [](const std::string& path) {
        fs::remove(path);
