@@ -1,6 +1,5 @@
 #include "encrypt_tool/encrypt_tool.h"
 
-#include <signal.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include "crypt/encrypted_file.h"
 #include "crypt/file_keys.h"
 #include "encrypt_tool/password_input.h"
+#include "process/ending_signals.h"
 #include "process/output_files.h"
 
 namespace {
@@ -142,10 +142,11 @@ int decrypt(const char* input_path, const char* output_path, const char* passwor
 }  // namespace
 
 int encrypt_tool_main(int argc, char** argv) {
-  // A write past the file-size limit (ulimit -f) fails like one on a full
-  // disk, and the output is removed, instead of the signal killing the tool
-  // with the output half-written.
-  ::signal(SIGXFSZ, SIG_IGN);
+  // As in a run: a write past the file-size limit (ulimit -f) fails like one
+  // on a full disk, and the output is removed, instead of the signal killing
+  // the tool with the output half-written; a signal that ends the tool
+  // (SIGTERM, Ctrl-C, a closed pipe) removes the output first.
+  install_ending_signal_handlers();
   if (argc < 5) {
     std::fputs(
         "Encrypt: program -e 'plain file' 'encrypted file' password \n"

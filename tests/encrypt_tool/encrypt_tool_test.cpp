@@ -1,13 +1,18 @@
 // zelk_encrypt as a user runs it: exit codes and messages, files made and
 // opened against reference files, and the password read from standard input.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "crypt/des.h"
@@ -247,6 +252,34 @@ TEST_F(EncryptTool, AFailedWriteLeavesNoPartialOutput) {
     EXPECT_EQ(result.exit_code, d.exit_code);
     EXPECT_EQ(result.err, "Error: Can't write file full\n");
     EXPECT_TRUE(fs::is_character_file(work_ / "full"));
+  }
+}
+
+// A signal that ends the tool while it writes (a batch queue's limit,
+// Ctrl-C) leaves no partial output either, and the tool ends by it. The
+// plain text comes through a named pipe, so that the tool waits in the
+// middle of its output for the rest.
+TEST_F(EncryptTool, AnEndingSignalLeavesNoPartialOutput) {
+  for (const int signal_number : {SIGTERM, SIGINT, SIGPIPE}) {
+    SCOPED_TRACE(signal_number);
+    ASSERT_EQ(::mkfifo((work_ / "plain.fifo").c_str(), 0600), 0);
+    test_support::ProcessOptions options{work_.path(), {}, "", {}};
+    options.hang_limited = true;
+    test_support::StartedProcess tool(ZELK_ENCRYPT_BINARY, {"-e", "plain.fifo", "out.bin", kPassword}, options);
+    const int writer = ::open((work_ / "plain.fifo").c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::write(writer, "abc", 3), 3);
+    const auto give_up = std::chrono::steady_clock::now() + test_support::kHangLimit;
+    while (!fs::exists(work_ / "out.bin") && std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(fs::exists(work_ / "out.bin"));
+    ::kill(tool.pid(), signal_number);
+    const test_support::ProcessResult result = tool.finish();
+    ::close(writer);
+    EXPECT_EQ(result.signal, signal_number);
+    EXPECT_FALSE(fs::exists(work_ / "out.bin"));
+    fs::remove(work_ / "plain.fifo");
   }
 }
 
