@@ -11,11 +11,14 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <optional>
 #include <csignal>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "process/ending_signals.h"
+#include "process/made_directories.h"
 #include "process/whole_png.h"
 
 extern char** environ;
@@ -32,8 +35,9 @@ constexpr int kLookMilliseconds = 10;
 // blocked: the program that run_program_and_wait waits for (its process id is
 // its group's), 0 when none.
 volatile std::sig_atomic_t waited_program = 0;
-// The images of the started programs, kept to the end of the run.
-constinit std::vector<std::string> program_images;
+// The images of the started programs, each in the directory the run made
+// for it, kept to the end of the run.
+constinit std::vector<PlaceInDirectory> program_images;
 
 // Spawn attributes for a program the run starts: SIGXFSZ, which the run
 // ignores (process/ending_signals.h), is back at its default there. Handled
@@ -135,17 +139,19 @@ bool wait_until_group_gone(pid_t group, std::int64_t milliseconds) {
   }
 }
 
-// Removes the image at `path` unless it is a whole PNG: only a regular file,
-// and only while the name still leads to the file that was looked at.
-void remove_unless_whole_png(const char* path) {
-  const int fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+// Removes the image unless it is a whole PNG: only a regular file, and only
+// while the name still leads to the file that was looked at.
+void remove_unless_whole_png(const PlaceInDirectory& image) {
+  const char* name = image.name.c_str();
+  const int fd = ::openat(image.directory, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return;
   struct stat opened {};
   const bool cut_short = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && !is_whole_png(fd);
   ::close(fd);
   struct stat named {};
-  if (cut_short && ::lstat(path, &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
-    ::unlink(path);
+  if (cut_short && ::fstatat(image.directory, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+      named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
+    ::unlinkat(image.directory, name, 0);
   }
 }
 
@@ -166,7 +172,10 @@ bool run_program_and_wait(const std::vector<std::string>& argv, const std::vecto
     // The program is known to the handler from its first moment on.
     const EndingSignalsBlocked blocked;
     attributes.own_group(blocked.mask_before());
-    program_images.insert(program_images.end(), png_images.begin(), png_images.end());
+    for (const std::string& image : png_images) {
+      // One in a directory the run did not make is none of the run's.
+      if (std::optional<PlaceInDirectory> place = report_file_place(image)) program_images.push_back(std::move(*place));
+    }
     std::vector<std::string> entries = program_environment();
     std::vector<char*> environment = argument_vector(entries);
     const int spawn_error = posix_spawn(&pid, vector[0], &actions, attributes.get(), vector.data(), environment.data());
@@ -204,5 +213,5 @@ void end_started_programs_at_signal(int signal_number) {
       wait_until_group_gone(program, kGraceMilliseconds);
     }
   }
-  for (const std::string& image : program_images) remove_unless_whole_png(image.c_str());
+  for (const PlaceInDirectory& image : program_images) remove_unless_whole_png(image);
 }

@@ -22,8 +22,9 @@ void keep_start_environment();
 // ending signal (process/ending_signals.h) that comes while it runs is passed
 // on to the whole group, and the run ends only when the group is gone, so
 // that nothing the program started writes on after the run. `png_images` are
-// the PNG images that it makes: after an ending signal, from its start to the
-// end of the run, each of them that is not whole is removed. Once the program
+// the PNG images that it makes, as report files (process/made_directories.h):
+// after an ending signal, from its start to the end of the run, each of them
+// that is not whole is removed from the directory the run made for it. Once the program
 // has ended, what is left in its group (a browser that a script starts in the
 // background) is no longer the run's.
 bool run_program_and_wait(const std::vector<std::string>& argv, const std::vector<std::string>& png_images);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "process/ending_signals.h"
+#include "process/made_directories.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
 
@@ -62,6 +63,34 @@ TEST(StartedProgramsDeathTest, AnEndingSignalEndsTheProgramsGroupAndTheCutImages
     EXPECT_FALSE(fs::exists(dir / "cut.png"));
     EXPECT_FALSE(fs::exists(dir / "absent.png"));
   }
+}
+
+// As above, with the image in an output directory the run made, which the
+// program moves away and replaces by a link to a directory of the user's,
+// where a file of the same name is cut short too: the run's image goes, in
+// the directory the run made; the user's file stays.
+void signal_after_the_images_directory_is_swapped(const fs::path& dir) {
+  const rlimit no_core{0, 0};
+  ::setrlimit(RLIMIT_CORE, &no_core);
+  if (::chdir(dir.c_str()) != 0 || !make_output_directory("images")) std::_Exit(3);
+  install_ending_signal_handlers();
+  const std::string script =
+      "printf '\\211PNG\\r\\n\\032\\n' > images/cut.png\n"
+      "mv images made && ln -s user images\n"
+      "kill -s TERM $PPID; exec /bin/sleep 100\n";
+  run_program_and_wait({"/bin/sh", "-c", script}, {"images/cut.png"});
+  std::_Exit(0);
+}
+
+TEST(StartedProgramsDeathTest, CutImagesGoFromTheDirectoryTheRunMadeOnly) {
+  TempDir dir;
+  const std::string cut(std::string("\x89PNG\r\n\x1a\n", 8));
+  write_file(dir / "user" / "cut.png", cut);
+  EXPECT_EXIT(signal_after_the_images_directory_is_swapped(dir.path()), testing::KilledBySignal(SIGTERM), "");
+  EXPECT_TRUE(fs::is_symlink(dir / "images"));
+  EXPECT_EQ(read_file(dir / "user" / "cut.png"), cut);
+  EXPECT_TRUE(fs::exists(dir / "made"));
+  EXPECT_FALSE(fs::exists(dir / "made" / "cut.png"));
 }
 
 // A program that ends leaving a member of its group behind, as a script
