@@ -1,8 +1,4 @@
 #include "report/results_file_checks.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +7,7 @@
 
 #include "process/opening_check.h"
 #include "process/output_files.h"
+#include "report/file_identity.h"
 #include "run/messages.h"
 #include "run/model.h"
 
@@ -19,37 +16,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kEncryptedResultsName = "result_zelk.enc";
-
-struct FileIdentity {
-  dev_t device = 0;
-  ino_t inode = 0;
-  bool operator==(const FileIdentity&) const = default;
-};
-
-FileIdentity identity(const struct stat& status) { return FileIdentity{status.st_dev, status.st_ino}; }
-
-// The file a path leads to, links followed.
-std::optional<FileIdentity> identity_of(const std::string& path) {
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
-  return identity(status);
-}
-
-std::optional<FileIdentity> identity_of(std::FILE* file) {
-  struct stat status {};
-  if (file == nullptr || ::fstat(::fileno(file), &status) != 0) return std::nullopt;
-  return identity(status);
-}
-
-// The file that the run's own fixed name holds itself: a link there, or a
-// file with other hard links, is replaced by a new file
-// (process/own_file.h), so only a file whose one name this is is written over.
-std::optional<FileIdentity> own_file_identity(const std::string& path) {
-  struct stat status {};
-  if (::lstat(path.c_str(), &status) != 0 || S_ISLNK(status.st_mode)) return std::nullopt;
-  if (S_ISREG(status.st_mode) && status.st_nlink > 1) return std::nullopt;
-  return identity(status);
-}
 
 // The directory entry that writing a name given with -o reaches: links
 // followed, the last one too, also where it leads to nothing yet (the file

@@ -1,10 +1,9 @@
 #include "report/run_inputs.h"
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <optional>
 
+#include "report/file_identity.h"
 #include "report/html/page_files.h"
 #include "run/messages.h"
 #include "run/model.h"
@@ -37,39 +36,21 @@ void add_if_present(std::vector<std::string>& paths, const std::string& path) {
   if (fs::exists(fs::symlink_status(path, error))) paths.push_back(path);
 }
 
-struct FileIdentity {
-  dev_t device = 0;
-  ino_t inode = 0;
-  bool operator==(const FileIdentity&) const = default;
-};
-
 // The file a path leads to, links followed; none when there is none. ".."
 // after a directory that does not exist yet counts as written
 // ("html/../run.ctl" is "run.ctl" once "html" is made).
-std::optional<FileIdentity> identity_of(const std::string& path) {
+std::optional<FileIdentity> written_identity(const std::string& path) {
   std::error_code error;
   const fs::path resolved = fs::weakly_canonical(path, error);
-  struct stat status {};
-  if (::stat(error ? path.c_str() : resolved.c_str(), &status) != 0) return std::nullopt;
-  return FileIdentity{status.st_dev, status.st_ino};
-}
-
-// The file that the run's own fixed name holds itself: a link there, or a
-// file with other hard links, is replaced by a new file (process/own_file.h), so
-// only a file whose one name this is would be written over.
-std::optional<FileIdentity> own_file_identity(const std::string& path) {
-  struct stat status {};
-  if (::lstat(path.c_str(), &status) != 0 || S_ISLNK(status.st_mode)) return std::nullopt;
-  if (S_ISREG(status.st_mode) && status.st_nlink > 1) return std::nullopt;
-  return FileIdentity{status.st_dev, status.st_ino};
+  return identity_of(error ? path : resolved.string());
 }
 
 void check_output(const std::string& output, const char* what, const std::vector<std::string>& inputs,
                   bool own_file = false) {
-  const std::optional<FileIdentity> written = own_file ? own_file_identity(output) : identity_of(output);
+  const std::optional<FileIdentity> written = own_file ? own_file_identity(output) : written_identity(output);
   if (!written) return;
   for (const std::string& input : inputs) {
-    if (identity_of(input) == written) {
+    if (written_identity(input) == written) {
       fatal_error(strprintf("Error: %s %s is an input of this run (%s); choose another name", what, output.c_str(),
                             input.c_str()));
     }
