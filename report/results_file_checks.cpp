@@ -1,4 +1,5 @@
 #include "report/results_file_checks.h"
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
