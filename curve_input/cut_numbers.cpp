@@ -1,9 +1,8 @@
 #include "curve_input/cut_numbers.h"
 
-#include <charconv>
-
 #include "curve_input/line_reader.h"
 #include "run/messages.h"
+#include "run/text.h"
 
 void note_cut_number(CutNumbers* cut, std::string_view token, double value) {
   if (cut == nullptr) return;
@@ -24,24 +23,10 @@ void add_cut_numbers(CutNumbers& total, const CutNumbers& part) {
   total.count += part.count;
 }
 
-std::string shown_token(std::string_view token) {
-  // A token of a garbled file may be long: its start names it well enough.
-  constexpr std::size_t kShownLength = 40;
-  std::string shown(token.substr(0, kShownLength));
-  if (token.size() > kShownLength) shown += "...";
-  return shown;
-}
-
-std::string shown_value(double value) {
-  char text[64];
-  const auto written = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, written.ptr);
-}
-
 void warn_cut_numbers(const CutNumbers& cut, const std::string& path) {
   if (cut.count == 0) return;
   const std::string token = shown_token(cut.first_token);
-  const std::string value_text = shown_value(cut.first_value);
+  const std::string value_text = number_text(cut.first_value);
   print_message(
       strprintf("Warning: File %s, line %llu: \"%s\" is only partly a number and is read as %s; %llu such "
                 "%s in the file\n",

@@ -26,13 +26,6 @@ void note_cut_number(CutNumbers* cut, std::string_view token, double value);
 // whole) to those before it.
 void add_cut_numbers(CutNumbers& total, const CutNumbers& part);
 
-// How a warning shows a token of the file: a long one (of a garbled file) by
-// its start and "...".
-std::string shown_token(std::string_view token);
-// How a warning shows a value read: the shortest text that reads back as
-// it (62, 1.5, 1e-05, inf).
-std::string shown_value(double value);
-
 // When the file held cut tokens, one warning to "zelk.msg" and standard
 // error: Warning: File test1.tab, line 12: "62,5" is only partly a number and
 // is read as 62; 3 such values in the file

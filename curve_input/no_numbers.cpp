@@ -3,6 +3,7 @@
 #include "curve_input/cut_numbers.h"
 #include "curve_input/line_reader.h"
 #include "run/messages.h"
+#include "run/text.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ void note_no_number(NoNumbers& none, std::string_view token, double value, std::
   if (!count_first(none)) return;
   none.first = strprintf("\"%s\"", shown_token(token).c_str());
   if (within.size() > token.size()) none.first += strprintf(" (in \"%s\")", shown_token(within).c_str());
-  none.first += strprintf(" is no number and is read as %s", shown_value(value).c_str());
+  none.first += strprintf(" is no number and is read as %s", number_text(value).c_str());
   if (reading != nullptr) none.first += strprintf(", %s", reading);
 }
 

@@ -4,7 +4,6 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
-#include <charconv>
 #include <climits>
 #include <cstdlib>
 
@@ -69,22 +68,9 @@ bool is_cut_number(const std::string& token) {
   return taken > 0 && taken < token.size();
 }
 
-std::string number_text(double value) {
-  char text[64];
-  const auto written = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, written.ptr);
-}
-
 void warn_control_line(int line_number, const std::string& text) {
   print_message(
       strprintf("Warning: File %s, line %d: %s\n", global_state->control_file.c_str(), line_number, text.c_str()));
-}
-
-// A token of a garbled line may be long: its start names it well enough.
-std::string shown_token(const std::string& token) {
-  constexpr std::size_t kShownLength = 40;
-  if (token.size() <= kShownLength) return token;
-  return token.substr(0, kShownLength) + "...";
 }
 
 namespace {

@@ -69,10 +69,6 @@ std::size_t number_token_end(const std::string& text, std::size_t begin);
 // True when strtod takes a number from the start of `token` but not the
 // whole token ("0,6", "1e", "25ms").
 bool is_cut_number(const std::string& token);
-// The shortest text that reads back as the value: 0, 2.5, 1e+41, nan.
-std::string number_text(double value);
-// A token as a warning quotes it: its first 40 characters, then "...".
-std::string shown_token(const std::string& token);
 
 // Writes "Warning: File <control file>, line <n>: <text>" and a line end.
 void warn_control_line(int line_number, const std::string& text);

@@ -11,6 +11,7 @@
 #include "run/control_lines.h"
 #include "run/loadcase_block.h"
 #include "run/messages.h"
+#include "run/text.h"
 
 namespace {
 

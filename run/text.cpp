@@ -1,5 +1,6 @@
 #include "run/text.h"
 
+#include <charconv>
 #include <cstring>
 
 char* trim_blanks(char* text) {
@@ -35,4 +36,17 @@ bool read_line(std::FILE* file, std::string& line, std::size_t limit) {
 
 bool read_buffered_line(std::FILE* file, std::string& line, std::size_t buffer_size) {
   return read_line(file, line, buffer_size > 1 ? buffer_size - 1 : 1);
+}
+
+std::string shown_token(std::string_view token) {
+  constexpr std::size_t kShownLength = 40;
+  std::string shown(token.substr(0, kShownLength));
+  if (token.size() > kShownLength) shown += "...";
+  return shown;
+}
+
+std::string number_text(double value) {
+  char text[64];
+  const auto written = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, written.ptr);
 }

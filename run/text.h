@@ -36,3 +36,10 @@ inline FilePtr open_file(const std::string& path, const char* mode = "r") {
 // so a longer line arrives in several pieces. The text ends at its first NUL
 // byte, as it would for C string functions. False at the end of the file.
 bool read_buffered_line(std::FILE* file, std::string& line, std::size_t buffer_size = 4096);
+
+// How a warning quotes a token of an input: a long one (of a garbled file)
+// by its first 40 characters and "...".
+std::string shown_token(std::string_view token);
+// How a warning shows a value read: the shortest text that reads back as it
+// (0, 2.5, 1e+41, inf, nan).
+std::string number_text(double value);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "run/control_lines.h"
+#include "run/text.h"
 #include "tests/run/control_parse_support.h"
 
 namespace {
