@@ -14,12 +14,13 @@ namespace {
 constexpr std::size_t kMaxUnitText = 255;
 
 // "FO; kN  # force": the unit text follows the first ';' after blanks, up to
-// the next blank or the end of the line.
+// the next blank or the end of the line (a CR before its LF included: a file
+// saved on Windows).
 std::string unit_text_after_semicolon(const std::string& line, std::size_t semicolon) {
   std::size_t begin = semicolon + 1;
   while (begin < line.size() && line[begin] == ' ') ++begin;
   std::size_t end = begin;
-  while (end < line.size() && line[end] != ' ' && line[end] != '\n') ++end;
+  while (end < line.size() && line[end] != ' ' && line[end] != '\n' && line[end] != '\r') ++end;
   return line.substr(begin, std::min(end - begin, kMaxUnitText));
 }
 

@@ -150,6 +150,22 @@ TEST_F(RunFrame, EmptyBrowserStartsNothing) {
   EXPECT_EQ(result.exit_code, 0) << result.err;
 }
 
+// An installation edited on Windows: its output units end in CR LF, and are
+// read as those of the shipped file.
+TEST_F(RunFrame, OutputUnitsWithWindowsLineEndsAreReadAlike) {
+  const auto plain = run_zelk(work_.path(), {"run.ctl", "-p"});
+  ASSERT_EQ(plain.exit_code, 0) << plain.err;
+  const std::string plain_results = read_file(work_ / "result_zelk.txt");
+  const fs::path inst = private_installation();
+  std::string units;
+  for (const char c : read_file(inst / "config" / "output_units.txt"))
+    units += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  write_file(inst / "config" / "output_units.txt", units);
+  const auto windows = run_zelk(work_.path(), {"run.ctl", "-p", "-i", inst.string()});
+  ASSERT_EQ(windows.exit_code, 0) << windows.err;
+  EXPECT_EQ(read_file(work_ / "result_zelk.txt"), plain_results);
+}
+
 struct InstallationCase {
   const char* name;
   const char* file;      // file of the private installation to replace
