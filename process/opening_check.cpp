@@ -34,6 +34,17 @@ int creation_error(const std::string& directory) {
   return error_of(::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS));
 }
 
+// Whether the user may drop the entry of `status` from `directory` to replace
+// it: under the sticky bit (as in /tmp) only the entry's owner, the
+// directory's owner or a privileged user may.
+int removal_error(const std::string& directory, const struct stat& status) {
+  struct stat holder {};
+  if (::stat(directory.c_str(), &holder) != 0) return errno;
+  const uid_t user = ::geteuid();
+  if ((holder.st_mode & S_ISVTX) != 0 && user != 0 && status.st_uid != user && holder.st_uid != user) return EPERM;
+  return 0;
+}
+
 // An existing file opened for writing; `status` is its own, not a link's.
 int writing_error(const std::string& path, const struct stat& status) {
   if (S_ISDIR(status.st_mode)) return EISDIR;
@@ -49,7 +60,11 @@ int name_error(const std::string& path, LinkAtName link) {
   const bool linked = S_ISLNK(status.st_mode) || (S_ISREG(status.st_mode) && status.st_nlink > 1);
   // Always a new file: anything at the name, a link too, is in the way.
   if (link == LinkAtName::kRefused) return EEXIST;
-  if (link == LinkAtName::kReplaced && linked) return creation_error(directory_of(path));
+  if (link == LinkAtName::kReplaced && linked) {
+    const std::string directory = directory_of(path);
+    if (const int error = creation_error(directory); error != 0) return error;
+    return removal_error(directory, status);
+  }
   return writing_error(path, status);
 }
 

@@ -1,5 +1,6 @@
 #include "run/config.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "run/control_lines.h"
 #include "run/messages.h"
 #include "run/model.h"
 #include "run/text.h"
@@ -15,6 +17,17 @@
 namespace {
 
 constexpr std::size_t kMaxColorName = 255;
+
+// Where a line of zelk.cfg stands, for the warnings about values it does not
+// take as they are written.
+struct ConfigLine {
+  const std::string* path = nullptr;
+  int number = 0;
+
+  void warn(const std::string& text) const {
+    print_message(strprintf("Warning: File %s, line %d: %s\n", path->c_str(), number, text.c_str()));
+  }
+};
 
 // The first word of a value, as scanf's "%s" reads it; empty when there is none.
 std::string_view first_word(std::string_view value, std::string_view* rest = nullptr) {
@@ -35,6 +48,19 @@ int find_color(const ColorConfig& colors, std::string_view name) {
   return -1;
 }
 
+// find_color for the colour a line of `key` names; a line without effect
+// because no colour of that name is defined before it is told.
+int named_color(const ColorConfig& colors, std::string_view value, const char* key, const ConfigLine& where) {
+  const std::string_view name = first_word(value);
+  const int index = find_color(colors, name);
+  if (index < 0 && name.size() <= kMaxColorName) {
+    where.warn(name.empty() ? strprintf("%s names no colour and is ignored", key)
+                            : strprintf("%s \"%s\" names no colour defined before it and is ignored", key,
+                                        std::string(name).c_str()));
+  }
+  return index;
+}
+
 float clamp_component(float value) {
   if (!(value > 0.0f)) return 0.0f;  // also a component that is not a number
   if (value >= 1.0f) return 1.0f;
@@ -42,13 +68,28 @@ float clamp_component(float value) {
 }
 
 // "color <name> <red> <green> <blue> <alpha>"; a line with fewer values is ignored.
-void add_color(ColorConfig& colors, std::string_view value) {
+void add_color(ColorConfig& colors, std::string_view value, const ConfigLine& where) {
   std::string_view rest;
   const std::string_view name = first_word(value, &rest);
   if (name.empty() || name.size() > kMaxColorName) return;
   float rgba[4];
   const std::string numbers(rest);
-  if (std::sscanf(numbers.c_str(), "%f %f %f %f", &rgba[0], &rgba[1], &rgba[2], &rgba[3]) != 4) return;
+  if (std::sscanf(numbers.c_str(), "%f %f %f %f", &rgba[0], &rgba[1], &rgba[2], &rgba[3]) != 4) {
+    where.warn(
+        strprintf("color %s needs four numbers (red, green, blue, alpha) and is ignored", std::string(name).c_str()));
+    return;
+  }
+  std::string_view tokens = rest;
+  for (int component = 0; component < 4; ++component) {
+    const std::string token(first_word(tokens, &tokens));
+    if (is_cut_number(token)) {
+      where.warn(strprintf("\"%s\" of color %s is only partly a number and is read as %g", shown_token(token).c_str(),
+                           std::string(name).c_str(), static_cast<double>(rgba[component])));
+    } else if (!(rgba[component] >= 0.0f && rgba[component] <= 1.0f)) {
+      where.warn(strprintf("\"%s\" of color %s lies outside 0 to 1 and is read as %g", shown_token(token).c_str(),
+                           std::string(name).c_str(), static_cast<double>(clamp_component(rgba[component]))));
+    }
+  }
   ColorEntry entry;
   entry.name = std::string(name);
   entry.r = clamp_component(rgba[0]);
@@ -58,10 +99,29 @@ void add_color(ColorConfig& colors, std::string_view value) {
   colors.entries.push_back(std::move(entry));
 }
 
-void set_int(int& field, std::string_view value) {
+// A size in pixels ("linewidth_small 1"), as "%d" reads it: a value that is
+// no number leaves the size as it is.
+void set_int(int& field, std::string_view value, const char* key, const ConfigLine& where) {
   const std::string text(value);
   int number = 0;
-  if (std::sscanf(text.c_str(), "%d", &number) == 1) field = number;
+  const std::string token(first_word(value));
+  if (std::sscanf(text.c_str(), "%d", &number) != 1) {
+    where.warn(token.empty()
+                   ? strprintf("%s holds no number and keeps %d", key, field)
+                   : strprintf("\"%s\" of %s is no number; it keeps %d", shown_token(token).c_str(), key, field));
+    return;
+  }
+  field = number;
+  char* end = nullptr;
+  errno = 0;
+  const long read = std::strtol(token.c_str(), &end, 10);
+  if (*end != '\0') {
+    where.warn(
+        strprintf("\"%s\" of %s is only partly a number and is read as %d", shown_token(token).c_str(), key, number));
+  } else if (errno == ERANGE || read != number) {
+    where.warn(
+        strprintf("\"%s\" of %s does not fit an integer and is read as %d", shown_token(token).c_str(), key, number));
+  }
 }
 
 // "CURVE_COLORS <pp colour>=<name> ...": replaces the colour table; the last
@@ -142,7 +202,7 @@ bool starts_with_key(std::string_view line, const char* key, std::string_view* v
   return true;
 }
 
-void apply_line(std::string_view line) {
+void apply_line(std::string_view line, const ConfigLine& where) {
   GlobalState& state = *global_state;
   ColorConfig& colors = *state.colors;
   const std::size_t browser = line.find("BROWSER");
@@ -151,21 +211,21 @@ void apply_line(std::string_view line) {
     return;
   }
   std::string_view value;
-  if (starts_with_key(line, "color", &value)) return add_color(colors, value);
+  if (starts_with_key(line, "color", &value)) return add_color(colors, value, where);
   if (starts_with_key(line, "curvecolor", &value)) {
-    const int index = find_color(colors, first_word(value));
+    const int index = named_color(colors, value, "curvecolor", where);
     if (index >= 0) colors.curve_colors.push_back(index);
     return;
   }
   for (const RoleKey& role : kRoleKeys) {
     if (starts_with_key(line, role.key, &value)) {
-      const int index = find_color(colors, first_word(value));
+      const int index = named_color(colors, value, role.key, where);
       if (index >= 0) colors.*role.field = index;
       return;
     }
   }
   for (const SizeKey& size : kSizeKeys) {
-    if (starts_with_key(line, size.key, &value)) return set_int(colors.*size.field, value);
+    if (starts_with_key(line, size.key, &value)) return set_int(colors.*size.field, value, size.key, where);
   }
   if (starts_with_key(line, "CURVE_COLORS", &value)) return replace_colors_by_curve_colors(colors, value);
   if (starts_with_key(line, "HYPERGRAPH", &value)) return set_program(state.hypergraph_program, value);
@@ -204,9 +264,13 @@ void read_config_file() {
   if (!file) fatal_error("Error: Can't open zelk config file 'zelk.cfg' !");
   log_progress("Parsing config file\n");
   std::string line;
+  ConfigLine where{&path, 0};
+  bool line_start = true;  // a long line is read in pieces
   while (read_buffered_line(file.get(), line)) {
+    if (line_start) ++where.number;
+    line_start = line.ends_with('\n');
     if (line[0] == '#') continue;
-    apply_line(line);
+    apply_line(line, where);
   }
   file.reset();
   check_colors(*state.colors);

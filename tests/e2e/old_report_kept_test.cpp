@@ -164,6 +164,35 @@ const OldReportCase kOldReportCases[] = {
      "hypergraph",
      {},
      left_from_before("html")},
+    // Another user's link at the run's own results name, under the sticky
+    // bit: the run may not replace it.
+    {"OthersLinkAtTheResultsNameInAStickyDirectory",
+     true,
+     [](const fs::path& work) {
+       give_to_root(work);
+       fs::permissions(work, fs::perms::all | fs::perms::sticky_bit);
+       fs::remove(work / "result_zelk.txt");
+       write_file(work / ".." / "others.txt", "another user's text\n");
+       fs::create_symlink("../others.txt", work / "result_zelk.txt");
+       give_to_root(work / "result_zelk.txt");
+     },
+     "",
+     "hypergraph",
+     {},
+     cannot_write_results("result_zelk.txt", "Operation not permitted")},
+    {"OthersHardLinkAtTheResultsNameInAStickyDirectory",
+     true,
+     [](const fs::path& work) {
+       give_to_root(work);
+       fs::permissions(work, fs::perms::all | fs::perms::sticky_bit);
+       give_to_root(work / "result_zelk.txt");
+       fs::permissions(work / "result_zelk.txt", fs::perms::all);
+       fs::create_hard_link(work / "result_zelk.txt", work / ".." / "also.txt");
+     },
+     "",
+     "hypergraph",
+     {"-p"},
+     cannot_write_results("result_zelk.txt", "Operation not permitted")},
     {"ChosenPostprocessorWithoutProgram",
      false,
      [](const fs::path&) {},
