@@ -144,6 +144,47 @@ TEST_F(Config, ErrorsEndTheRun) {
   }
 }
 
+// Values the file does not hold as they are meant are read as the lines
+// always were, each with a warning that names the file and the line: a
+// colour line ignored, a component clamped or read in part, a size that is
+// no whole number, a colour named before it is defined.
+TEST_F(Config, ValuesNotReadAsWrittenAreNamed) {
+  const struct {
+    const char* line;
+    const char* warning;  // after "Warning: File <path>, line 1: "; empty: none
+  } cases[] = {
+      {"color red 0,85 0.1 0.1 1.0", "color red needs four numbers (red, green, blue, alpha) and is ignored"},
+      {"color red 1 0 0", "color red needs four numbers (red, green, blue, alpha) and is ignored"},
+      {"color red 1 0 0 1x", "\"1x\" of color red is only partly a number and is read as 1"},
+      {"color red 1e400 0 0 1", "\"1e400\" of color red lies outside 0 to 1 and is read as 1"},
+      {"color red 0.5 -1 0 1", "\"-1\" of color red lies outside 0 to 1 and is read as 0"},
+      {"color red 1 0 0 1", ""},
+      {"linewidth_large 2.5", "\"2.5\" of linewidth_large is only partly a number and is read as 2"},
+      {"linewidth_large 1,5", "\"1,5\" of linewidth_large is only partly a number and is read as 1"},
+      {"linewidth_large -", "\"-\" of linewidth_large is no number; it keeps 2"},
+      {"pointsize_small", "pointsize_small holds no number and keeps 4"},
+      {"pointsize_large 99999999999",
+       "\"99999999999\" of pointsize_large does not fit an integer and is read as "
+       "1215752191"},
+      {"linewidth_small 3", ""},
+      {"simulationcolor crimson", "simulationcolor \"crimson\" names no colour defined before it and is ignored"},
+      {"curvecolor", "curvecolor names no colour and is ignored"},
+  };
+  const std::string path = (inst_ / "config" / "zelk.cfg").string();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    testing::internal::CaptureStderr();
+    read_raw(std::string(c.line) + "\ncolor white 1 1 1 1\ncurvecolor white\n" + kRoles);
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string expected = *c.warning == '\0' ? "" : "Warning: File " + path + ", line 1: " + c.warning + "\n";
+    EXPECT_EQ(err.substr(std::min(err.find_first_not_of('.'), err.size())), expected);
+  }
+  // The line of a warning counts the lines before it.
+  testing::internal::CaptureStderr();
+  read_raw("# sizes\n\nlinewidth_small x\ncolor white 1 1 1 1\ncurvecolor white\n" + std::string(kRoles));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find(", line 3: \"x\" of linewidth_small"), std::string::npos);
+}
+
 TEST_F(Config, OnlyCurveColorsIsEnough) {
   read("CURVE_COLORS 1=red\n");
   EXPECT_TRUE(state_.postprocessor_configured);
