@@ -135,12 +135,16 @@ def config_seeds():
                                    b"CURVE_COLORS 1=white 2=black  3=red\nHYPERGRAPH /opt/hw/hg\n"
                                    b"LSPOST lspp\nPAMVIEW  pamview \nBROWSER firefox\n"
                                    b"linewidth_small 2\npointsize_large x\nbackgroundcolor white\n"),
+            "values_not_as_written.cfg": (b"color red 0,85 0.1 0.1 1\ncolor blue 1 0 0 1x\ncolor grey 1e400 -1 nan 1\n"
+                                          b"linewidth_large 2.5\npointsize_small\npointsize_large 99999999999\n"
+                                          b"simulationcolor crimson\ncurvecolor\n"),
         },
         "output_units": {
             "shipped.txt": read(config, "output_units.txt"),
             "other_units.txt": (b"# SI\nAA; rad/s*s\nAC; mm/s*s # comment\nAN; GRAD\nAV; deg/s\nDS; m\n"
                                 b"EN; kg*mm*mm/ms*ms\nFO; kg*mm/s*s\nFR; Hz\nIM; t*mm/s\nMA; t\n"
                                 b"MO; kN*mm\nPO; t*m*m/s*s*s\nPR; kg/mm*ms*ms\nTI; s\nVE; mm/ms\nVU; m*m*m\n"),
+            "windows_line_ends.txt": read(config, "output_units.txt").replace(b"\n", b"\r\n"),
         },
         "name_mapping": {
             "shipped.txt": read(config, "name_mapping.txt"),
