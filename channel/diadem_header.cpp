@@ -162,6 +162,19 @@ int channel_real(const char* line) {
   return 0;
 }
 
+// Keys 240 and 241, the start and step of an implicit time channel: a value
+// without any number is named (the time channel would fail later without a
+// hint at this line).
+template <double DiademChannel::*Field>
+int channel_time_real(const char* line) {
+  const char* text = value_of(line);
+  char* end = nullptr;
+  static_cast<void>(std::strtod(text, &end));
+  if (end == text) diadem_warn_no_number(diadem_header_path, diadem_header_lines.number, std::string_view(line, 3));
+  current_channel().*Field = real_value(text);
+  return 0;
+}
+
 // Keys 200 and 201 also decide the time channel (the first match wins).
 template <char* DiademChannel::*Field, const auto& TimeNames>
 int channel_identity(const char* line) {
@@ -217,8 +230,8 @@ constexpr KeyRow kChannelKeys[] = {
     {"230,", channel_text<&DiademChannel::text_230>},
     {"231,", channel_text<&DiademChannel::text_231>},
     {"232,", channel_text<&DiademChannel::text_232>},
-    {"240,", channel_real<&DiademChannel::offset>},
-    {"241,", channel_real<&DiademChannel::factor>},
+    {"240,", channel_time_real<&DiademChannel::offset>},
+    {"241,", channel_time_real<&DiademChannel::factor>},
     {"250,", channel_real<&DiademChannel::real_250>},
     {"251,", channel_real<&DiademChannel::real_251>},
     {"252,", channel_text<&DiademChannel::text_252>},
@@ -385,6 +398,7 @@ int diadem_parse_header(const char* path) {
   diadem_header->time_channel = -1;
   diadem_channel_slots = 0;
   diadem_header->directory = diadem_header_directory(path);
+  diadem_header_path = path;
 
   while (diadem_read_counted_line(diadem_file, line.block, diadem_header_lines)) {
     if (std::strncmp(line.block, "#BEGINGLOBALHEADER", 18) == 0) {
@@ -397,6 +411,7 @@ int diadem_parse_header(const char* path) {
   diadem_file = nullptr;
   diadem_warn_cut_numbers(diadem_header_cuts, path);
   diadem_header_cuts = DiademCutNumbers{};
+  diadem_header_path = nullptr;
   drop_unfinished_channel();
   build_display_names();
   return kDiademOk;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "channel/allocator.h"
 #include "channel/diadem.h"
@@ -56,7 +57,15 @@ void diadem_note_if_cut(DiademCutNumbers& cut, const char* text, const char* num
 // as 10; 1 such value in the file
 void diadem_warn_cut_numbers(const DiademCutNumbers& cut, const char* path);
 
-// The lines and the cut numbers of the header file while it is parsed.
+// A key of the header file whose value holds no number at all (empty,
+// "-"): read as 0 as always, and named at once, since a time channel of
+// such a start or step fails later with no hint at its header:
+// Warning: File head.dat, line 12: key 241 holds no number and is read as 0
+void diadem_warn_no_number(const char* path, long long line, std::string_view key);
+
+// The path, the lines and the cut numbers of the header file while it is
+// parsed.
+extern const char* diadem_header_path;
 extern DiademLineCount diadem_header_lines;
 extern DiademCutNumbers diadem_header_cuts;
 int diadem_parse_header(const char* path);

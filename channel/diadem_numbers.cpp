@@ -5,6 +5,7 @@
 
 #include "channel/diadem_internal.h"
 
+const char* diadem_header_path = nullptr;
 DiademLineCount diadem_header_lines;
 DiademCutNumbers diadem_header_cuts;
 
@@ -38,5 +39,12 @@ void diadem_warn_cut_numbers(const DiademCutNumbers& cut, const char* path) {
                       "%s in the file\n",
                       diadem_text(path), cut.first_line, token.c_str(), value_text.c_str(), cut.count,
                       cut.count == 1 ? "value" : "values"));
+  diadem_call_warning(message.text());
+}
+
+void diadem_warn_no_number(const char* path, long long line, std::string_view key) {
+  const std::string key_text(key);
+  ScopedDynString message(dstr_new_format("Warning: File %s, line %lld: key %s holds no number and is read as 0\n",
+                                          diadem_text(path), line, key_text.c_str()));
   diadem_call_warning(message.text());
 }

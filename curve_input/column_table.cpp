@@ -233,13 +233,21 @@ std::vector<Curve> read_column_table(LineReader& file, const std::string& path) 
     }
     row_before = true;
     for (std::size_t k = 0; k < block.curves; ++k) {
+      const std::uint64_t counted = none.count;
+      if (!next_token(row, at, readable, value, cut, none)) {
+        // The row ends early: its missing cells are read as 0. Empty fields
+        // at its end were counted on the way.
+        const std::uint64_t missing = block.curves - k;
+        const std::uint64_t empty = none.count - counted;
+        note_short_row(none, k + 1, block.curves + 1, missing > empty ? missing - empty : 0);
+        for (; k < block.curves; ++k) curves[block.first + k].points.push_back(CurvePoint{x, 0.0});
+        break;
+      }
       double y = 0.0;
-      if (next_token(row, at, readable, value, cut, none)) {
-        if (readable) {
-          y = value;
-        } else {
-          note_token_without_number(row, at, 0.0, nullptr, none);
-        }
+      if (readable) {
+        y = value;
+      } else {
+        note_token_without_number(row, at, 0.0, nullptr, none);
       }
       curves[block.first + k].points.push_back(CurvePoint{x, y});
     }

@@ -59,9 +59,13 @@ void release_spare_points(std::vector<CurvePoint>& points) {
   if (points.capacity() - points.size() > points.size() / 8 + 64) points.shrink_to_fit();
 }
 
-void add_point_line(std::string_view line, const LineReader& file, std::vector<CurvePoint>& points, CutNumbers& cut) {
+void add_point_line(std::string_view line, const LineReader& file, std::vector<CurvePoint>& points, CutNumbers& cut,
+                    PassedLines& passed) {
   CurvePoint point;
-  if (scan_two_doubles(line, point.x, point.y, &cut) != 2) return;
+  if (scan_two_doubles(line, point.x, point.y, &cut) != 2) {
+    note_passed_line(passed, line);
+    return;
+  }
   if (points.capacity() == 0) {
     const std::uint64_t remaining_bytes = file.remaining_bytes();
     const std::uint64_t expected = estimated_point_lines(remaining_bytes, file.typical_line_length(line.size()));

@@ -9,6 +9,7 @@
 
 #include "curve_input/cut_numbers.h"
 #include "curve_input/line_reader.h"
+#include "curve_input/passed_lines.h"
 #include "run/model.h"
 
 // The base name of a path (behind its last '/') up to its first '.'.
@@ -30,7 +31,9 @@ bool worth_prefaulting(std::uint64_t points, std::uint64_t remaining_bytes);
 void release_spare_points(std::vector<CurvePoint>& points);
 
 // Adds the point of a line that holds two numbers ("%lf %lf"); a line that
-// does not is passed over. The first point of a curve sizes its array from
-// the bytes `file` has left and the length of its lines. Tokens of the
-// point that read only partly as numbers are counted in `cut`.
-void add_point_line(std::string_view line, const LineReader& file, std::vector<CurvePoint>& points, CutNumbers& cut);
+// does not is passed over and counted in `passed`. The first point of a
+// curve sizes its array from the bytes `file` has left and the length of its
+// lines. Tokens of the point that read only partly as numbers are counted in
+// `cut`.
+void add_point_line(std::string_view line, const LineReader& file, std::vector<CurvePoint>& points, CutNumbers& cut,
+                    PassedLines& passed);

@@ -35,6 +35,8 @@ std::vector<Curve> read_curveplot_file(LineReader& file, const std::string& path
   const std::string title = file_title(path);
   CutNumbers cut{.file = &file};
   CutNumbers curve_cut{.file = &file};  // counted in `cut` once the curve ends
+  PassedLines passed{.file = &file};
+  PassedLines curve_passed{.file = &file};  // counted in `passed` once the curve ends
   std::string_view line;
   bool found = false;
   while (!found && file.next(line)) found = line.starts_with("Curveplot");
@@ -57,13 +59,16 @@ std::vector<Curve> read_curveplot_file(LineReader& file, const std::string& path
       release_spare_points(points);
       add_cut_numbers(cut, curve_cut);
       curve_cut = CutNumbers{.file = &file};
+      add_passed_lines(passed, curve_passed);
+      curve_passed = PassedLines{.file = &file};
       in_curve = false;
       continue;
     }
-    add_point_line(line, file, points, curve_cut);
+    add_point_line(line, file, points, curve_cut, curve_passed);
   }
   // A curve that the file leaves unfinished is not returned.
   if (in_curve) curves.pop_back();
   warn_cut_numbers(cut, path);
+  warn_passed_lines(passed, path);
   return curves;
 }

@@ -17,6 +17,7 @@ namespace {
 constexpr double kNotGiven = 1e41;
 constexpr double kGivenBelow = 9e40;
 constexpr std::string_view kChannelKey = "Name of channel";
+constexpr std::string_view kFirstTimeKey = "TIME OF FIRST SAMPLE";
 
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -27,6 +28,28 @@ bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')
   std::size_t end = begin;
   while (end < line.size() && !is_white_space(line[end])) ++end;
   note_no_number(none, line.substr(begin, end - begin), 0.0);
+}
+
+// A header time ("SAMPLING INTERVAL", "TIME OF FIRST SAMPLE") into `time`.
+// A value that holds no number, or one too large to be a time, leaves the
+// channel's times at 0 and is named at once, before the error on the
+// times that may follow; the layout's own mark "NOVALUE" is not.
+void read_header_time(std::string_view header, std::size_t key_length, std::string_view value, double& time,
+                      CutNumbers& cut, const LineReader& file) {
+  const bool read = scan_leading_double(value, time, &cut);
+  if (read && time < kGivenBelow) return;
+  const std::string_view text = trimmed_view(value);
+  if (!read && text == "NOVALUE") return;
+  const std::string key = trimmed(header.substr(0, key_length));
+  std::string what = "no number";
+  if (read) {
+    what = strprintf("no usable number (\"%s\")", shown_token(text).c_str());
+  } else if (!text.empty()) {
+    what = strprintf("no number (\"%s\")", shown_token(text).c_str());
+  }
+  print_message(strprintf("Warning: File %s, line %llu: \"%s\" holds %s and the channel's times are read as 0\n",
+                          file.path().c_str(), static_cast<unsigned long long>(file.line_number()), key.c_str(),
+                          what.c_str()));
 }
 
 bool contains(std::string_view line, std::string_view key) { return line.find(key) != std::string_view::npos; }
@@ -136,12 +159,13 @@ void read_iso_channel(LineReader& file, Curve& curve) {
     if (line[0] == '/' || is_letter(line[0])) {
       const bool slash = line[0] == '/';
       const std::string_view header = slash ? line.substr(1) : line;
-      if (auto value = iso_header_value(header, slash ? "SAMPLING RATE" : "SAMPLING INTERVAL")) {
-        scan_leading_double(*value, interval, &cut);
+      const std::string_view interval_key = slash ? "SAMPLING RATE" : "SAMPLING INTERVAL";
+      if (auto value = iso_header_value(header, interval_key)) {
+        read_header_time(header, interval_key.size(), *value, interval, cut, file);
       } else if ((value = iso_header_value(header, "UNIT"))) {
         curve.y_unit = trimmed(*value);
-      } else if ((value = iso_header_value(header, "TIME OF FIRST SAMPLE"))) {
-        scan_leading_double(*value, first_time, &cut);
+      } else if ((value = iso_header_value(header, kFirstTimeKey))) {
+        read_header_time(header, kFirstTimeKey.size(), *value, first_time, cut, file);
       } else if ((value = iso_header_value(header, "NUMBER OF SAMPLES"))) {
         int count = 0;
         if (scan_leading_int(*value, count, &cut)) {

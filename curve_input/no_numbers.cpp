@@ -37,6 +37,16 @@ void note_blank_columns(NoNumbers& none, int first, int last) {
   none.first = strprintf("columns %d-%d are blank and are read as 0", first, last);
 }
 
+void note_short_row(NoNumbers& none, std::size_t cells, std::size_t columns, std::uint64_t missing) {
+  if (missing == 0) return;
+  if (count_first(none)) {
+    const std::size_t absent = columns - cells;
+    none.first = strprintf("a row of %zu of %zu columns: the %s read as 0", cells, columns,
+                           absent == 1 ? "missing value is" : strprintf("%zu missing values are", absent).c_str());
+  }
+  none.count += missing - 1;
+}
+
 void warn_no_numbers(const NoNumbers& none, const std::string& path) {
   if (none.count == 0) return;
   print_message(strprintf("Warning: File %s, line %llu: %s; %llu %s without a number in the file\n", path.c_str(),

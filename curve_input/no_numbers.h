@@ -1,12 +1,12 @@
 // Fields of a curve file that hold no number at all: a column-table cell
 // such as "-" or "n/a", an empty field between two ';' or '/' (the values
-// behind it move one column to the left), blank Pamview columns, an ISO-MME
-// value line "-". Their values stay as the readers always took them (0, the
-// abscissa of the row before, the next value), since stored files may rely
-// on them; each file that holds such fields gets one warning. A layout's own
-// mark of a missing value (ISO-MME "NOVALUE") is no such field.
+// behind it move one column to the left), the cells a short column-table
+// row leaves out, blank Pamview columns, an ISO-MME value line "-". Their values stay as the readers always took them
+// (0, the abscissa of the row before, the next value), since stored files may rely on them; each file that holds such
+// fields gets one warning. A layout's own mark of a missing value (ISO-MME "NOVALUE") is no such field.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,6 +34,9 @@ void note_no_number(NoNumbers& none, std::string_view token, double value, std::
 void note_empty_field(NoNumbers& none, char before, char after, bool values_follow);
 // Columns `first` to `last` of a fixed-column line, blank, read as 0.
 void note_blank_columns(NoNumbers& none, int first, int last);
+// A row of a column table that ends after `cells` of its block's `columns`;
+// its `missing` cells (those not yet counted as empty fields) are read as 0.
+void note_short_row(NoNumbers& none, std::size_t cells, std::size_t columns, std::uint64_t missing);
 
 // When the file held fields without a number, one warning to "zelk.msg" and
 // standard error: Warning: File t.tab, line 7: "n/a" is no number and is

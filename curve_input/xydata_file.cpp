@@ -22,6 +22,8 @@ std::vector<Curve> read_xydata_file(LineReader& file, const std::string& path) {
   bool in_section = false;
   CutNumbers cut{.file = &file};
   CutNumbers section_cut{.file = &file};  // counted in `cut` once the section ends
+  PassedLines passed{.file = &file};
+  PassedLines section_passed{.file = &file};  // counted in `passed` once the section ends
   std::string_view line;
   while (file.next(line)) {
     if (!in_section) {
@@ -39,13 +41,16 @@ std::vector<Curve> read_xydata_file(LineReader& file, const std::string& path) {
       release_spare_points(points);
       add_cut_numbers(cut, section_cut);
       section_cut = CutNumbers{.file = &file};
+      add_passed_lines(passed, section_passed);
+      section_passed = PassedLines{.file = &file};
       in_section = false;
       continue;
     }
-    add_point_line(line, file, points, section_cut);
+    add_point_line(line, file, points, section_cut, section_passed);
   }
   // A section that the file leaves open holds no curve.
   if (in_section) curves.pop_back();
   warn_cut_numbers(cut, path);
+  warn_passed_lines(passed, path);
   return curves;
 }

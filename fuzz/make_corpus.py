@@ -196,6 +196,7 @@ def diadem_seeds():
     seeds["big_endian.seed"] = named_files([("head.dat", big), ("sub/data.bin", bytes(range(10)))])
     # Header keys and ASCII values with decimal commas.
     seeds["numbers.seed"] = directory_files(os.path.join(DATA, "diadem", "numbers"), "head.dat")
+    seeds["no_numbers.seed"] = directory_files(os.path.join(DATA, "diadem", "no_numbers"), "head.dat")
     return seeds
 
 
@@ -203,7 +204,7 @@ def iso_seeds():
     iso = os.path.join(DATA, "curves", "iso")
     first = {"ed10": "T0815.mme", "ed14": "T0815.mme", "ed16": "T0816.mme", "lower": "T0900.mme",
              "nochannel": "T0999.mme", "noref": "T0100.mme", "run.v2": "T0815", "cut": "T0815.mme",
-             "header_numbers": "T0815.mme"}
+             "header_numbers": "T0815.mme", "header_no_numbers": "T0815.mme"}
     seeds = {name + ".seed": directory_files(os.path.join(iso, name), test) for name, test in first.items()}
     seeds["any_case.seed"] = named_files([("any.mme", read(DATA, "curves", "detect", "laboratory_any_case.mme"))])
     return seeds

@@ -283,6 +283,39 @@ TEST_F(DiademHeaderTest, NumbersReadOnlyInPartAreWarnedOncePerFile) {
                                       "in the file\n"}));
 }
 
+// The start and step of a time channel (keys 240 and 241) without any
+// number are read as 0 as always, and named at once with their line; other
+// keys and values that hold a number stay silent here.
+TEST_F(DiademHeaderTest, TimeKeysWithoutANumberAreNamed) {
+  struct Case {
+    std::vector<std::string> keys;
+    double offset;
+    double factor;
+    std::vector<std::string> warnings;  // each behind "warning: Warning: File <path>, "
+  };
+  const Case cases[] = {
+      {{"240,-", "241,0.5"}, 0.0, 0.5, {"line 3: key 240 holds no number and is read as 0\n"}},
+      {{"240,1", "241,"}, 1.0, 0.0, {"line 4: key 241 holds no number and is read as 0\n"}},
+      {{"240, ", "241,x"},
+       0.0,
+       0.0,
+       {"line 3: key 240 holds no number and is read as 0\n", "line 4: key 241 holds no number and is read as 0\n"}},
+      {{"240,-1", "241,.5"}, -1.0, 0.5, {}},
+      {{"250,", "251,-"}, 0.0, 1.0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys[0] + " " + c.keys[1]);
+    diadem_test::events.clear();
+    const std::string path = (dir_ / "test.dat").string();
+    ASSERT_EQ(parse(header_text(channel_block(c.keys))), 0);
+    EXPECT_EQ(channel(0).offset, c.offset);
+    EXPECT_EQ(channel(0).factor, c.factor);
+    std::vector<std::string> expected;
+    for (const std::string& warning : c.warnings) expected.push_back("warning: Warning: File " + path + ", " + warning);
+    EXPECT_EQ(diadem_test::events, expected);
+  }
+}
+
 TEST_F(DiademHeaderTest, WholeNumbersAreNotWarned) {
   ASSERT_EQ(parse(header_text(
                 channel_block({"220,12", "221, 3 ", "240,-0.5", "241,1.00004577916133", "250,1e-3", "251,32767"}))),

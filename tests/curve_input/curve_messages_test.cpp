@@ -143,7 +143,8 @@ void expect_values(const WarningCase& c) {
 }
 
 // Data tokens, one fixture per layout. Tokens cut short count; numbers of a
-// line the reader passes over ("2,5 40" in XYDATA yields one number), points
+// line the reader passes over ("2,5 40" in XYDATA yields one number; the
+// line gets a warning of its own), points
 // of a curve the file leaves unfinished, surplus columns, text behind the
 // number's token and NOVALUE lines do not. Tokens that hold no number at all
 // ("-") get a warning of their own.
@@ -156,7 +157,9 @@ const WarningCase kCutCases[] = {
      {{{0, 1}, {1, 62}, {2, 6}, {3, 1}, {4, 0}}, {{0, 2}, {1, 3}, {2, 4}, {3, 5}, {4, 7}}}},
     {"curves/xydata/cut_numbers.dat",
      {{"curves/xydata/cut_numbers.dat",
-       ", line 3: \"62,5\" is only partly a number and is read as 62; 2 such values in the file\n"}},
+       ", line 3: \"62,5\" is only partly a number and is read as 62; 2 such values in the file\n"},
+      {"curves/xydata/cut_numbers.dat",
+       ", line 4: \"2,5 40\" holds no point and is passed over; 1 such line in the file\n"}},
      {{{0, 0}, {1, 62}, {3, 1}, {5, 10}}}},
     {"curves/curveplot/cut_numbers.cur",
      {{"curves/curveplot/cut_numbers.cur",
@@ -178,7 +181,9 @@ const WarningCase kCutCases[] = {
 // Numbers of header lines: the ISO-MME sampling interval, time of the first
 // sample, number of samples and channel number, DIAdem header keys, the
 // counts of Curveplot and Pamview; and DIAdem ASCII data. A sampling interval
-// "0,0001" read as 0 gives every point the time of the first sample.
+// "0,0001" read as 0 gives every point the time of the first sample. Header
+// times that hold no number at all (or none that is usable) are named at
+// once: the times of their channel stay 0 ("NOVALUE" says so itself).
 const WarningCase kHeaderCases[] = {
     {"curves/iso/header_numbers/T0815.mme",
      {{"curves/iso/header_numbers/T0815.001",
@@ -202,15 +207,28 @@ const WarningCase kHeaderCases[] = {
       {"diadem/numbers/force.asc",
        ", line 2: \"40,5\" is only partly a number and is read as 40; 2 such values in the file\n"}},
      {{{0, 40}, {10, 12}, {20, 3.5}, {30, -7}}}},
+    {"curves/iso/header_no_numbers/T0815.mme",
+     {{"curves/iso/header_no_numbers/T0815.001",
+       ", line 1: \"Sampling interval\" holds no number (\"-\") and the channel's times are read as 0\n"},
+      {"curves/iso/header_no_numbers/T0815.002",
+       ", line 2: \"Time of first sample\" holds no number and the channel's times are read as 0\n"},
+      {"curves/iso/header_no_numbers/T0815.003",
+       ", line 1: \"Sampling interval\" holds no usable number (\"1e400\") and the channel's times are read as 0\n"}},
+     {{{0, 1}, {0, 2}}, {{0, 3}, {0, 4}}, {{0, 5}, {0, 6}}, {{0, 7}, {0, 8}}}},
+    {"diadem/no_numbers/head.dat",
+     {{"diadem/no_numbers/head.dat", ", line 11: key 240 holds no number and is read as 0\n"},
+      {"diadem/no_numbers/head.dat", ", line 12: key 241 holds no number and is read as 0\n"}},
+     {{{0, 40}, {0, 12}, {0, -7}}}},
 };
 
 // Fields that hold no number at all: column-table cells ("n/a" is two
-// tokens, split by its '/'), empty fields between ';' and '/', the
-// abscissa of a row, blank Pamview columns; the ISO-MME "-" is above.
+// tokens, split by its '/'), empty fields between ';' and '/', the cells a
+// short row leaves out, the abscissa of a row, blank Pamview columns; the
+// ISO-MME "-" is above.
 const WarningCase kNoNumberCases[] = {
     {"curves/column/no_numbers.tab",
      {{"curves/column/no_numbers.tab",
-       ", line 5: \"n\" (in \"n/a\") is no number and is read as 0; 7 fields without a number in the file\n"}},
+       ", line 5: \"n\" (in \"n/a\") is no number and is read as 0; 9 fields without a number in the file\n"}},
      {{{0, 1}, {1, 0}, {2, 35}, {2, 7}, {3, 0}, {4, 12}, {5, 13}},
       {{0, 2}, {1, 0}, {2, 40}, {2, 8}, {3, 10}, {4, 0}, {5, 14}},
       {{0, 3}, {1, 5}, {2, 0}, {2, 9}, {3, 11}, {4, 0}, {5, 15}}}},
@@ -250,8 +268,11 @@ TEST(CurveMessages, FieldsWithoutANumberKeepTheirValues) {
 }
 
 // What the warning says of the first field without a number, by kind; a
-// line of separators alone is no row, and a layout's own mark of a missing
-// value is no field without a number.
+// line of separators alone is no row, a block's first row sets its columns
+// (a legend may name more), and a layout's own mark of a missing value is no
+// field without a number. A row that ends early counts each missing cell,
+// however many separators or blanks trail it; XYDATA and Curveplot lines
+// without a point are named too (blank lines are no point lines).
 TEST(CurveMessages, EachKindOfFieldWithoutANumberIsNamed) {
   struct Case {
     const char* name;
@@ -266,8 +287,8 @@ TEST(CurveMessages, EachKindOfFieldWithoutANumberIsNamed) {
        "line 3: an empty field between two ';' is skipped: the values behind it move one column to the left; 1 field "
        "without a number in the file"},
       {"mixed.tab", "0 1 2\n1 /\t; 5\n",
-       "line 3: an empty field between '/' and ';' is skipped: the values behind it move one column to the left; 1 "
-       "field without a number in the file"},
+       "line 3: an empty field between '/' and ';' is skipped: the values behind it move one column to the left; 2 "
+       "fields without a number in the file"},
       {"row_end.tab", "0 1 2\n1;5; ;\n",
        "line 3: an empty field between two ';' is read as 0; 1 field without a number in the file"},
       {"row_start.tab", "0 1 2\n/ /1 5 6\n",
@@ -279,6 +300,22 @@ TEST(CurveMessages, EachKindOfFieldWithoutANumberIsNamed) {
        "line 3: \"t\" is no number and is read as 0.5, the abscissa of the row before; 2 fields without a number in "
        "the file"},
       {"separators_alone.tab", "; ;\n0 1 2\n ; / ;\n1 5 6\n", ""},
+      {"short_row.tab", "0 1 2\n10\n1 5\n",
+       "line 3: a row of 1 of 3 columns: the 2 missing values are read as 0; 3 fields without a number in the file"},
+      {"short_semicolon.tab", "0 1 2\n10;\n",
+       "line 3: a row of 1 of 3 columns: the 2 missing values are read as 0; 2 fields without a number in the file"},
+      {"short_slash.tab", "0 1 2\n1 5/\n",
+       "line 3: a row of 2 of 3 columns: the missing value is read as 0; 1 field without a number in the file"},
+      {"short_tabs.tab", "0 1 2\n10\t\t\r\n",
+       "line 3: a row of 1 of 3 columns: the 2 missing values are read as 0; 2 fields without a number in the file"},
+      {"short_empty_fields.tab", "0 1 2\n10;;\n",
+       "line 3: an empty field between two ';' is read as 0; 2 fields without a number in the file"},
+      {"first_row_sets_columns.tab", "0 1\n1 5\n", ""},
+      {"xy_dash.dat", "XYDATA, a\n0 1\n10  -\n10  \n10,40\n10;40\n\n2 3\nENDATA\n",
+       "line 3: \"10  -\" holds no point and is passed over; 4 such lines in the file"},
+      {"xy_unfinished.dat", "XYDATA, a\n0 1\nENDATA\nXYDATA, b\n10 -\n", ""},
+      {"plot_comma.cur", "Curveplot\n\nTime\n\n\nC #pts=2\n0 1\n10,40\n2 3\nendcurve\n",
+       "line 8: \"10,40\" holds no point and is passed over; 1 such line in the file"},
       {"pamview_text.pv", "    1F               1\nAbs_unit ms\n                 1.5  none\n",
        "line 3: \"none\" is no number and is read as 0; 1 field without a number in the file"},
       {"pamview_blank.pv", "    1F               1\nAbs_unit ms\n                    2.5\n",

@@ -81,7 +81,15 @@ TEST(CurveValueRuns, WarnedValuesAreRatedAsRead) {
          {{"\n19.5 11.384024 0.696828\n", "\n19.5 0 0\n"},
           {"\n21 14.831584 0.041184\n", "\n21 0.041184 0\n"},
           {"\n29.5 36.349762 -18.770480\n", "\n29.5 0 -18.770480\n"}}}},
-       "Warning: File test1.tab, line 41: \"n\" (in \"n/a\") is no number and is read as 0; 4 fields without a "
+       "Warning: File test1.tab, line 41: \"n\" (in \"n/a\") is no number and is read as 0; 5 fields without a "
+       "number in the file\n"},
+      {"column-table short rows",
+       "test1.tab",
+       {{"test1.tab",
+         {{"\n19.5 11.384024 0.696828\n", "\n19.5 11.384024;\n"}, {"\n21 14.831584 0.041184\n", "\n21\n"}}}},
+       {{"test1.tab",
+         {{"\n19.5 11.384024 0.696828\n", "\n19.5 11.384024 0\n"}, {"\n21 14.831584 0.041184\n", "\n21 0 0\n"}}}},
+       "Warning: File test1.tab, line 41: a row of 2 of 3 columns: the missing value is read as 0; 3 fields without a "
        "number in the file\n"},
       {"ISO-MME header numbers with decimal commas",
        "iso/T0815.mme",
@@ -110,7 +118,8 @@ TEST(CurveValueRuns, WarnedValuesAreRatedAsRead) {
 }
 
 // A sampling interval read as 0 gives every point the same time, which ends
-// the run: the warning that names the comma comes before the error.
+// the run: the warning that names the comma, or the header time without a
+// number, comes before the error.
 TEST(CurveValueRuns, WarningComesBeforeTheErrorItExplains) {
   struct Case {
     std::string first;
@@ -126,6 +135,17 @@ TEST(CurveValueRuns, WarningComesBeforeTheErrorItExplains) {
        {"diadem/head.dat", {{"\r\n241,0.5\r\n", "\r\n241,0,5\r\n"}}},
        "Warning: File diadem/head.dat, line 12: \"0,5\" is only partly a number and is read as 0; 1 such value in the "
        "file\n"},
+      {"iso/T0815.mme",
+       {"iso/T0815.001", {{":0.500000\n", ":-\n"}}},
+       "Warning: File iso/T0815.001, line 1: \"Sampling interval\" holds no number (\"-\") and the channel's times "
+       "are read as 0\n"},
+      {"iso/T0815.mme",
+       {"iso/T0815.001", {{"Time of first sample        :0.000000\n", "Time of first sample        :\n"}}},
+       "Warning: File iso/T0815.001, line 2: \"Time of first sample\" holds no number and the channel's times are "
+       "read as 0\n"},
+      {"diadem/head.dat",
+       {"diadem/head.dat", {{"\r\n241,0.5\r\n", "\r\n241,\r\n"}}},
+       "Warning: File diadem/head.dat, line 12: key 241 holds no number and is read as 0\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.first);
