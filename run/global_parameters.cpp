@@ -1,5 +1,6 @@
 #include "run/global_parameters.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -98,6 +99,19 @@ void read_time_range(const std::string& value, ParameterBlock& block) {
   check_finite("T_MAX", p.t_max, line_suffix(block.line_number));
 }
 
+// True when the words of the text from `at` up to a ';' are all x: x keeps a
+// value of a pair, as it does in an answer on the terminal.
+bool only_x_words(const std::string& text, std::size_t at) {
+  const std::string words = cut_at_semicolon(text.substr(std::min(at, text.size())));
+  std::size_t begin = skip_white_space_at(words, 0);
+  while (begin < words.size()) {
+    const std::size_t end = number_token_end(words, begin);
+    if (words.compare(begin, end - begin, "x") != 0) return false;
+    begin = skip_white_space_at(words, end);
+  }
+  return true;
+}
+
 // Two numbers ("%lf %lf"); a field that is no number keeps its value.
 void read_number_pair(const std::string& value, const ParameterBlock& block, const char* first_name, double& first,
                       const char* second_name, double& second) {
@@ -110,8 +124,13 @@ void read_number_pair(const std::string& value, const ParameterBlock& block, con
     tell_cut_number(block, second_name, numbers[1].token, second);
   } else if (numbers.empty()) {
     const std::string token = token_at(value, 0);
-    const std::string field = token.empty() ? std::string(first_name) + "/" + second_name : first_name;
-    tell_no_number(block, field, token, keeps(first_name, first) + " and" + keeps(second_name, second).substr(1));
+    if (!token.empty() && !only_x_words(value, 0)) {
+      tell_no_number(block, first_name, token,
+                     keeps(first_name, first) + " and" + keeps(second_name, second).substr(1));
+    } else if (token.empty()) {
+      tell_no_number(block, std::string(first_name) + "/" + second_name, token,
+                     keeps(first_name, first) + " and" + keeps(second_name, second).substr(1));
+    }
   } else if (numbers.size() == 1) {
     const std::string token = token_at(value, numbers[0].end);
     if (token.empty()) {
@@ -119,7 +138,7 @@ void read_number_pair(const std::string& value, const ParameterBlock& block, con
         warn_control_line(block.line_number, std::string(first_name) + "/" + second_name + " holds one number" +
                                                  keeps(second_name, second));
       }
-    } else {
+    } else if (!only_x_words(value, numbers[0].end)) {
       tell_no_number(block, second_name, token, keeps(second_name, second));
     }
   }

@@ -287,13 +287,25 @@ const std::vector<ToldCase> kNoNumberCases = {
      {{"T_UNIT ms\n", "T_UNIT ms\nDIM_WEIGHTS FO - 1 1 3 1 1\n"}},
      told(33, "\"-\" of DIM_WEIGHTS gv is no number; the line is passed over"),
      [](auto& s) { EXPECT_FALSE(s.signal_types->weights_given[kTypeFO]); }},
-    // Words of the fields, and a comment after all numbers of a line.
+    // A number after an x of a pair is not read.
+    {"PairXBeforeANumber",
+     {{"a_0/b_0 0.05 0.5", "a_0/b_0 x 0.5"}},
+     told(21, "\"x\" of a_0 is no number; a_0 keeps 1 and b_0 keeps 1"),
+     [](auto& s) { EXPECT_EQ(params(s).b_0, 1.0); }},
+    // Words of the fields (x keeps a value of a pair), and a comment after
+    // all numbers of a line.
     {"WordsOfGlobalAndLoadcaseFields",
      {{"T_MIN/T_MAX x x", "T_MIN/T_MAX automatic automatic"},
+      {"a_0/b_0 0.05 0.5", "a_0/b_0 0.1 x"},
+      {"a_sigma/b_sigma 1.0 2.0", "a_sigma/b_sigma x x ; kept"},
       {"  NAM_LC Frontal\n", "  NAM_LC Frontal\n  MaxOrd_LC automatic\n  PostT_LC x\n"},
       {"T_UNIT ms\n", "T_UNIT ms\nDIM_WEIGHTS FO 2 1 1 3 1 ; no weight\n"}},
      "",
-     [](auto& s) { EXPECT_EQ(frontal(s).max_ord, kUnsetHigh); }},
+     [](auto& s) {
+       EXPECT_EQ(frontal(s).max_ord, kUnsetHigh);
+       EXPECT_EQ(params(s).b_0, 1.0);
+       EXPECT_EQ(params(s).a_sigma, 0.0);
+     }},
 };
 
 TEST_F(ControlNumbersTest, FieldsWithoutNumbersAreToldAndReadAsBefore) {
