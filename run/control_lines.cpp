@@ -73,16 +73,27 @@ void warn_control_line(int line_number, const std::string& text) {
       strprintf("Warning: File %s, line %d: %s\n", global_state->control_file.c_str(), line_number, text.c_str()));
 }
 
-namespace {
-
-// The token of `text` that a number read from its start stands in.
-std::string first_token(const std::string& text) {
-  std::size_t begin = 0;
+std::string token_at(const std::string& text, std::size_t at) {
+  std::size_t begin = at;
   while (begin < text.size() && is_white_space(text[begin])) ++begin;
   return text.substr(begin, number_token_end(text, begin) - begin);
 }
 
+namespace {
+
+// The token of `text` that a number read from its start stands in.
+std::string first_token(const std::string& text) { return token_at(text, 0); }
+
 }  // namespace
+
+void warn_no_number(int line_number, const std::string& field, const std::string& token, const std::string& outcome) {
+  if (token.empty()) {
+    warn_control_line(line_number, strprintf("%s holds no number%s", field.c_str(), outcome.c_str()));
+  } else {
+    warn_control_line(line_number, strprintf("\"%s\" of %s is no number%s", shown_token(token).c_str(), field.c_str(),
+                                             outcome.c_str()));
+  }
+}
 
 void warn_cut_number(int line_number, const std::string& field, const std::string& token, const std::string& read_as,
                      const std::string& after) {
@@ -92,7 +103,9 @@ void warn_cut_number(int line_number, const std::string& field, const std::strin
 
 double checked_number(const std::string& text, int line_number, const std::string& field) {
   double value = 0.0;  // strtod's value for a text that is no number
-  read_checked_number(text, value, line_number, field);
+  if (!read_checked_number(text, value, line_number, field)) {
+    warn_no_number(line_number, field, first_token(text), " and is read as 0");
+  }
   return value;
 }
 
@@ -110,7 +123,16 @@ int checked_integer(const std::string& text, int line_number, const std::string&
   errno = 0;
   const long read = std::strtol(token.c_str(), &end, 10);
   const std::size_t taken = static_cast<std::size_t>(end - token.c_str());
-  if (taken == 0) return value;
+  if (taken == 0) {
+    // ".5" is a number, though none that strtol reads.
+    double as_number = 0.0;
+    if (read_leading_number(token, as_number)) {
+      warn_cut_number(line_number, field, token, strprintf("%d", value));
+    } else {
+      warn_no_number(line_number, field, token, " and is read as 0");
+    }
+    return value;
+  }
   if (taken < token.size()) {
     warn_cut_number(line_number, field, token, strprintf("%d", value));
   } else if (errno == ERANGE || read != value) {
@@ -133,8 +155,8 @@ std::vector<ScannedNumber> scan_numbers(const std::string& text, std::size_t cou
     const std::size_t token_begin = at + static_cast<std::size_t>(begin);
     std::string token = text.substr(token_begin, number_token_end(text, token_begin) - token_begin);
     const bool cut = is_cut_number(token);
-    numbers.push_back({value, std::move(token), cut});
     at += static_cast<std::size_t>(end);
+    numbers.push_back({value, std::move(token), cut, at});
   }
   return numbers;
 }

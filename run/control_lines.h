@@ -60,8 +60,11 @@ int integer_value(const std::string& text);
 // integer 2. Each such token gets one warning to "zelk.msg" and standard
 // error, naming the control file, the line, the field and the token:
 //   Warning: File case.ctl, line 13: "0,6" of G_2 is only partly a number and is read as 0
-// A token that holds no number at all ("x", "automatic", "-") is a word of
-// its field, or reads as 0 as it always has, and is not told.
+// A field that holds no number at all reads as 0, or keeps its value, as it
+// always has; unless its token is a word of the field ("x", "automatic"),
+// which its reader looks for first, it is told too:
+//   Warning: File case.ctl, line 13: "-" of G_2 is no number and is read as 0
+//   Warning: File case.ctl, line 13: G_2 holds no number and is read as 0
 
 // A number token: from `begin` up to the next white space or ';' (a comment
 // may follow a number directly).
@@ -72,18 +75,26 @@ bool is_cut_number(const std::string& token);
 
 // Writes "Warning: File <control file>, line <n>: <text>" and a line end.
 void warn_control_line(int line_number, const std::string& text);
+// The warnings above for a field that holds no number: `token` is the text
+// there (empty when there is none) and `outcome` follows ("and is read as 0",
+// "; b_0 keeps 1").
+void warn_no_number(int line_number, const std::string& field, const std::string& token, const std::string& outcome);
+// The token at the first character from `at` that is not white space.
+std::string token_at(const std::string& text, std::size_t at);
 // The warning above for a cut token of `field` ("G_2", "t_max of signal
 // 11HEAD0000H3ACXA") that was read as `read_as`; `after` is added before the
 // line end (", and b_0 then as 1").
 void warn_cut_number(int line_number, const std::string& field, const std::string& token, const std::string& read_as,
                      const std::string& after = "");
 
-// number_value of `text`, with the warning when its token is cut.
+// number_value of `text`, with the warning when its token is cut or holds no number.
 double checked_number(const std::string& text, int line_number, const std::string& field);
-// read_leading_number, with the warning when the token it read is cut.
+// read_leading_number, with the warning when the token it read is cut; a
+// text that holds no number is left to the caller.
 bool read_checked_number(const std::string& text, double& value, int line_number, const std::string& field);
-// integer_value, with the warning when its token is cut or lies outside the
-// int range ("99999999999" of K does not fit an integer and is read as 2147483647).
+// integer_value, with the warning when its token is cut, holds no number or
+// lies outside the int range ("99999999999" of K does not fit an integer and
+// is read as 2147483647).
 int checked_integer(const std::string& text, int line_number, const std::string& field);
 
 // One number of the scanf format "%lf %lf ...": its value, the token it
@@ -92,6 +103,7 @@ struct ScannedNumber {
   double value = 0.0;
   std::string token;
   bool cut = false;
+  std::size_t end = 0;  // where the scan of the number ended in the text
 };
 // The numbers that "%lf %lf ..." with `count` conversions reads from `text`,
 // in order; the scan ends at the first field that holds no number.

@@ -1,5 +1,6 @@
 #include "run/global_parameters.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -29,10 +30,16 @@ void tell_cut_number(const ParameterBlock& block, const std::string& field, cons
                      const std::string& after = "") {
   if (block.tell_cut_numbers) warn_cut_number(block.line_number, field, token, number_text(read_as), after);
 }
+void tell_no_number(const ParameterBlock& block, const std::string& field, const std::string& token,
+                    const std::string& outcome) {
+  if (block.tell_cut_numbers) warn_no_number(block.line_number, field, token, outcome);
+}
 // What a cut first number of a pair leaves its second: ", and b_0 then as 1".
 std::string and_then(const char* second_name, double second) {
   return std::string(", and ") + second_name + " then as " + number_text(second);
 }
+// What a field that holds no number keeps: "; b_0 keeps 1".
+std::string keeps(const char* name, double value) { return std::string("; ") + name + " keeps " + number_text(value); }
 
 // Integer parameters of the prompt table, by row.
 template <int kRow, int GlobalParameters::*kField>
@@ -92,6 +99,19 @@ void read_time_range(const std::string& value, ParameterBlock& block) {
   check_finite("T_MAX", p.t_max, line_suffix(block.line_number));
 }
 
+// True when the words of the text from `at` up to a ';' are all x: x keeps a
+// value of a pair, as it does in an answer on the terminal.
+bool only_x_words(const std::string& text, std::size_t at) {
+  const std::string words = cut_at_semicolon(text.substr(std::min(at, text.size())));
+  std::size_t begin = skip_white_space_at(words, 0);
+  while (begin < words.size()) {
+    const std::size_t end = number_token_end(words, begin);
+    if (words.compare(begin, end - begin, "x") != 0) return false;
+    begin = skip_white_space_at(words, end);
+  }
+  return true;
+}
+
 // Two numbers ("%lf %lf"); a field that is no number keeps its value.
 void read_number_pair(const std::string& value, const ParameterBlock& block, const char* first_name, double& first,
                       const char* second_name, double& second) {
@@ -102,6 +122,25 @@ void read_number_pair(const std::string& value, const ParameterBlock& block, con
     tell_cut_number(block, first_name, numbers[0].token, first, and_then(second_name, second));
   } else if (numbers.size() == 2 && numbers[1].cut) {
     tell_cut_number(block, second_name, numbers[1].token, second);
+  } else if (numbers.empty()) {
+    const std::string token = token_at(value, 0);
+    if (!token.empty() && !only_x_words(value, 0)) {
+      tell_no_number(block, first_name, token,
+                     keeps(first_name, first) + " and" + keeps(second_name, second).substr(1));
+    } else if (token.empty()) {
+      tell_no_number(block, std::string(first_name) + "/" + second_name, token,
+                     keeps(first_name, first) + " and" + keeps(second_name, second).substr(1));
+    }
+  } else if (numbers.size() == 1) {
+    const std::string token = token_at(value, numbers[0].end);
+    if (token.empty()) {
+      if (block.tell_cut_numbers) {
+        warn_control_line(block.line_number, std::string(first_name) + "/" + second_name + " holds one number" +
+                                                 keeps(second_name, second));
+      }
+    } else if (!only_x_words(value, numbers[0].end)) {
+      tell_no_number(block, second_name, token, keeps(second_name, second));
+    }
   }
   check_finite(first_name, first, line_suffix(block.line_number));
   check_finite(second_name, second, line_suffix(block.line_number));
@@ -185,14 +224,23 @@ void read_dim_weights(const std::string& value, ParameterBlock& block) {
                                                          "DIM_WEIGHTS g1", "DIM_WEIGHTS g2", "DIM_WEIGHTS weight"};
   const std::string numbers_text = text.substr(2);
   const std::vector<ScannedNumber> numbers = scan_numbers(numbers_text, kFields.size());
-  // A text there that is no number passes the line over; nothing at all is too few numbers.
-  if (numbers.empty() && !skip_white_space(numbers_text).empty()) return;
-  for (std::size_t i = 0; i < numbers.size(); ++i) {
+  bool told = false;
+  for (std::size_t i = 0; i < numbers.size() && !told; ++i) {
     if (!numbers[i].cut) continue;
     tell_cut_number(block, kFields[i], numbers[i].token, numbers[i].value);
-    break;
+    told = true;
   }
   const std::size_t count = numbers.size();
+  // A field there that holds no number ends the numbers of the line.
+  const std::string stop_token = token_at(numbers_text, numbers.empty() ? 0 : numbers.back().end);
+  if (!told && count < kFields.size() && !stop_token.empty()) {
+    const char* outcome = count == 0  ? "; the line is passed over"
+                          : count < 5 ? "; the line holds too few numbers"
+                                      : "; the line gives no signal weight";
+    tell_no_number(block, kFields[count], stop_token, outcome);
+  }
+  // A text there that is no number passes the line over; nothing at all is too few numbers.
+  if (numbers.empty() && !skip_white_space(numbers_text).empty()) return;
   if (count < 5) fatal_error("Error: Wrong number of arguments in DIM_WEIGHTS definition !");
   double gv = numbers[0].value, gg = numbers[1].value, gp = numbers[2].value, g1 = numbers[3].value,
          g2 = numbers[4].value;

@@ -131,7 +131,9 @@ TEST_P(ControlFileError, EndsWithItsMessageAndLine) {
   const auto result = run(c.changes, c.answers);
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.err, kPrefix + c.message + kInFile);
-  EXPECT_EQ(read_file(work_ / "zelk.msg"), "");
+  // Warnings about the control file that explain the error go to zelk.msg too.
+  const std::size_t told = c.message.rfind("Warning: File base.ctl", 0) == 0 ? c.message.find("Error:") : 0;
+  EXPECT_EQ(read_file(work_ / "zelk.msg"), c.message.substr(0, told));
   const std::string log = read_file(work_ / "zelk.log");
   EXPECT_EQ(log.substr(log.rfind('\n', log.size() - 2) + 1), "Parsing control file\n");
   expect_only_log_and_message_files();
@@ -171,6 +173,7 @@ const FatalCase kFatalCases[] = {
     {"IntMinReadsNoNumberAfterEqualsSign",
      {{"INT_MIN 0.8", "INT_MIN=0.3"}},
      "",
+     "Warning: File base.ctl, line 14: \"=0.3\" of INT_MIN is no number and is read as 0\n"
      "Error: INT_MIN 0.000000 out of bounds (0-1) in line 14\n"},
     {"IntMinAboveOne",
      {{"INT_MIN 0.8", "INT_MIN 1.01"}},
@@ -226,6 +229,12 @@ const FatalCase kFatalCases[] = {
      {{"MIN_NORM 0.05", "MIN_NORM -infinity"}},
      "",
      "Error: MIN_NORM -inf is not a finite number in line 18\n"},
+    // The end left out reads as 0, which the first signal's t_min exceeds.
+    {"TimeRangeEndLeftOut",
+     {{"T_MIN/T_MAX x x", "T_MIN/T_MAX 5"}},
+     "",
+     "Warning: File base.ctl, line 20: T_MAX holds no number and is read as 0\n"
+     "Error: t_min= 5.000000 > t_max= 0.000000, signal 11HEAD0000H3ACXA, loadcase Frontal, line 46\n"},
     {"NanTMax", {{"T_MIN/T_MAX x x", "T_MIN/T_MAX 0 nan"}}, "", "Error: T_MAX nan is not a finite number in line 20\n"},
     {"OverflowingB0",
      {{"a_0/b_0 0.05 0.5", "a_0/b_0 0.05 1e309"}},
@@ -515,10 +524,10 @@ TEST_F(ControlFileRun, FileWithoutGlobalParameters) {
   EXPECT_EQ(result.err, kPrefix + "Error: No GLOBAL_PARAMETERS block found up to line 2\n" + kInFile);
 }
 
-// ---- numbers that read only partly as numbers -------------------------------
+// ---- numbers that read only partly as numbers, or not at all ---------------
 
 // A token of a number field that reads only partly as a number (or does not
-// fit its integer field) keeps the value it has always been read as, and is
+// fit its integer field, or holds no number at all) keeps the value it has always been read as, and is
 // told once, naming file, line, field and token. Each case runs twice: with
 // the token, and with the value it is read as written out; the two runs rate
 // alike to the byte, and the first says just the warning more.
@@ -535,6 +544,7 @@ class CutNumber : public ControlFileRun, public testing::WithParamInterface<CutN
 
 const std::string kLine47 = "Warning: File base.ctl, line 47: ";
 const std::string kPartly = " is only partly a number and is read as ";
+const std::string kNoNumber = " is no number and is read as 0\n";
 Change dim_weights_line(const std::string& line) { return {"T_UNIT ms\n", "T_UNIT ms\n" + line + "\n"}; }
 // Words of the number fields, numbers followed by a comment, and a global
 // mode word (the default method reads the global number beside it).
@@ -595,6 +605,47 @@ const CutNumberCase kCutNumberCases[] = {
      kLine47 + "\"peak\" of y_norm of signal 11FEMRRI00H3FOZA names a rating mode of the ISO9790 method and is read "
                "as 0\n"},
     {"WordsAndWholeNumbersAreSilent", kWordsAndWholeNumbers, kWordsAndWholeNumbers, ""},
+    // Fields that hold no number at all.
+    {"DashInGlobalParameter",
+     {{"G_2 1\n", "G_2 -\n"}},
+     {{"G_2 1\n", "G_2 0\n"}},
+     "Warning: File base.ctl, line 13: \"-\" of G_2" + kNoNumber},
+    {"EmptyGlobalParameter",
+     {{"G_2 1\n", "G_2\n"}},
+     {{"G_2 1\n", "G_2 0\n"}},
+     "Warning: File base.ctl, line 13: G_2 holds no number and is read as 0\n"},
+    {"DashInFirstOfPair",
+     {{"a_0/b_0 0.05 0.5", "a_0/b_0 - 0.5"}},
+     {{"a_0/b_0 0.05 0.5", "a_0/b_0 1 1"}},
+     "Warning: File base.ctl, line 21: \"-\" of a_0 is no number; a_0 keeps 1 and b_0 keeps 1\n"},
+    {"SecondOfPairLeftOut",
+     {{"a_0/b_0 0.05 0.5", "a_0/b_0 0.05"}},
+     {{"a_0/b_0 0.05 0.5", "a_0/b_0 0.05 1"}},
+     "Warning: File base.ctl, line 21: a_0/b_0 holds one number; b_0 keeps 1\n"},
+    {"DashInLoadcaseWeight",
+     {{"  DES_LC Frontal impact\n  WF_LC 0.5\n", "  DES_LC Frontal impact\n  WF_LC -\n"}},
+     {{"  DES_LC Frontal impact\n  WF_LC 0.5\n", "  DES_LC Frontal impact\n  WF_LC 0\n"}},
+     "Warning: File base.ctl, line 38: \"-\" of WF_LC" + kNoNumber},
+    {"EmptySubloadcaseWeight",
+     {{"WF_SLC 0.5\n    PreT_SLC x", "WF_SLC\n    PreT_SLC x"}},
+     {{"WF_SLC 0.5\n    PreT_SLC x", "WF_SLC 0\n    PreT_SLC x"}},
+     "Warning: File base.ctl, line 71: WF_SLC holds no number and is read as 0\n"},
+    {"DashInTimeShift",
+     {second_file_line("data/test2.dat mm-kg-ms n -")},
+     {second_file_line("data/test2.dat mm-kg-ms n 0")},
+     "Warning: File base.ctl, line 41: \"-\" of the time shift of data/test2.dat" + kNoNumber},
+    {"DashInSignalTMin",
+     {femur_tokens("0.5 x - x x x x x x x x NOTSPEC x x x x")},
+     {femur_tokens("0.5 x 0 x x x x x x x x NOTSPEC x x x x")},
+     kLine47 + "\"-\" of t_min of signal 11FEMRRI00H3FOZA" + kNoNumber},
+    {"DashInSignalA0",
+     {femur_tokens("0.5 x x x x x x x x - x NOTSPEC x x x x")},
+     {femur_tokens("0.5 x x x x x x x x 0 x NOTSPEC x x x x")},
+     kLine47 + "\"-\" of a_0 of signal 11FEMRRI00H3FOZA" + kNoNumber},
+    {"DashInDimWeights",
+     {dim_weights_line("DIM_WEIGHTS FO 1 1 1 1 1 -")},
+     {dim_weights_line("DIM_WEIGHTS FO 1 1 1 1 1")},
+     "Warning: File base.ctl, line 33: \"-\" of DIM_WEIGHTS weight is no number; the line gives no signal weight\n"},
 };
 
 TEST_P(CutNumber, IsToldAndReadAsBefore) {

@@ -1,6 +1,6 @@
-// Numbers of the control file whose tokens read only partly as numbers: the
-// value stays what it has always been read as, and one warning names file,
-// line, field and token.
+// Numbers of the control file whose tokens read only partly as numbers, or
+// hold no number at all: the value stays what it has always been read as,
+// and one warning names file, line, field and token.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "run/control_lines.h"
+#include "run/global_parameters.h"
 #include "run/text.h"
 #include "tests/run/control_parse_support.h"
 
@@ -192,8 +193,157 @@ TEST_F(ControlNumbersTest, CutNumbersAreToldAndReadAsBefore) {
   }
 }
 
+const std::string kNoNumber = " is no number and is read as 0";
+
+// A field that holds no number reads as 0, or keeps its value, as it always
+// has; a field of two numbers says what its left-out ones keep.
+const std::vector<ToldCase> kNoNumberCases = {
+    {"GlobalDash",
+     {{"G_2 1\n", "G_2 -\n"}},
+     told(13, "\"-\" of G_2" + kNoNumber),
+     [](auto& s) { EXPECT_EQ(params(s).g_2, 0.0); }},
+    {"GlobalEmpty",
+     {{"G_2 1\n", "G_2\n"}},
+     told(13, "G_2 holds no number and is read as 0"),
+     [](auto& s) { EXPECT_EQ(params(s).g_2, 0.0); }},
+    // The value of D_MIN starts one character after the keyword, at "MUM".
+    {"KeywordWithMoreLetters",
+     {{"D_MIN 0.01", "D_MINIMUM 0.1"}},
+     told(4, "\"MUM\" of D_MIN" + kNoNumber),
+     [](auto& s) { EXPECT_EQ(params(s).d_min, 0.0); }},
+    {"IntegerDash",
+     {{"K 2\n", "K -\n"}},
+     told(3, "\"-\" of K" + kNoNumber),
+     [](auto& s) { EXPECT_EQ(params(s).k, 0); }},
+    // A number, though not one that an integer field reads.
+    {"IntegerFromItsPoint",
+     {{"K_V 2", "K_V .5"}},
+     told(6, "\".5\" of K_V" + kPartly + "0"),
+     [](auto& s) { EXPECT_EQ(params(s).k_v, 0); }},
+    {"PairFirst",
+     {{"a_0/b_0 0.05 0.5", "a_0/b_0 - 0.5"}},
+     told(21, "\"-\" of a_0 is no number; a_0 keeps 1 and b_0 keeps 1"),
+     [](auto& s) {
+       EXPECT_EQ(params(s).a_0, 1.0);
+       EXPECT_EQ(params(s).b_0, 1.0);
+     }},
+    {"PairSecond",
+     {{"a_0/b_0 0.05 0.5", "a_0/b_0 0.05 n/a"}},
+     told(21, "\"n/a\" of b_0 is no number; b_0 keeps 1"),
+     [](auto& s) {
+       EXPECT_EQ(params(s).a_0, 0.05);
+       EXPECT_EQ(params(s).b_0, 1.0);
+     }},
+    {"PairSecondLeftOut",
+     {{"a_sigma/b_sigma 1.0 2.0", "a_sigma/b_sigma 1.5 ; b later"}},
+     told(22, "a_sigma/b_sigma holds one number; b_sigma keeps 0"),
+     [](auto& s) {
+       EXPECT_EQ(params(s).a_sigma, 1.5);
+       EXPECT_EQ(params(s).b_sigma, 0.0);
+     }},
+    {"PairEmpty",
+     {{"PreT_LC/PostT_LC 0.1 0.2", "PreT_LC/PostT_LC"}},
+     told(24, "PreT_LC/PostT_LC holds no number; PreT_LC keeps 0 and PostT_LC keeps 0"),
+     [](auto& s) {
+       EXPECT_EQ(params(s).pre_t, 0.0);
+       EXPECT_EQ(params(s).post_t, 0.0);
+     }},
+    {"TimeRangeEndDash",
+     {{"T_MIN/T_MAX x x", "T_MIN/T_MAX x -"}},
+     told(20, "\"-\" of T_MAX" + kNoNumber),
+     [](auto& s) { EXPECT_EQ(params(s).t_max, 0.0); }},
+    {"TimeRangeEndLeftOut",
+     {{"T_MIN/T_MAX x x", "T_MIN/T_MAX automatic ; ms"}},
+     told(20, "T_MAX holds no number and is read as 0"),
+     [](auto& s) { EXPECT_EQ(params(s).t_max, 0.0); }},
+    {"LoadcaseWeight",
+     {{"  DES_LC Frontal impact\n  WF_LC 0.5\n", "  DES_LC Frontal impact\n  WF_LC -\n"}},
+     told(38, "\"-\" of WF_LC" + kNoNumber),
+     [](auto& s) { EXPECT_EQ(frontal(s).weight, 0.0); }},
+    {"SubloadcaseWeightEmpty",
+     {{"WF_SLC 0.5\n    PreT_SLC x", "WF_SLC\n    PreT_SLC x"}},
+     told(71, "WF_SLC holds no number and is read as 0"),
+     [](auto& s) { EXPECT_EQ(side(s).subloadcases.at(1).weight, 0.0); }},
+    {"TimeShift",
+     {{"    data/test2.dat mm-kg-ms n 0.0\n    data/sim", "    data/test2.dat mm-kg-ms n -\n    data/sim"}},
+     told(41, "\"-\" of the time shift of data/test2.dat" + kNoNumber),
+     [](auto& s) { EXPECT_EQ(frontal(s).data_files.at(1).time_shift, 0.0); }},
+    {"SignalTMin",
+     {femur_tokens("0.5 x - x x x x x x x x NOTSPEC x x x x")},
+     told(47, "\"-\" of t_min" + kFemur + kNoNumber),
+     [](auto& s) { EXPECT_EQ(femur(s).t_min, 0.0); }},
+    {"SignalA0",
+     {femur_tokens("0.5 x x x x x x x x n/a x NOTSPEC x x x x")},
+     told(47, "\"n/a\" of a_0" + kFemur + kNoNumber),
+     [](auto& s) { EXPECT_EQ(femur(s).a_0, 0.0); }},
+    {"DimWeightsWeight",
+     {{"T_UNIT ms\n", "T_UNIT ms\nDIM_WEIGHTS FO 2 1 1 3 1 -\n"}},
+     told(33, "\"-\" of DIM_WEIGHTS weight is no number; the line gives no signal weight"),
+     [](auto& s) {
+       EXPECT_EQ(s.signal_types->g2[kTypeFO], 0.25);
+       EXPECT_EQ(s.signal_types->signal_weight[kTypeFO], -1.0);
+     }},
+    {"DimWeightsFirst",
+     {{"T_UNIT ms\n", "T_UNIT ms\nDIM_WEIGHTS FO - 1 1 3 1 1\n"}},
+     told(33, "\"-\" of DIM_WEIGHTS gv is no number; the line is passed over"),
+     [](auto& s) { EXPECT_FALSE(s.signal_types->weights_given[kTypeFO]); }},
+    // A number after an x of a pair is not read.
+    {"PairXBeforeANumber",
+     {{"a_0/b_0 0.05 0.5", "a_0/b_0 x 0.5"}},
+     told(21, "\"x\" of a_0 is no number; a_0 keeps 1 and b_0 keeps 1"),
+     [](auto& s) { EXPECT_EQ(params(s).b_0, 1.0); }},
+    // Words of the fields (x keeps a value of a pair), and a comment after
+    // all numbers of a line.
+    {"WordsOfGlobalAndLoadcaseFields",
+     {{"T_MIN/T_MAX x x", "T_MIN/T_MAX automatic automatic"},
+      {"a_0/b_0 0.05 0.5", "a_0/b_0 0.1 x"},
+      {"a_sigma/b_sigma 1.0 2.0", "a_sigma/b_sigma x x ; kept"},
+      {"  NAM_LC Frontal\n", "  NAM_LC Frontal\n  MaxOrd_LC automatic\n  PostT_LC x\n"},
+      {"T_UNIT ms\n", "T_UNIT ms\nDIM_WEIGHTS FO 2 1 1 3 1 ; no weight\n"}},
+     "",
+     [](auto& s) {
+       EXPECT_EQ(frontal(s).max_ord, kUnsetHigh);
+       EXPECT_EQ(params(s).b_0, 1.0);
+       EXPECT_EQ(params(s).a_sigma, 0.0);
+     }},
+};
+
+TEST_F(ControlNumbersTest, FieldsWithoutNumbersAreToldAndReadAsBefore) {
+  for (const ToldCase& c : kNoNumberCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(parse_base(c.changes), "." + c.told);
+    c.check(state_);
+  }
+}
+
+// The lines of an encrypted parameter file are read as ever but never told:
+// a warning would show its values in the clear.
+TEST_F(ControlNumbersTest, ParameterFileLinesAreNotTold) {
+  const std::vector<std::string> lines = {
+      "G_2 -\n", "K \n", "a_0/b_0 0.05\n", "T_MIN/T_MAX x -\n", "DIM_WEIGHTS FO 1 1 1 1 1 -\n", "B_DELTA_END 0,5\n"};
+  std::size_t next = 0;
+  const LineSource source = [&](std::string& line) {
+    if (next == lines.size()) return false;
+    line = lines[next++];
+    return true;
+  };
+  GlobalParameters parameters;
+  ParameterBlock block;
+  block.parameters = &parameters;
+  block.tell_cut_numbers = false;
+  int line_number = 0;
+  testing::internal::CaptureStderr();
+  read_parameter_lines(source, line_number, block);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(parameters.g_2, 0.0);
+  EXPECT_EQ(parameters.b_0, 1.0);
+  EXPECT_EQ(parameters.t_max, 0.0);
+  EXPECT_EQ(parameters.b_delta_end, 0.0);
+}
+
 // The signal weight is read by the scan of the whole line: the rest of its
-// token becomes the next field, and the fields move along.
+// token becomes the next field, and the fields move along (the corridor's
+// NOTSPEC into a_sigma).
 TEST_F(ControlNumbersTest, CutSignalWeightIsToldBeforeTheLineFails) {
   reset_state();
   test_support::write_file(
@@ -204,6 +354,8 @@ TEST_F(ControlNumbersTest, CutSignalWeightIsToldBeforeTheLineFails) {
               "number and is read as 0\n"
               "Warning: Y_NORM \",5\" of signal 11FEMRRI00H3FOZA names no rating mode and is no number; it is read as "
               "0\n"
+              "Warning: File run\\.ctl, line 47: \"NOTSPEC\" of a_sigma of signal 11FEMRRI00H3FOZA is no number and "
+              "is read as 0\n"
               "Error: unknow filter class x, signal 11FEMRRI00H3FOZA, loadcase Frontal, line 47\n");
 }
 

@@ -284,7 +284,7 @@ TEST_F(GlobalParametersTest, SecondBlockReplacesTheFirst) {
 TEST_F(GlobalParametersTest, BlockEndingAtEndOfFile) {
   std::string text = base_.substr(0, base_.find("END GLOBAL_PARAMETERS"));
   text = control_test::with_changes(text, {{"K_G 1\n", ""}, {"T_UNIT ms\n", "T_UNIT s\nK_G"}});
-  EXPECT_EQ(parse(text), ".");
+  EXPECT_EQ(parse(text), ".Warning: File run.ctl, line 32: K_G holds no number and is read as 0\n");
   EXPECT_EQ(parameters().k_g, 0);
   EXPECT_EQ(parameters().t_unit_factor, 1.0);
   EXPECT_EQ(parameters().g_v, 0.5);
