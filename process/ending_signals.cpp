@@ -5,12 +5,29 @@
 
 namespace {
 
-constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE};
+// The signals of ending_signals() that have names: a closed terminal,
+// Ctrl-C and Ctrl-\ on it, a reader of standard output or error that has
+// gone; kill and a batch queue's time limit, the soft CPU-time limit (ulimit
+// -t) and the warnings that batch schedulers send before a job's time runs
+// out; timers, asynchronous input, a power failure and the coprocessor's
+// stack fault. Those that end the process with a core file by default
+// (SIGQUIT, SIGXCPU) still do, once the run's outputs are gone.
+constexpr int kNamedEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGPIPE, SIGTERM, SIGXCPU, SIGUSR1,
+                                       SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
+
+// Calls `each` with every ending signal, allocating nothing: the signals are
+// blocked around every opening of an output, also when memory has run out.
+template <typename Each>
+void for_each_ending_signal(Each each) {
+  for (const int signal_number : kNamedEndingSignals) each(signal_number);
+  // Their numbers are the C library's to say: it keeps the first few for itself.
+  for (int real_time = SIGRTMIN; real_time <= SIGRTMAX; ++real_time) each(real_time);
+}
 
 sigset_t ending_signal_set() {
   sigset_t set;
   sigemptyset(&set);
-  for (const int signal_number : kEndingSignals) sigaddset(&set, signal_number);
+  for_each_ending_signal([&set](int signal_number) { sigaddset(&set, signal_number); });
   return set;
 }
 
@@ -33,13 +50,19 @@ extern "C" void end_by_signal(int signal_number) {
 
 }  // namespace
 
+std::vector<int> ending_signals() {
+  std::vector<int> signals;
+  for_each_ending_signal([&signals](int signal_number) { signals.push_back(signal_number); });
+  return signals;
+}
+
 void install_ending_signal_handlers() {
   struct sigaction action {};
   action.sa_handler = end_by_signal;
   // One handler at a time: a second signal waits until the first has ended
   // the process.
   action.sa_mask = ending_signal_set();
-  for (const int signal_number : kEndingSignals) {
+  for (const int signal_number : ending_signals()) {
     struct sigaction previous {};
     if (::sigaction(signal_number, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
     ::sigaction(signal_number, &action, nullptr);

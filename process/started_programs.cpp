@@ -57,12 +57,8 @@ class SpawnAttributes {
   SpawnAttributes(const SpawnAttributes&) = delete;
   SpawnAttributes& operator=(const SpawnAttributes&) = delete;
 
-  // A process group of its own, with the signal mask `mask`. SIGTTOU is
-  // blocked there: the group is not the terminal's foreground group, and
-  // under "stty tostop" its writes to the terminal would stop it, and the
-  // run with it.
-  void own_group(sigset_t mask) {
-    sigaddset(&mask, SIGTTOU);
+  // A process group of its own, with the signal mask `mask`.
+  void own_group(const sigset_t& mask) {
     posix_spawnattr_setpgroup(&attributes_, 0);
     posix_spawnattr_setsigmask(&attributes_, &mask);
     flags_ |= POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK;
@@ -73,6 +69,30 @@ class SpawnAttributes {
  private:
   posix_spawnattr_t attributes_{};
   short flags_ = 0;
+};
+
+// While it lives, SIGTTOU is ignored, and so it is in the programs started
+// meanwhile and in all they start: a disposition of "ignored" outlives exec,
+// and the shells that scripts run in keep it, where a blocked mask does not
+// outlive csh. A started program that writes to the terminal under "stty
+// tostop" then writes, where it would be stopped (the master script's group is
+// never the terminal's foreground group, nor is a browser once the run has
+// ended) and the run waiting for it with it. The run itself stays stoppable:
+// it ignores the signal only while it starts a program.
+class TerminalWritesNotStopped {
+ public:
+  TerminalWritesNotStopped() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGTTOU, &ignore, &before_);
+  }
+  ~TerminalWritesNotStopped() { ::sigaction(SIGTTOU, &before_, nullptr); }
+  TerminalWritesNotStopped(const TerminalWritesNotStopped&) = delete;
+  TerminalWritesNotStopped& operator=(const TerminalWritesNotStopped&) = delete;
+
+ private:
+  struct sigaction before_ {};
 };
 
 // While it lives, the run adopts what the members of a started group leave
@@ -178,6 +198,7 @@ bool run_program_and_wait(const std::vector<std::string>& argv, const std::vecto
     }
     std::vector<std::string> entries = program_environment();
     std::vector<char*> environment = argument_vector(entries);
+    const TerminalWritesNotStopped terminal_writes;
     const int spawn_error = posix_spawn(&pid, vector[0], &actions, attributes.get(), vector.data(), environment.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawn_error != 0) return false;
@@ -198,6 +219,7 @@ void start_program(const std::vector<std::string>& argv) {
   const SpawnAttributes attributes;
   std::vector<std::string> entries = program_environment();
   std::vector<char*> environment = argument_vector(entries);
+  const TerminalWritesNotStopped terminal_writes;
   posix_spawnp(&pid, vector[0], nullptr, attributes.get(), vector.data(), environment.data());
 }
 
@@ -208,6 +230,9 @@ void end_started_programs_at_signal(int signal_number) {
   // done its part: what is left in its group is not the run's.
   if (program > 0 && ::waitpid(program, &status, WNOHANG) == 0) {
     ::kill(-program, signal_number);
+    // A member that is stopped (a program that stops itself, or is stopped
+    // by whatever sent it SIGSTOP) acts on the signal only once it goes on.
+    ::kill(-program, SIGCONT);
     if (!wait_until_group_gone(program, kGraceMilliseconds)) {
       ::kill(-program, SIGKILL);
       wait_until_group_gone(program, kGraceMilliseconds);

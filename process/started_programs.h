@@ -1,7 +1,9 @@
 // The programs a run starts: the post-processor's master script, which it
 // waits for, and the browser, which it does not. Each is started by
 // posix_spawn with an argument vector, so no shell sees a name or a path,
-// and gets SIGXFSZ back at its default, whatever the run itself does with it.
+// and gets SIGXFSZ back at its default, whatever the run itself does with it,
+// and SIGTTOU ignored, so that its writes to a terminal set to "stty tostop"
+// do not stop it (nor the run that waits for it).
 // Each gets the environment the run started with, not what the run set for
 // itself since (the renderer's settings for Mesa).
 #pragma once
@@ -36,7 +38,8 @@ void start_program(const std::vector<std::string>& argv);
 // For the handler of the ending signals, with async-signal-safe calls only:
 // passes `signal_number` on to the group of the program that the run waits
 // for and waits until the group is gone, then removes every image of
-// run_program_and_wait that is not a whole PNG. A member still there 5 s
+// run_program_and_wait that is not a whole PNG. SIGCONT follows the signal,
+// so that a member that is stopped acts on it too. A member still there 5 s
 // after the signal gets SIGKILL; one that outlives that too by 5 s (stuck in
 // the kernel) is left, and the run ends without it.
 void end_started_programs_at_signal(int signal_number);

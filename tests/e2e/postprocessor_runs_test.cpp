@@ -5,6 +5,7 @@
 // into the report's images.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -563,6 +564,31 @@ TEST(PostprocessorRuns, ClosedStandardStreamsReachNoFileOfTheRun) {
   ASSERT_EQ(list_files(without_streams.path()), files);
   for (const std::string& file : files) {
     EXPECT_TRUE(read_file(without_streams / file) == read_file(with_streams / file)) << file;
+  }
+}
+
+// Started from a terminal set to stop the writes of background groups
+// ("stty tostop"): the master script's group is never the terminal's
+// foreground group, and a program it starts that writes to the terminal
+// writes all the same, where it would be stopped, and the script and the run
+// waiting for it with it.
+TEST(PostprocessorRuns, ProgramsWriteToATerminalThatStopsBackgroundWriters) {
+  // Each program with the calls of it that the master script makes.
+  const std::pair<Program, std::size_t> routes[] = {{kHypergraph, 1}, {kLspost, 1}, {kPamview, 4}};
+  for (const auto& [program, calls] : routes) {
+    SCOPED_TRACE(program.name);
+    test_support::StoppingTerminal terminal;
+    if (!terminal.available()) GTEST_SKIP() << "no pseudo-terminal on this machine";
+    const Installation inst(kCurveColors + config_line(program));
+    TempDir work;
+    prepare_run(work.path(), "signals.ctl", program.name);
+    const std::string text = std::string("written by ") + program.name + " to the terminal";
+    const auto ending = test_support::run_zelk_on_stopping_terminal(
+        terminal, work.path(), {"run.ctl"}, {{"INST_PATH", inst.path()}, {"FAKE_TERMINAL_TEXT", text}});
+    ASSERT_TRUE(ending.ended) << "the run waits for a stopped program; the terminal shows:\n" << ending.screen;
+    EXPECT_TRUE(WIFEXITED(ending.status) && WEXITSTATUS(ending.status) == 0) << ending.screen;
+    EXPECT_NE(ending.screen.find(text), std::string::npos) << ending.screen;
+    expect_log(work.path(), program, calls);
   }
 }
 

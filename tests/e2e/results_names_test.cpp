@@ -133,6 +133,27 @@ INSTANTIATE_TEST_SUITE_P(Names, ResultsThroughADescriptor, testing::ValuesIn(kDe
   return name.substr(1);
 });
 
+// Started with standard input, output and error closed, as a careless
+// caller starts it: "-o /dev/stdout" names the standard output the run opens
+// for itself (nowhere), and the run rates and ends as a run does.
+TEST(ResultsToStandardOutput, AreWrittenWithEveryStandardStreamClosed) {
+  TempDir work;
+  test_support::copy_tree(kInputs, work.path());
+  const std::vector<std::string> inputs = test_support::list_files(work.path());
+  test_support::ProcessOptions options;
+  options.working_dir = work.path();
+  options.streams = test_support::StandardStreams::kClosed;
+  const auto result = test_support::run_zelk_with_options({"signals.ctl", "-p", "-o", "/dev/stdout"}, options);
+  EXPECT_EQ(result.exit_code, 0);
+  const std::string log = read_file(work / "zelk.log");
+  EXPECT_TRUE(log.ends_with("Writing the results file\nZelk successful terminated\n")) << log;
+  EXPECT_EQ(read_file(work / "zelk.msg"), "");
+  std::vector<std::string> files = inputs;
+  files.insert(files.end(), {"zelk.log", "zelk.msg"});
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(test_support::list_files(work.path()), files);
+}
+
 struct OwnNameLinkCase {
   const char* name;
   const char* target;  // relative to the working directory

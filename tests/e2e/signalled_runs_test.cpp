@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -145,6 +146,12 @@ class BackgroundRun {
   int status_ = 0;
 };
 
+// "TERM", "RTMIN_1": a signal's name, as a test's name may hold it.
+std::string signal_name(int signal_number) {
+  if (const char* name = sigabbrev_np(signal_number)) return name;
+  return "RTMIN_" + std::to_string(signal_number - SIGRTMIN);
+}
+
 bool has_written_curve_file(const fs::path& work) {
   std::error_code error;
   for (fs::directory_iterator entry(work / "curves", error), end; !error && entry != end; entry.increment(error)) {
@@ -153,14 +160,25 @@ bool has_written_curve_file(const fs::path& work) {
   return false;
 }
 
-class SignalledRun : public testing::TestWithParam<int> {};
+class SignalledRun : public testing::TestWithParam<int> {
+ protected:
+  // What a run that no signal ends writes, made once for every signal.
+  static void SetUpTestSuite() {
+    complete_ = std::make_unique<TempDir>();
+    prepare_large_case(complete_->path());
+    const auto complete_run = test_support::run_zelk(complete_->path(), {"signals.ctl"});
+    ASSERT_EQ(complete_run.exit_code, 0) << complete_run.err;
+  }
+  static void TearDownTestSuite() { complete_.reset(); }
+  static std::unique_ptr<TempDir> complete_;
+};
+
+std::unique_ptr<TempDir> SignalledRun::complete_;
 
 TEST_P(SignalledRun, LeavesEveryFileWholeOrAbsentAndEndsByTheSignal) {
   const int signal_number = GetParam();
-  TempDir complete;
-  prepare_large_case(complete.path());
-  const auto complete_run = test_support::run_zelk(complete.path(), {"signals.ctl"});
-  ASSERT_EQ(complete_run.exit_code, 0) << complete_run.err;
+  ASSERT_NE(complete_, nullptr);
+  const TempDir& complete = *complete_;
 
   TempDir work;
   prepare_large_case(work.path());
@@ -188,8 +206,13 @@ TEST_P(SignalledRun, LeavesEveryFileWholeOrAbsentAndEndsByTheSignal) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SignalledRun, testing::Values(SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE),
-                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+// The signals of a terminal, kill and a closed pipe; those that batch systems
+// send when a job's CPU time or wall time runs out, or before (SIGXCPU,
+// SIGUSR1, SIGUSR2, SIGALRM); timers; a real-time signal.
+INSTANTIATE_TEST_SUITE_P(Signals, SignalledRun,
+                         testing::Values(SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE, SIGXCPU, SIGUSR1, SIGUSR2, SIGALRM,
+                                         SIGVTALRM, SIGPROF, SIGRTMIN + 1),
+                         [](const auto& info) { return signal_name(info.param); });
 
 // ---- a signal while the post-processor draws ---------------------------
 
@@ -257,6 +280,8 @@ TEST_P(SignalledPostprocessorRun, EndsWhatTheRunStartedAndLeavesImagesWholeOrAbs
                                             {"FAKE_HOLD_IMAGE", c.held_image},
                                             {"FAKE_HOLD_UNTIL", release.string()}};
   if (c.stubborn) env.emplace("FAKE_HOLD_STUBBORN", "1");
+  // The slow drawer notes the signal when it gets it.
+  env.emplace("FAKE_RECORD_SIGNALS", std::to_string(c.signal_number));
 
   BackgroundRun run(work.path(), {"signals.ctl"}, env);
   ASSERT_TRUE(run.started());
@@ -273,6 +298,14 @@ TEST_P(SignalledPostprocessorRun, EndsWhatTheRunStartedAndLeavesImagesWholeOrAbs
   const std::string log_at_the_end = read_file(work / "zelk.log");
   EXPECT_EQ(test_support::running_processes_of_group(started_group), std::vector<pid_t>{})
       << "programs of the run still running";
+  // The signal reached the drawer, a member of the script's group, not the
+  // script alone; one that ignores it was killed.
+  const fs::path signalled = work / "signalled_writers.txt";
+  if (c.stubborn) {
+    EXPECT_FALSE(fs::exists(signalled));
+  } else {
+    EXPECT_EQ(read_file(signalled), std::to_string(c.signal_number) + "\n");
+  }
 
   // Whatever is left may go on now; what it does then shows below.
   write_file(release, "");
@@ -308,7 +341,10 @@ INSTANTIATE_TEST_SUITE_P(
         SignalWhileDrawing{"PamviewPipe", "pamview", "images/big_lc1_sig2_exp.png", SIGPIPE, false, false},
         SignalWhileDrawing{"LspostTerm", "lspost", "images/lc1_sig2_exp.png", SIGTERM, false, false},
         SignalWhileDrawing{"LspostIntFromTheTerminal", "lspost", "images/lc1_sig2_exp.png", SIGINT, true, false},
-        SignalWhileDrawing{"LspostHupToAStubbornConvert", "lspost", "images/lc1_sig2_exp.png", SIGHUP, false, true}),
+        SignalWhileDrawing{"LspostHupToAStubbornConvert", "lspost", "images/lc1_sig2_exp.png", SIGHUP, false, true},
+        SignalWhileDrawing{"PamviewCpuTimeLimit", "pamview", "images/big_lc1_sig2_exp.png", SIGXCPU, false, false},
+        SignalWhileDrawing{"LspostUsr1", "lspost", "images/lc1_sig2_exp.png", SIGUSR1, false, false},
+        SignalWhileDrawing{"PamviewRealTime", "pamview", "images/big_lc1_sig2_exp.png", SIGRTMIN + 1, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- programs the run starts -------------------------------------------

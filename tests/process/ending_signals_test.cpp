@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,12 +42,59 @@ void signal_while_writing(const fs::path& dir, int signal_number) {
 }
 
 TEST(EndingSignalsDeathTest, RemoveTheOpenFilesAndEndTheRunByTheSameSignal) {
-  for (const int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE}) {
-    SCOPED_TRACE(signal_number);
+  for (const int signal_number : ending_signals()) {
+    SCOPED_TRACE(sigdescr_np(signal_number));
     TempDir dir;
     EXPECT_EXIT(signal_while_writing(dir.path(), signal_number), testing::KilledBySignal(signal_number), "");
     EXPECT_EQ(list_files(dir.path()), std::vector<std::string>{"result_zelk.txt"});
     EXPECT_EQ(read_file(dir / "result_zelk.txt"), "Total Result:");
+  }
+}
+
+// Whether `signal_number` at its default action ends a process, asked of the
+// system: a child raises it. None when it cannot be set to its default (the
+// C library's own signals, SIGKILL, SIGSTOP).
+std::optional<bool> ends_a_process_by_default(int signal_number) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const rlimit no_core{0, 0};
+    ::setrlimit(RLIMIT_CORE, &no_core);
+    struct sigaction default_action {};
+    default_action.sa_handler = SIG_DFL;
+    if (::sigaction(signal_number, &default_action, nullptr) != 0) ::_exit(2);
+    sigset_t all;
+    sigfillset(&all);
+    ::sigprocmask(SIG_UNBLOCK, &all, nullptr);
+    ::raise(signal_number);
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, WUNTRACED);
+  if (WIFSTOPPED(status)) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    return false;
+  }
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 2) return std::nullopt;
+  return WIFSIGNALED(status) && WTERMSIG(status) == signal_number;
+}
+
+// Every signal that would end the run by default, but those the program's
+// own faults raise and SIGXFSZ, which the run ignores, is an ending signal:
+// batch systems send SIGXCPU, SIGUSR1, SIGUSR2 or SIGALRM before a job's
+// time runs out, and a run they end must leave its files whole or absent.
+TEST(EndingSignals, AreEverySignalThatEndsAProcessByDefaultFromOutside) {
+  const std::set<int> raised_by_faults = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT};
+  std::set<int> expected;
+  for (int signal_number = 1; signal_number <= SIGRTMAX; ++signal_number) {
+    if (raised_by_faults.contains(signal_number) || signal_number == SIGXFSZ) continue;
+    if (ends_a_process_by_default(signal_number).value_or(false)) expected.insert(signal_number);
+  }
+  const std::vector<int> table = ending_signals();
+  EXPECT_EQ(std::set<int>(table.begin(), table.end()), expected);
+  EXPECT_EQ(table.size(), expected.size()) << "a signal is listed twice";
+  for (const int signal_number : {SIGTERM, SIGXCPU, SIGUSR1, SIGRTMIN, SIGRTMAX}) {
+    EXPECT_TRUE(expected.contains(signal_number)) << sigdescr_np(signal_number);
   }
 }
 

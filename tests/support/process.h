@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/terminal.h"
+
 namespace test_support {
 
 struct ProcessResult {
@@ -141,6 +143,13 @@ ProcessResult run_zelk_with_options(const std::vector<std::string>& args, Proces
 // The options run_zelk_with_options completes, for a StartedProcess of
 // ZELK_BINARY.
 ProcessOptions zelk_options(ProcessOptions options);
+// zelk as run_zelk starts it, in a session of its own whose controlling
+// terminal (its standard streams) is set to "stty tostop", zelk's group in
+// the foreground: as a user starts it from such a terminal.
+StoppingTerminal::Ending run_zelk_on_stopping_terminal(StoppingTerminal& terminal,
+                                                       const std::filesystem::path& working_dir,
+                                                       const std::vector<std::string>& args,
+                                                       std::map<std::string, std::string> env = {});
 ProcessResult run_zelk_encrypt(const std::filesystem::path& working_dir, const std::vector<std::string>& args,
                                std::map<std::string, std::string> env = {}, const std::string& stdin_text = "",
                                const ProcessLimits& limits = {});

@@ -1,5 +1,7 @@
 // Runs zelk and zelk_encrypt as built in this tree (library test_programs,
 // which builds both programs before the tests that use it).
+#include <unistd.h>
+
 #include <cstdlib>
 #include <utility>
 
@@ -51,6 +53,38 @@ ProcessResult run_zelk_in_shell(const std::filesystem::path& working_dir, const 
 ProcessResult run_zelk(const std::filesystem::path& working_dir, const std::vector<std::string>& args,
                        std::map<std::string, std::string> env, const std::string& stdin_text) {
   return run_zelk_limited(working_dir, args, {}, std::move(env), stdin_text);
+}
+
+StoppingTerminal::Ending run_zelk_on_stopping_terminal(StoppingTerminal& terminal,
+                                                       const std::filesystem::path& working_dir,
+                                                       const std::vector<std::string>& args,
+                                                       std::map<std::string, std::string> env) {
+  ProcessOptions wanted;
+  wanted.working_dir = working_dir;
+  wanted.env = std::move(env);
+  const ProcessOptions options = zelk_options(std::move(wanted));
+  std::vector<std::string> words{ZELK_BINARY};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<std::string> entries;
+  for (const auto& [name, value] : options.env) entries.push_back(name + "=" + value);
+  // Ready before the fork: the child only changes place and runs zelk.
+  const auto pointers = [](std::vector<std::string>& texts) {
+    std::vector<char*> vector;
+    for (std::string& text : texts) vector.push_back(text.data());
+    vector.push_back(nullptr);
+    return vector;
+  };
+  const std::vector<char*> argv = pointers(words);
+  const std::vector<char*> envp = pointers(entries);
+  const pid_t child = ::fork();
+  if (child < 0) return {};
+  if (child == 0) {
+    if (terminal.become_controlling_terminal_of_this_process() && ::chdir(working_dir.c_str()) == 0) {
+      ::execve(ZELK_BINARY, argv.data(), envp.data());
+    }
+    ::_exit(127);
+  }
+  return terminal.watch(child);
 }
 
 ProcessResult run_zelk_encrypt(const std::filesystem::path& working_dir, const std::vector<std::string>& args,

@@ -23,6 +23,9 @@
 //
 // A slow picture: the image that FAKE_HOLD_IMAGE names is written in two
 // pieces, as tests/support/fakes/bin/convert writes its output; see there.
+// A talkative program: FAKE_TERMINAL_TEXT is written to the controlling
+// terminal (/dev/tty), past the script's redirections.
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -190,14 +193,31 @@ std::string environment(const char* name) {
   return value != nullptr ? value : "";
 }
 
+// Notes the signal in signalled_writers.txt and ends by it.
+extern "C" void record_signal(int signal_number) {
+  char line[16];
+  const int length = std::snprintf(line, sizeof line, "%d\n", signal_number);
+  const int fd = ::open("signalled_writers.txt", O_WRONLY | O_CREAT | O_APPEND, 0644);
+  if (fd >= 0) {
+    [[maybe_unused]] const ssize_t written = ::write(fd, line, static_cast<std::size_t>(length));
+    ::close(fd);
+  }
+  ::signal(signal_number, SIG_DFL);
+  ::raise(signal_number);
+}
+
 // Writes the picture in two pieces; between them it notes its process id and
 // group in held_writers.txt and waits until the file FAKE_HOLD_UNTIL names
-// exists, with the ending signals ignored when FAKE_HOLD_STUBBORN is set.
+// exists, with the ending signals ignored when FAKE_HOLD_STUBBORN is set, else
+// noting each signal that FAKE_RECORD_SIGNALS names (numbers) when it gets it.
 void write_png_slowly(const fs::path& path, int width, int height) {
   const std::string png = png_picture(width, height);
   std::ofstream(path, std::ios::binary) << png.substr(0, kFirstPiece);
   if (!environment("FAKE_HOLD_STUBBORN").empty()) {
     for (const int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE}) ::signal(signal_number, SIG_IGN);
+  } else {
+    std::istringstream numbers(environment("FAKE_RECORD_SIGNALS"));
+    for (int signal_number = 0; numbers >> signal_number;) ::signal(signal_number, record_signal);
   }
   std::ofstream("held_writers.txt", std::ios::app) << ::getpid() << " " << ::getpgrp() << "\n";
   while (!fs::exists(environment("FAKE_HOLD_UNTIL"))) std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -369,6 +389,11 @@ int pamview(const fs::path& command_file, const PamviewMishaps& mishaps) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
+  // A program that talks to the user's terminal whatever its output is
+  // redirected to: FAKE_TERMINAL_TEXT is written there first.
+  if (const std::string text = environment("FAKE_TERMINAL_TEXT"); !text.empty()) {
+    std::ofstream("/dev/tty") << text << std::endl;
+  }
   if (args.size() == 4 && args[0] == "hypergraph" && args[1] == "-p") return hypergraph(args[2], args[3], true);
   if (args.size() == 5 && args[0] == "hypergraph" && args[1] == "-nops" && args[2] == "-p") {
     return hypergraph(args[3], args[4], false);
