@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "crypt/file_keys.h"
 #include "encrypt_tool/password_input.h"
 #include "process/ending_signals.h"
+#include "process/error_reason.h"
 #include "process/output_files.h"
 
 namespace {
@@ -41,6 +43,47 @@ int fail(int code, const char* format, const char* path) {
   std::fprintf(stderr, format, path);
   return code;
 }
+
+// The output's writes, checked one by one: the first that fails keeps its
+// reason, and nothing is written after it.
+class CheckedOutput {
+ public:
+  explicit CheckedOutput(const OpenOutput& output) : output_(output) {}
+
+  std::FILE* file() const { return output_.file; }
+  bool failed() const { return failed_; }
+
+  // Takes the result of a write to file(); false once any write failed.
+  bool written(bool whole) {
+    if (!whole && !failed_) {
+      failed_ = true;
+      reason_ = errno;
+    }
+    return !failed_;
+  }
+
+  // Closes the output; one that could not be written whole is removed
+  // (truncated behind a link), and the message names the reason.
+  int close(int code, const char* path) {
+    if (failed_) {
+      discard_output_file(output_.id);
+    } else if (!close_output_file(output_.id)) {
+      reason_ = errno;
+    } else {
+      return kSuccess;
+    }
+    std::fprintf(stderr, "Error: Can't write file %s%s\n", path, error_reason(reason_).c_str());
+    return code;
+  }
+
+  // Removes the output, as after a failed read of the input.
+  void discard() { discard_output_file(output_.id); }
+
+ private:
+  OpenOutput output_;
+  bool failed_ = false;
+  int reason_ = 0;
+};
 
 // True when `output_path` names the regular file that `input` reads:
 // opening it for writing would truncate the input before it is read.
@@ -78,28 +121,28 @@ int encrypt(const char* input_path, const char* output_path, const char* passwor
   const OpenOutput output = open_output(output_path);
   if (output.file == nullptr) return fail(kEncryptOutputFailed, "Error: Can't open file %s\n", output_path);
 
-  write_encrypted_header(output.file, *key);
-  write_password_block(output.file, *key, password);
+  CheckedOutput checked(output);
+  if (checked.written(write_encrypted_header(checked.file(), *key)))
+    checked.written(write_password_block(checked.file(), *key, password));
   // The plain file becomes the payload byte for byte; a last piece of 1 to
   // 7 bytes is zero-filled.
-  for (;;) {
+  while (!checked.failed()) {
     unsigned char plain[8] = {};
     const std::size_t count = std::fread(plain, 1, sizeof plain, input.get());
     if (count == 0) break;
     unsigned char cipher[8];
     des_encrypt_block(plain, cipher, key_bytes(*key));
-    std::fwrite(cipher, 1, sizeof cipher, output.file);
+    checked.written(std::fwrite(cipher, 1, sizeof cipher, checked.file()) == sizeof cipher);
     if (count < sizeof plain) break;
   }
 
   // A read error (such as a directory given as the input) must not pass for
   // the end of the plain file.
   if (std::ferror(input.get()) != 0) {
-    discard_output_file(output.id);
+    checked.discard();
     return fail(kEncryptInputNotOpened, "Error: Can't read file %s\n", input_path);
   }
-  if (!close_output_file(output.id)) return fail(kEncryptOutputFailed, "Error: Can't write file %s\n", output_path);
-  return kSuccess;
+  return checked.close(kEncryptOutputFailed, output_path);
 }
 
 int decrypt(const char* input_path, const char* output_path, const char* password_argument) {
@@ -122,21 +165,21 @@ int decrypt(const char* input_path, const char* output_path, const char* passwor
 
   // The payload ends after the block that holds its first zero byte; a
   // truncated last block is dropped.
+  CheckedOutput checked(output);
   unsigned char cipher[8];
-  while (std::fread(cipher, 1, sizeof cipher, input.get()) == sizeof cipher) {
+  while (!checked.failed() && std::fread(cipher, 1, sizeof cipher, input.get()) == sizeof cipher) {
     unsigned char plain[8];
     des_decrypt_block(cipher, plain, key_bytes(*key));
     const std::size_t length = strnlen(reinterpret_cast<const char*>(plain), sizeof plain);
-    std::fwrite(plain, 1, length, output.file);
+    checked.written(std::fwrite(plain, 1, length, checked.file()) == length);
     if (length < sizeof plain) break;
   }
 
   if (std::ferror(input.get()) != 0) {
-    discard_output_file(output.id);
+    checked.discard();
     return fail(kDecryptInputNotOpened, "Can't read file: %s\n", input_path);
   }
-  if (!close_output_file(output.id)) return fail(kDecryptOutputFailed, "Error: Can't write file %s\n", output_path);
-  return kSuccess;
+  return checked.close(kDecryptOutputFailed, output_path);
 }
 
 }  // namespace

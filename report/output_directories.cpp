@@ -43,7 +43,8 @@ bool lies_inside(const fs::path& file, const fs::path& directory) {
 
 // A directory is removed when it exists and is writable; a link of such a
 // name is removed as a link, so nothing behind it is lost. Anything else of
-// such a name (a regular file, perhaps the user's own) stays.
+// such a name (a regular file, perhaps the user's own, or a directory the
+// user made read-only) stays.
 bool will_be_removed(const char* name) {
   std::error_code error;
   const fs::file_status status = fs::symlink_status(name, error);
@@ -176,6 +177,12 @@ void check_output_directory_name(const char* name) {
   if (error || !fs::exists(status)) return;
   if (!fs::is_directory(status) && !fs::is_symlink(status)) {
     fatal_error(strprintf("Error: %s exists and is not a directory; move it away", name));
+  }
+  // remove_output_directories keeps a directory this user may not write
+  // (chmod a-w), empty or not: the report could not make its own there.
+  if (!will_be_removed(name)) {
+    fatal_error(
+        strprintf("Error: %s is left from before and is not writable; remove it or run in another directory", name));
   }
   if (!can_be_removed_whole(name)) left_from_before(name);
 }

@@ -13,10 +13,13 @@ void remove_output_directories();
 // Ends the run, before anything is removed or written, when anything but a
 // directory or a link stands at the name of an output directory that the
 // report will create: "Error: <name> exists and is not a directory; move it
-// away". The file stays as it is. A directory or link of an earlier run
-// there must be removable whole by this user (decided without removing
-// anything), else "Error: <name> is left from before and can't be removed;
-// remove it or run in another directory".
+// away". The file stays as it is. A directory there that this user may not
+// write, which remove_output_directories keeps (empty or not), ends it with
+// "Error: <name> is left from before and is not writable; remove it or run
+// in another directory". A directory or link of an earlier run there must be
+// removable whole by this user (decided without removing anything), else
+// "Error: <name> is left from before and can't be removed; remove it or run
+// in another directory".
 void check_output_directory_name(const char* name);
 
 // Ends the run, before anything is removed or written, when the results file

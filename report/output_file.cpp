@@ -2,26 +2,15 @@
 
 #include <cerrno>
 #include <cstdarg>
-#include <cstring>
 
+#include "process/error_reason.h"
 #include "run/messages.h"
-
-namespace {
-
-// " (<reason>)" after a file's name, for a failure the system gave a
-// reason for.
-std::string reason_text(int reason) {
-  if (reason == 0) return "";
-  return strprintf(" (%s)", std::strerror(reason));
-}
-
-}  // namespace
 
 void report_create_failure(OutputKind kind, const std::string& path, int reason) {
   switch (kind) {
     case OutputKind::kOtherPage:
     case OutputKind::kPamviewSettings:
-      fatal_error_bare(strprintf("Error: File %s can't be created", path.c_str()) + reason_text(reason));
+      fatal_error_bare(strprintf("Error: File %s can't be created", path.c_str()) + error_reason(reason));
     case OutputKind::kResultsFile:
       fatal_file_error("Error: Can't write the results file ", path, reason);
     case OutputKind::kReportFile:
@@ -33,7 +22,7 @@ void report_create_failure(OutputKind kind, const std::string& path, int reason)
 
 void fatal_file_error(const char* what, const std::string& path, int reason) {
   write_message_file(what);
-  fatal_error(what + path + reason_text(reason));
+  fatal_error(what + path + error_reason(reason));
 }
 
 OutputFile::OutputFile(std::string path, OutputKind kind, LinkAtName link) : path_(std::move(path)), kind_(kind) {

@@ -386,8 +386,8 @@ TEST(OldReportThatCannotBeRemoved, NothingIsWrittenThroughIt) {
                                      fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
   const auto second = test_support::run_zelk_limited(work, {"signals.ctl"}, user);
   EXPECT_EQ(second.exit_code, 1);
-  EXPECT_TRUE(ends_with(
-      second.err, "Error: html is left from before and can't be removed; remove it or run in another directory\n"))
+  EXPECT_TRUE(ends_with(second.err,
+                        "Error: html is left from before and is not writable; remove it or run in another directory\n"))
       << second.err;
   EXPECT_EQ(read_file(top / "elsewhere" / "notes.txt"), "notes");
   EXPECT_TRUE(fs::is_symlink(work / "html" / "sorttable.js"));

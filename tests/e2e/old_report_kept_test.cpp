@@ -1,6 +1,6 @@
 // What would stop a run's report or results is found before the rating, while
 // the earlier report and results are still there: an old output directory
-// that cannot be removed whole, a chosen post-processor without a program, a
+// that cannot be removed whole or that the user made read-only, a chosen post-processor without a program, a
 // results file (-o) that is or lies inside an output directory, a results
 // file or "result_zelk.enc" that cannot be opened, and a results file that is
 // the run's own log, message file or encrypted results. The refused run
@@ -28,11 +28,15 @@ namespace {
 
 const fs::path kControl = test_support::test_data_dir() / "control";
 
-// Every file below `root` but the run's own log and messages, with its text.
+// Every file below `root` but the run's own log and messages, with its text,
+// and every directory ("name/"), empty ones too.
 std::map<std::string, std::string> files_below(const fs::path& root) {
   std::map<std::string, std::string> files;
   for (const std::string& file : test_support::list_files(root)) {
     if (file != "zelk.log" && file != "zelk.msg") files[file] = read_file(root / file);
+  }
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.is_directory()) files[fs::relative(entry.path(), root).string() + "/"] = "";
   }
   return files;
 }
@@ -96,6 +100,10 @@ std::string left_from_before(const std::string& name) {
   return "Error: " + name + " is left from before and can't be removed; remove it or run in another directory\n";
 }
 
+std::string not_writable(const std::string& name) {
+  return "Error: " + name + " is left from before and is not writable; remove it or run in another directory\n";
+}
+
 void give_to_root(const fs::path& path) {
   if (::lchown(path.c_str(), 0, 0) != 0) ADD_FAILURE() << "cannot give " << path << " to root";
 }
@@ -132,14 +140,36 @@ const OldReportCase kOldReportCases[] = {
      "",
      "hypergraph",
      {},
-     left_from_before("images")},
+     not_writable("images")},
+    // A directory the user made read-only is never removed, so the report
+    // cannot be made anew at its name, empty or not.
     {"ReadOnlyHtml",
      false,
      [](const fs::path& work) { fs::permissions(work / "html", kReadOnlyDirectory); },
      "",
      "hypergraph",
      {},
-     left_from_before("html")},
+     not_writable("html")},
+    {"EmptyReadOnlyCurves",
+     false,
+     [](const fs::path& work) {
+       fs::remove(work / "curves" / "lc1_sig1_exp.dat");
+       fs::permissions(work / "curves", kReadOnlyDirectory);
+     },
+     "",
+     "hypergraph",
+     {},
+     not_writable("curves")},
+    {"EmptyReadOnlyPostprocessorDirectory",
+     false,
+     [](const fs::path& work) {
+       fs::create_directory(work / "hypergraph");
+       fs::permissions(work / "hypergraph", kReadOnlyDirectory);
+     },
+     "HYPERGRAPH /bin/true\n",
+     "hypergraph",
+     {},
+     not_writable("hypergraph")},
     {"ReadOnlyDirectoryDeepInside",
      false,
      [](const fs::path& work) {

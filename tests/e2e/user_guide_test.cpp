@@ -453,8 +453,9 @@ TEST(UserGuide, CommandsDoWhatTheGuideSays) {
 struct Invocation {
   std::vector<std::string> args = {"run.ctl"};
   std::map<std::string, std::string> env;
-  int locked_fd = -1;   // a descriptor that holds the lock of zelk.log
-  std::string answers;  // standard input
+  int locked_fd = -1;          // a descriptor that holds the lock of zelk.log
+  std::string answers;         // standard input
+  bool ordinary_user = false;  // run as a user for whom permissions hold (the tests may run as root)
 };
 
 // Every curve name and signal name `from` of the first run becomes `to`.
@@ -579,6 +580,13 @@ const ErrorCase kErrorCases[] = {
     {"signal-type",
      [](const fs::path& dir, Invocation&) { rename_signal(dir, "11HEAD0000H3ACXA", "11HEAD0000H3QQXA"); }, 0},
     {"not-a-directory", [](const fs::path& dir, Invocation&) { write_file(dir / "html", "my notes\n"); }},
+    {"read-only-directory",
+     [](const fs::path& dir, Invocation& run) {
+       fs::create_directory(dir / "images");
+       fs::permissions(dir / "images", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                       fs::perm_options::remove);
+       run.ordinary_user = true;
+     }},
     {"corridor-curves",
      [](const fs::path& dir, Invocation&) {
        write_first_run_with_iso_loadcase(dir);
@@ -629,7 +637,12 @@ TEST(UserGuide, ErrorMessagesAreWhatZelkPrints) {
     write_files(dir, inputs[error.id]);
     Invocation run;
     error.prepare(dir, run);
-    const auto result = run_zelk(dir, run.args, run.env, run.answers);
+    test_support::ProcessLimits limits;
+    if (run.ordinary_user) {
+      test_support::give_to_unprivileged_user(dir);
+      limits.unprivileged = true;
+    }
+    const auto result = test_support::run_zelk_limited(dir, run.args, limits, run.env, run.answers);
     if (run.locked_fd >= 0) ::close(run.locked_fd);
     EXPECT_EQ(result.exit_code, error.exit_code) << result.err;
     const std::string message = as_terminal_shows(replace_all(messages[error.id], "<working directory>", dir.string()));

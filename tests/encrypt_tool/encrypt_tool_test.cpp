@@ -243,16 +243,54 @@ TEST_F(EncryptTool, AFailedWriteLeavesNoPartialOutput) {
     auto result = run_zelk_encrypt(work_.path(), args, {}, "", limits);
     EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.exit_code, d.exit_code);
-    EXPECT_EQ(result.err, "Error: Can't write file out.bin\n");
+    EXPECT_EQ(result.err, "Error: Can't write file out.bin (File too large)\n");
     EXPECT_FALSE(fs::exists(work_ / "out.bin"));
 
     if (!have_device) continue;  // no device can be made here
     args[2] = "full";
     result = run_zelk_encrypt(work_.path(), args);
     EXPECT_EQ(result.exit_code, d.exit_code);
-    EXPECT_EQ(result.err, "Error: Can't write file full\n");
+    EXPECT_EQ(result.err, "Error: Can't write file full (No space left on device)\n");
     EXPECT_TRUE(fs::is_character_file(work_ / "full"));
   }
+}
+
+// The output name is taken as zelk takes a results file named with -o: a
+// link there is written through, and stays a link.
+TEST_F(EncryptTool, OutputIsWrittenThroughALinkAtItsName) {
+  const struct {
+    std::vector<std::string> args;  // the output name third
+    const char* expected;           // the reference the link's target must equal
+  } directions[] = {{{"-e", "parameters.txt", "out.link", kPassword}, "parameters.enc"},
+                    {{"-d", "results_padded.enc", "out.link", kPassword}, "results_padded.txt"}};
+  for (const auto& d : directions) {
+    SCOPED_TRACE(d.args[0]);
+    write_file(work_ / "target.bin", std::string(1000, 'x'));  // longer than either output
+    fs::create_symlink("target.bin", work_ / "out.link");
+    const auto result = run_zelk_encrypt(work_.path(), d.args);
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_TRUE(fs::is_symlink(work_ / "out.link"));
+    EXPECT_EQ(work_file("target.bin"), read_file(data_ / d.expected));
+    fs::remove(work_ / "out.link");
+  }
+}
+
+// Input that cannot be read (a directory: it opens, but reading it fails)
+// after the output was opened and begun: the output is removed, and behind
+// a link the file it leads to is left empty, as with a failed write.
+TEST_F(EncryptTool, AFailedReadLeavesNoPartialOutput) {
+  fs::create_directory(work_ / "somedir");
+  write_file(work_ / "kept.enc", "earlier encrypted parameters\n");
+  fs::create_symlink("kept.enc", work_ / "kept.link");
+  for (const char* output : {"out.enc", "kept.link"}) {
+    SCOPED_TRACE(output);
+    const auto result = run_zelk_encrypt(work_.path(), {"-e", "somedir", output, kPassword});
+    EXPECT_EQ(result.exit_code, 21);
+    EXPECT_EQ(result.err, "Error: Can't read file somedir\n");
+  }
+  EXPECT_FALSE(fs::exists(work_ / "out.enc"));
+  EXPECT_TRUE(fs::is_symlink(work_ / "kept.link"));
+  EXPECT_EQ(work_file("kept.enc"), "");
 }
 
 // A signal that ends the tool while it writes (a batch queue's limit,
