@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "crypt/des.h"
+#include "process/ending_signals.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
 
@@ -293,13 +294,14 @@ TEST_F(EncryptTool, AFailedReadLeavesNoPartialOutput) {
   EXPECT_EQ(work_file("kept.enc"), "");
 }
 
-// A signal that ends the tool while it writes (a batch queue's limit,
-// Ctrl-C) leaves no partial output either, and the tool ends by it. The
-// plain text comes through a named pipe, so that the tool waits in the
-// middle of its output for the rest.
+// A signal that ends the tool while it writes (a batch queue's limit or its
+// warning, Ctrl-C: every signal that ends a zelk run) leaves no partial
+// output either, and the tool ends by it. The plain text comes through a
+// named pipe, so that the tool waits in the middle of its output for the
+// rest.
 TEST_F(EncryptTool, AnEndingSignalLeavesNoPartialOutput) {
-  for (const int signal_number : {SIGTERM, SIGINT, SIGPIPE}) {
-    SCOPED_TRACE(signal_number);
+  for (const int signal_number : ending_signals()) {
+    SCOPED_TRACE(sigdescr_np(signal_number));
     ASSERT_EQ(::mkfifo((work_ / "plain.fifo").c_str(), 0600), 0);
     test_support::ProcessOptions options{work_.path(), {}, "", {}};
     options.hang_limited = true;
