@@ -6,6 +6,7 @@
 #include "curve_input/curve_file.h"
 #include "rating/curve_value.h"
 #include "run/messages.h"
+#include "run/parameter_file_messages.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ void build_iso9790_corridor(Signal& signal, const std::string& path) {
   } else {
     fatal_error(
         strprintf("Error: Number of corridor curves (%d) in file %s doesn't match signal (%s) rating method (%s)",
-                  count, path.c_str(), text_of(signal.name), mode_name(mode).c_str()));
+                  count, path.c_str(), text_of(signal.name), parameter_word_text(mode_name(mode)).c_str()));
   }
 }
 
@@ -155,10 +156,11 @@ void build_iso9790_corridor(Signal& signal, const std::string& path) {
                              const Curve& curve) {
   const double first = curve.points.empty() ? 0.0 : curve.points.front().x;
   const double last = curve.points.empty() ? 0.0 : curve.points.back().x;
-  fatal_error(strprintf(
-      "Error: Corridor %d in file %s (t_start = %f, t_end = %f) does not overlap the evaluation "
-      "interval t_min = %f, t_max = %f of signal %s, loadcase %s",
-      number, path.c_str(), first, last, signal.t_min, signal.t_max, text_of(signal.name), text_of(record.name)));
+  fatal_error(
+      strprintf("Error: Corridor %d in file %s (t_start = %f, t_end = %f) does not overlap the evaluation "
+                "interval t_min = %s, t_max = %s of signal %s, loadcase %s",
+                number, path.c_str(), first, last, parameter_number_text(signal.t_min).c_str(),
+                parameter_number_text(signal.t_max).c_str(), text_of(signal.name), text_of(record.name)));
 }
 
 // Moves the interval onto grid points of the mean curve that the corridor
@@ -174,8 +176,8 @@ void fit_interval_to_corridor(const Loadcase& record, Signal& signal, const std:
     const double last = curve.points.back().x;
     // The format's own start check comes first: a corridor that starts
     // after the last grid point gets its message, not the overlap one.
-    const std::string start_text = strprintf("Error: Start time of corridor %d in file %s t_start = %f > t_min = %f\n",
-                                             number, path.c_str(), first, signal.t_min);
+    const std::string start_text = strprintf("Error: Start time of corridor %d in file %s t_start = %f > t_min = %s\n",
+                                             number, path.c_str(), first, parameter_number_text(signal.t_min).c_str());
     const auto start = std::find_if(grid.begin(), grid.end(), [&](const CurvePoint& p) { return p.x >= first; });
     if (first > signal.t_min && start == grid.end()) fatal_error(start_text);
     if (last < signal.t_min || first > signal.t_max) no_overlap(record, signal, path, number, curve);
@@ -185,8 +187,8 @@ void fit_interval_to_corridor(const Loadcase& record, Signal& signal, const std:
       print_message(start_text);
     }
     if (last < signal.t_max) {
-      const std::string text = strprintf("Error: End time of corridor %d in file %s t_end = %f < t_max = %f\n", number,
-                                         path.c_str(), last, signal.t_max);
+      const std::string text = strprintf("Error: End time of corridor %d in file %s t_end = %f < t_max = %s\n", number,
+                                         path.c_str(), last, parameter_number_text(signal.t_max).c_str());
       std::size_t i = 1;
       while (i < grid.size() && !(grid[i].x > last)) ++i;
       if (i >= grid.size()) fatal_error(text);

@@ -7,6 +7,7 @@
 #include "rating/shift_search.h"
 #include "rating/start_points.h"
 #include "run/messages.h"
+#include "run/parameter_file_messages.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ int truncate_to_int(double v) {
 
 void warn_reduced_shift(const char* side, double from, double to, const Signal& signal, const Loadcase& record) {
   print_message(std::string("Warning: Number of supporting points ") + side + " redurces time shift from ");
-  print_message(strprintf("%8.2g to %8.2g for signal: ", from, to));
+  print_message(parameter_number_text(from, "%8.2g") + " to " + parameter_number_text(to, "%8.2g") + " for signal: ");
   print_message(signal.name.value_or(""));
   print_message("loadcase: ");
   print_message(record.name.value_or(""));
@@ -32,15 +33,17 @@ void resolve_phase_limits(Signal& signal, const Loadcase& record, const GlobalPa
   if (signal.d_min < -kUnsetThreshold) {
     signal.d_min = length * parameters.d_min;
     if (signal.d_min > signal.d_max) {
-      fatal_error(strprintf("Error: Calculated D_min= %f > D_max= %f, signal %s, loadcase %s", signal.d_min,
-                            signal.d_max, text_of(signal.name), text_of(record.name)));
+      fatal_error(strprintf("Error: Calculated D_min= %s > D_max= %s, signal %s, loadcase %s",
+                            parameter_number_text(signal.d_min).c_str(), parameter_number_text(signal.d_max).c_str(),
+                            text_of(signal.name), text_of(record.name)));
     }
   }
   if (signal.d_max > kUnsetThreshold) {
     signal.d_max = length * parameters.d_max;
     if (signal.d_max < signal.d_min) {
-      fatal_error(strprintf("Error: Calculated D_max= %f < D_min= %f, signal %s, loadcase %s", signal.d_max,
-                            signal.d_min, text_of(signal.name), text_of(record.name)));
+      fatal_error(strprintf("Error: Calculated D_max= %s < D_min= %s, signal %s, loadcase %s",
+                            parameter_number_text(signal.d_max).c_str(), parameter_number_text(signal.d_min).c_str(),
+                            text_of(signal.name), text_of(record.name)));
     }
   }
 }

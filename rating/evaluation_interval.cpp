@@ -11,6 +11,7 @@
 #include "rating/grid_step.h"
 #include "rating/signal_preparation.h"
 #include "run/messages.h"
+#include "run/parameter_file_messages.h"
 
 namespace {
 
@@ -60,7 +61,8 @@ void regrid(Loadcase& loadcase, std::size_t s, const char* too_short_format, con
   Signal& signal = loadcase.signals[s];
   const double length = signal.t_max - signal.t_min;
   if (length < signal.dt) {
-    fatal_error(strprintf(too_short_format, length, signal.dt, names.loadcase.c_str(), names.signal.c_str()));
+    fatal_error(strprintf(too_short_format, parameter_number_text(length).c_str(), signal.dt, names.loadcase.c_str(),
+                          names.signal.c_str()));
   }
   signal.dt = whole_grid_step(length, signal.dt);
   rebuild_signal(loadcase, s, splines);
@@ -194,8 +196,9 @@ void settle_interval(Loadcase& loadcase, std::size_t s, IntervalSearch& search, 
     signal.t_min = search.start > mean.points.front().x ? search.start : mean.points.front().x;
     if (simulation.points.front().x > signal.t_min) signal.t_min = simulation.points.front().x;
     if (signal.t_max < signal.t_min) {
-      fatal_error(strprintf("Error: Calculated t_min= %f > t_max= %f, loadcase %s, signal %s", signal.t_min,
-                            signal.t_max, names.loadcase.c_str(), names.signal.c_str()));
+      fatal_error(strprintf("Error: Calculated t_min= %s > t_max= %s, loadcase %s, signal %s",
+                            parameter_number_text(signal.t_min).c_str(), parameter_number_text(signal.t_max).c_str(),
+                            names.loadcase.c_str(), names.signal.c_str()));
     }
   }
 
@@ -205,8 +208,9 @@ void settle_interval(Loadcase& loadcase, std::size_t s, IntervalSearch& search, 
   } else if (signal.t_max_mode == kIntervalEndAutomatic) {
     signal.t_max = search.end;
     if (signal.t_max < signal.t_min) {
-      fatal_error(strprintf("Error: Calculated t_max= %f < t_min= %f, loadcase %s, signal %s", signal.t_max,
-                            signal.t_min, names.loadcase.c_str(), names.signal.c_str()));
+      fatal_error(strprintf("Error: Calculated t_max= %s < t_min= %s, loadcase %s, signal %s",
+                            parameter_number_text(signal.t_max).c_str(), parameter_number_text(signal.t_min).c_str(),
+                            names.loadcase.c_str(), names.signal.c_str()));
     }
     if (std::fabs(parameters.b_delta_end) > 1e-5 && search.end >= mean.points.front().x &&
         search.end <= mean.points.back().x) {
@@ -220,11 +224,12 @@ void settle_interval(Loadcase& loadcase, std::size_t s, IntervalSearch& search, 
     if (simulation.points.back().x < signal.t_max) signal.t_max = simulation.points.back().x;
   }
   if (signal.t_max_mode != kIntervalEndGiven && signal.t_max < signal.t_min) {
-    fatal_error(strprintf("Error: Calculated t_max= %f < t_min= %f, loadcase %s, signal %s", signal.t_max, signal.t_min,
+    fatal_error(strprintf("Error: Calculated t_max= %s < t_min= %s, loadcase %s, signal %s",
+                          parameter_number_text(signal.t_max).c_str(), parameter_number_text(signal.t_min).c_str(),
                           names.loadcase.c_str(), names.signal.c_str()));
   }
 
-  regrid(loadcase, s, "Error: Calculated evaluation interval (%f) < time step (%f), loadcase %s, signal %s", names,
+  regrid(loadcase, s, "Error: Calculated evaluation interval (%s) < time step (%f), loadcase %s, signal %s", names,
          splines);
 }
 
@@ -239,7 +244,7 @@ void settle_small_signal(Loadcase& loadcase, std::size_t s, LoadcaseSplines* spl
     if (signal.t_min_mode != kIntervalEndGiven || signal.t_max_mode != kIntervalEndGiven) {
       if (signal.t_min_mode != kIntervalEndGiven) signal.t_min = sibling.t_min;
       if (signal.t_max_mode != kIntervalEndGiven) signal.t_max = sibling.t_max;
-      regrid(loadcase, s, "Error: Calculated evaluation interval  (%f) < time step (%f), loadcase %s, signal %s", names,
+      regrid(loadcase, s, "Error: Calculated evaluation interval  (%s) < time step (%f), loadcase %s, signal %s", names,
              splines);
     }
   }
@@ -247,12 +252,12 @@ void settle_small_signal(Loadcase& loadcase, std::size_t s, LoadcaseSplines* spl
     const std::vector<CurvePoint>& p = data_file.curves[s].points;
     const std::string path = data_file.path.value_or("");
     if (p.front().x > signal.t_min) {
-      print_message(strprintf("%s from file %s has start time %f > t_min = %f\n", names.signal.c_str(), path.c_str(),
-                              p.front().x, signal.t_min));
+      print_message(strprintf("%s from file %s has start time %f > t_min = %s\n", names.signal.c_str(), path.c_str(),
+                              p.front().x, parameter_number_text(signal.t_min).c_str()));
     }
     if (p.back().x < signal.t_max) {
-      print_message(strprintf("%s from file %s has end time %f < t_max = %f\n", names.signal.c_str(), path.c_str(),
-                              p.back().x, signal.t_max));
+      print_message(strprintf("%s from file %s has end time %f < t_max = %s\n", names.signal.c_str(), path.c_str(),
+                              p.back().x, parameter_number_text(signal.t_max).c_str()));
     }
   }
 }

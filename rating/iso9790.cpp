@@ -6,6 +6,7 @@
 #include "rating/curve_value.h"
 #include "rating/rating_overflow.h"
 #include "run/messages.h"
+#include "run/parameter_file_messages.h"
 
 namespace {
 
@@ -155,9 +156,10 @@ void rate_iso9790(Loadcase& loadcase) {
     const double rating = signal.mean_curve ? rate_signal(signal) : -1.0;
     if (rating < 0) {
       print_message(
-          strprintf("Warning: No point of the mean curve in the evaluation interval t_min = %f, t_max = %f "
+          strprintf("Warning: No point of the mean curve in the evaluation interval t_min = %s, t_max = %s "
                     "for signal: %s loadcase: %s; rating set to 0 !\n",
-                    signal.t_min, signal.t_max, text_of(signal.name), text_of(loadcase.name)));
+                    parameter_number_text(signal.t_min).c_str(), parameter_number_text(signal.t_max).c_str(),
+                    text_of(signal.name), text_of(loadcase.name)));
       signal.corridor_rating = 0.0;
     } else {
       signal.corridor_rating = rating;

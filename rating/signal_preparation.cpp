@@ -12,6 +12,7 @@
 #include "rating/resample.h"
 #include "rating/spline.h"
 #include "run/messages.h"
+#include "run/parameter_file_messages.h"
 
 namespace {
 
@@ -102,12 +103,12 @@ void resolve_interval(Loadcase& loadcase, std::size_t s, bool resampled) {
     const double x0 = p.front().x;
     const double x_last = p.back().x;
     if (x_last < signal.t_min) {
-      fatal_error(strprintf("Error: T_min %f of Evaluation interval > end time of signal: %s, loadcase: %s.\n",
-                            signal.t_min, name.c_str(), loadcase_name.c_str()));
+      fatal_error(strprintf("Error: T_min %s of Evaluation interval > end time of signal: %s, loadcase: %s.\n",
+                            parameter_number_text(signal.t_min).c_str(), name.c_str(), loadcase_name.c_str()));
     }
     if (signal.t_max < x0) {
-      fatal_error(strprintf("Error: T_max %f of Evaluation interval < start time of signal: %s, loadcase: %s.\n",
-                            signal.t_max, name.c_str(), loadcase_name.c_str()));
+      fatal_error(strprintf("Error: T_max %s of Evaluation interval < start time of signal: %s, loadcase: %s.\n",
+                            parameter_number_text(signal.t_max).c_str(), name.c_str(), loadcase_name.c_str()));
     }
     if (signal.t_min < x0) signal.t_min = x0;
     if (signal.t_max > x_last) signal.t_max = x_last;
@@ -134,8 +135,8 @@ void resolve_interval(Loadcase& loadcase, std::size_t s, bool resampled) {
   if (!resampled) return;
   const double length = signal.t_max - signal.t_min;
   if (signal.dt > length) {
-    fatal_error(strprintf("Error: Evaluation interval (%f) < time step (%f), loadcase: %s, signal: %s", length,
-                          signal.dt, loadcase_name.c_str(), name.c_str()));
+    fatal_error(strprintf("Error: Evaluation interval (%s) < time step (%f), loadcase: %s, signal: %s",
+                          parameter_number_text(length).c_str(), signal.dt, loadcase_name.c_str(), name.c_str()));
   }
   signal.dt = whole_grid_step(length, signal.dt);
 }
@@ -187,10 +188,10 @@ void require_grid_points(const Loadcase& loadcase, const DataFile& data_file, st
   const Signal& signal = loadcase.signals[s];
   if (data_file.resampled[s].points.empty()) {
     fatal_error(
-        strprintf("Error: Curve of signal %s from file %s has no point on the grid from %f with time step %f, "
+        strprintf("Error: Curve of signal %s from file %s has no point on the grid from %s with time step %f, "
                   "loadcase: %s",
-                  signal.name.value_or("").c_str(), data_file.path.value_or("").c_str(), signal.t_min, signal.dt,
-                  loadcase.name.value_or("").c_str()));
+                  signal.name.value_or("").c_str(), data_file.path.value_or("").c_str(),
+                  parameter_number_text(signal.t_min).c_str(), signal.dt, loadcase.name.value_or("").c_str()));
   }
 }
 

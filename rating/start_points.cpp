@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "run/messages.h"
+#include "run/parameter_file_messages.h"
 
 std::optional<std::size_t> start_point_index(const Curve* curve, double t, double dt) {
   if (curve == nullptr) return std::nullopt;
@@ -22,7 +23,8 @@ std::optional<StartPoints> find_start_points(const Signal& signal, const Loadcas
   const auto simulation = start_point_index(signal.simulation_curve, signal.t_min, signal.dt);
   if (mean && simulation) return StartPoints{*mean, *simulation};
   print_message(strprintf(
-      "Warning: No point of the mean or simulation curve at t_min = %f for signal: %s loadcase: %s; %s set to 0 !\n",
-      signal.t_min, signal.name.value_or("").c_str(), record.name.value_or("").c_str(), what));
+      "Warning: No point of the mean or simulation curve at t_min = %s for signal: %s loadcase: %s; %s set to 0 !\n",
+      parameter_number_text(signal.t_min).c_str(), signal.name.value_or("").c_str(), record.name.value_or("").c_str(),
+      what));
   return std::nullopt;
 }

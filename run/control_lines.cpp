@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <string_view>
 
 #include "run/messages.h"
 #include "run/model.h"
@@ -84,7 +85,35 @@ namespace {
 // The token of `text` that a number read from its start stands in.
 std::string first_token(const std::string& text) { return token_at(text, 0); }
 
+// "." or "." and zeros only: the rest of a token that strtol leaves without
+// changing the number's value.
+bool is_zero_fraction(std::string_view rest) {
+  return !rest.empty() && rest[0] == '.' && rest.find_first_not_of('0', 1) == std::string_view::npos;
+}
+
 }  // namespace
+
+NumberFault number_fault(const std::string& text) {
+  double value = 0.0;
+  if (!read_leading_number(text, value)) return NumberFault::kNoNumber;
+  return is_cut_number(first_token(text)) ? NumberFault::kCut : NumberFault::kNone;
+}
+
+NumberFault integer_fault(const std::string& text) {
+  const std::string token = first_token(text);
+  char* end = nullptr;
+  errno = 0;
+  const long read = std::strtol(token.c_str(), &end, 10);
+  const bool out_of_range = errno == ERANGE || read < INT_MIN || read > INT_MAX;
+  const std::size_t taken = static_cast<std::size_t>(end - token.c_str());
+  if (taken == 0) {
+    // ".5" is a number, though none that strtol reads.
+    double as_number = 0.0;
+    return read_leading_number(token, as_number) ? NumberFault::kCut : NumberFault::kNoNumber;
+  }
+  if (taken < token.size() && !is_zero_fraction(std::string_view(token).substr(taken))) return NumberFault::kCut;
+  return out_of_range ? NumberFault::kTooLarge : NumberFault::kNone;
+}
 
 void warn_no_number(int line_number, const std::string& field, const std::string& token, const std::string& outcome) {
   if (token.empty()) {
@@ -119,25 +148,19 @@ bool read_checked_number(const std::string& text, double& value, int line_number
 int checked_integer(const std::string& text, int line_number, const std::string& field) {
   const int value = integer_value(text);
   const std::string token = first_token(text);
-  char* end = nullptr;
-  errno = 0;
-  const long read = std::strtol(token.c_str(), &end, 10);
-  const std::size_t taken = static_cast<std::size_t>(end - token.c_str());
-  if (taken == 0) {
-    // ".5" is a number, though none that strtol reads.
-    double as_number = 0.0;
-    if (read_leading_number(token, as_number)) {
+  switch (integer_fault(text)) {
+    case NumberFault::kNone:
+      break;
+    case NumberFault::kCut:
       warn_cut_number(line_number, field, token, strprintf("%d", value));
-    } else {
+      break;
+    case NumberFault::kNoNumber:
       warn_no_number(line_number, field, token, " and is read as 0");
-    }
-    return value;
-  }
-  if (taken < token.size()) {
-    warn_cut_number(line_number, field, token, strprintf("%d", value));
-  } else if (errno == ERANGE || read != value) {
-    warn_control_line(line_number, strprintf("\"%s\" of %s does not fit an integer and is read as %d",
-                                             shown_token(token).c_str(), field.c_str(), value));
+      break;
+    case NumberFault::kTooLarge:
+      warn_control_line(line_number, strprintf("\"%s\" of %s does not fit an integer and is read as %d",
+                                               shown_token(token).c_str(), field.c_str(), value));
+      break;
   }
   return value;
 }

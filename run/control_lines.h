@@ -73,6 +73,20 @@ std::size_t number_token_end(const std::string& text, std::size_t begin);
 // whole token ("0,6", "1e", "25ms").
 bool is_cut_number(const std::string& token);
 
+// What the warnings tell of the first token of a number field.
+enum class NumberFault {
+  kNone,      // a whole number, or one that loses nothing ("2.0" of an integer)
+  kCut,       // only partly a number
+  kNoNumber,  // no number at all, or no token
+  kTooLarge,  // an integer outside the int range
+};
+// The fault of the token that number_value reads from `text`.
+NumberFault number_fault(const std::string& text);
+// The fault of the token that integer_value reads from `text`. A fraction of
+// zeros after the digits changes nothing ("2.", "-0.0", "+2.000" are whole);
+// any other rest is cut ("2.5", "2.0e1", "2.0,").
+NumberFault integer_fault(const std::string& text);
+
 // Writes "Warning: File <control file>, line <n>: <text>" and a line end.
 void warn_control_line(int line_number, const std::string& text);
 // The warnings above for a field that holds no number: `token` is the text
@@ -94,7 +108,7 @@ double checked_number(const std::string& text, int line_number, const std::strin
 bool read_checked_number(const std::string& text, double& value, int line_number, const std::string& field);
 // integer_value, with the warning when its token is cut, holds no number or
 // lies outside the int range ("99999999999" of K does not fit an integer and
-// is read as 2147483647).
+// is read as 2147483647); integer_fault decides.
 int checked_integer(const std::string& text, int line_number, const std::string& field);
 
 // One number of the scanf format "%lf %lf ...": its value, the token it

@@ -10,52 +10,108 @@
 #include "run/messages.h"
 #include "run/parameter_checks.h"
 #include "run/parameter_file.h"
+#include "run/parameter_file_messages.h"
 #include "run/parameter_questions.h"
 #include "run/text.h"
 #include "run/units.h"
 
 namespace {
 
-// ---- keyword values -------------------------------------------------------
+// ---- messages of the block's lines ---------------------------------------
 
-// The value of a number keyword, and the warning for a token that reads only
-// partly as a number where the block tells them.
-double block_number(const std::string& value, const ParameterBlock& block, const char* field) {
-  return block.tell_cut_numbers ? checked_number(value, block.line_number, field) : number_value(value);
+// How an error about the line being applied says where it is: its number in
+// the control file, or the parameter file it came from.
+std::string where(const ParameterBlock& block) {
+  return block.parameter_file ? in_parameter_file(*block.parameter_file) : line_suffix(block.line_number);
 }
-int block_integer(const std::string& value, const ParameterBlock& block, const char* field) {
-  return block.tell_cut_numbers ? checked_integer(value, block.line_number, field) : integer_value(value);
+ValueShown value_shown(const ParameterBlock& block) {
+  return block.parameter_file ? ValueShown::kHidden : ValueShown::kShown;
 }
-void tell_cut_number(const ParameterBlock& block, const std::string& field, const std::string& token, double read_as,
-                     const std::string& after = "") {
-  if (block.tell_cut_numbers) warn_cut_number(block.line_number, field, token, number_text(read_as), after);
+void check_block_finite(const ParameterBlock& block, const char* name, double value) {
+  check_finite(name, value, where(block), value_shown(block));
 }
-void tell_no_number(const ParameterBlock& block, const std::string& field, const std::string& token,
-                    const std::string& outcome) {
-  if (block.tell_cut_numbers) warn_no_number(block.line_number, field, token, outcome);
-}
-// What a cut first number of a pair leaves its second: ", and b_0 then as 1".
-std::string and_then(const char* second_name, double second) {
-  return std::string(", and ") + second_name + " then as " + number_text(second);
+
+// What a warning says follows from a field's fault: with the values for a
+// line of the control file, without them for one of a parameter file.
+struct Outcome {
+  std::string shown;
+  std::string hidden;
+};
+// What a cut first number of a pair leaves its second: ", and b_0 then as
+// 1"; without the value, whether it was read after the cut one or kept.
+Outcome and_then(const char* second_name, double second, bool second_read) {
+  return {std::string(", and ") + second_name + " then as " + number_text(second),
+          second_read ? std::string(", and ") + second_name + " then from what follows it"
+                      : std::string("; ") + second_name + " keeps its value"};
 }
 // What a field that holds no number keeps: "; b_0 keeps 1".
-std::string keeps(const char* name, double value) { return std::string("; ") + name + " keeps " + number_text(value); }
+Outcome keeps(const char* name, double value) {
+  return {std::string("; ") + name + " keeps " + number_text(value), std::string("; ") + name + " keeps its value"};
+}
+// The same for both fields of a pair: "; a_0 keeps 1 and b_0 keeps 1".
+Outcome both_keep(const char* first_name, double first, const char* second_name, double second) {
+  return {keeps(first_name, first).shown + " and" + keeps(second_name, second).shown.substr(1),
+          std::string("; ") + first_name + " and " + second_name + " keep their values"};
+}
+Outcome same_outcome(const std::string& text) { return {text, text}; }
+
+// The warning for a token of `field` that reads only partly as a number.
+void tell_cut_number(const ParameterBlock& block, const std::string& field, const std::string& token, double read_as,
+                     const Outcome& after = {}) {
+  if (block.parameter_file) {
+    warn_parameter_file_field(*block.parameter_file, field,
+                              parameter_file_fault_text(NumberFault::kCut) + after.hidden);
+  } else {
+    warn_cut_number(block.line_number, field, token, number_text(read_as), after.shown);
+  }
+}
+// The warning for a field that holds no number; `token` is the text there.
+void tell_no_number(const ParameterBlock& block, const std::string& field, const std::string& token,
+                    const Outcome& outcome) {
+  if (block.parameter_file) {
+    warn_parameter_file_field(*block.parameter_file, field,
+                              parameter_file_fault_text(NumberFault::kNoNumber) + outcome.hidden);
+  } else {
+    warn_no_number(block.line_number, field, token, outcome.shown);
+  }
+}
+// The fault of a field of the parameter file, told without its token.
+void tell_hidden_fault(const ParameterBlock& block, const char* field, NumberFault fault) {
+  if (fault == NumberFault::kNone) return;
+  const char* outcome = fault == NumberFault::kNoNumber ? " and is read as 0" : "";
+  warn_parameter_file_field(*block.parameter_file, field, parameter_file_fault_text(fault) + outcome);
+}
+
+// ---- keyword values -------------------------------------------------------
+
+// The value of a number keyword, with the warning for a token that is not
+// wholly a number.
+double block_number(const std::string& value, const ParameterBlock& block, const char* field) {
+  if (!block.parameter_file) return checked_number(value, block.line_number, field);
+  tell_hidden_fault(block, field, number_fault(value));
+  return number_value(value);
+}
+int block_integer(const std::string& value, const ParameterBlock& block, const char* field) {
+  if (!block.parameter_file) return checked_integer(value, block.line_number, field);
+  tell_hidden_fault(block, field, integer_fault(value));
+  return integer_value(value);
+}
 
 // Integer parameters of the prompt table, by row.
 template <int kRow, int GlobalParameters::*kField>
 void read_row_integer(const std::string& value, ParameterBlock& block) {
   block.parameters->*kField = block_integer(value, block, prompt_row_keyword(kRow));
-  check_prompted_value(kRow, *block.parameters, line_suffix(block.line_number));
+  check_prompted_value(kRow, *block.parameters, where(block), value_shown(block));
 }
 // A number of the prompt table, checked as an answer on the terminal is.
 template <int kRow, double GlobalParameters::*kField>
 void read_row_number(const std::string& value, ParameterBlock& block) {
   block.parameters->*kField = block_number(value, block, prompt_row_keyword(kRow));
-  check_prompted_value(kRow, *block.parameters, line_suffix(block.line_number));
+  check_prompted_value(kRow, *block.parameters, where(block), value_shown(block));
 }
 void read_output_format(const std::string& value, ParameterBlock& block) {
   // The examined text is the rest of the line, comment included.
-  block.parameters->curve_format = curve_format_from_text(value);
+  block.parameters->curve_format = curve_format_from_text(value, block.parameter_file);
 }
 
 bool is_word_end(const std::string& text, std::size_t at) { return at >= text.size() || is_white_space(text[at]); }
@@ -78,11 +134,10 @@ void read_time_range(const std::string& value, ParameterBlock& block) {
     double start = 0.0;
     int taken = 0;
     if (std::sscanf(text.c_str() + at, "%lf%n", &start, &taken) != 1) {
-      fatal_error(
-          strprintf("Error: T_MIN/T_MAX value is neither x, automatic nor a number in line %d", block.line_number));
+      fatal_error("Error: T_MIN/T_MAX value is neither x, automatic nor a number" + where(block));
     }
     p.t_min = start;
-    check_finite("T_MIN", p.t_min, line_suffix(block.line_number));
+    check_block_finite(block, "T_MIN", p.t_min);
     const std::string token = text.substr(at, number_token_end(text, at) - at);
     if (is_cut_number(token)) cut_start = token;
     at += static_cast<std::size_t>(taken);
@@ -94,9 +149,9 @@ void read_time_range(const std::string& value, ParameterBlock& block) {
   } else {
     // The end is read from the rest of the start's token.
     if (!keeps_end) p.t_max = number_value(text.substr(at));
-    tell_cut_number(block, "T_MIN", cut_start, p.t_min, and_then("T_MAX", p.t_max));
+    tell_cut_number(block, "T_MIN", cut_start, p.t_min, and_then("T_MAX", p.t_max, !keeps_end));
   }
-  check_finite("T_MAX", p.t_max, line_suffix(block.line_number));
+  check_block_finite(block, "T_MAX", p.t_max);
 }
 
 // True when the words of the text from `at` up to a ';' are all x: x keeps a
@@ -119,31 +174,32 @@ void read_number_pair(const std::string& value, const ParameterBlock& block, con
   if (!numbers.empty()) first = numbers[0].value;
   if (numbers.size() == 2) second = numbers[1].value;
   if (!numbers.empty() && numbers[0].cut) {
-    tell_cut_number(block, first_name, numbers[0].token, first, and_then(second_name, second));
+    tell_cut_number(block, first_name, numbers[0].token, first, and_then(second_name, second, numbers.size() == 2));
   } else if (numbers.size() == 2 && numbers[1].cut) {
     tell_cut_number(block, second_name, numbers[1].token, second);
   } else if (numbers.empty()) {
     const std::string token = token_at(value, 0);
     if (!token.empty() && !only_x_words(value, 0)) {
-      tell_no_number(block, first_name, token,
-                     keeps(first_name, first) + " and" + keeps(second_name, second).substr(1));
+      tell_no_number(block, first_name, token, both_keep(first_name, first, second_name, second));
     } else if (token.empty()) {
       tell_no_number(block, std::string(first_name) + "/" + second_name, token,
-                     keeps(first_name, first) + " and" + keeps(second_name, second).substr(1));
+                     both_keep(first_name, first, second_name, second));
     }
   } else if (numbers.size() == 1) {
     const std::string token = token_at(value, numbers[0].end);
     if (token.empty()) {
-      if (block.tell_cut_numbers) {
-        warn_control_line(block.line_number, std::string(first_name) + "/" + second_name + " holds one number" +
-                                                 keeps(second_name, second));
+      const std::string pair = std::string(first_name) + "/" + second_name;
+      if (block.parameter_file) {
+        warn_parameter_file_field(*block.parameter_file, pair, "holds one number" + keeps(second_name, second).hidden);
+      } else {
+        warn_control_line(block.line_number, pair + " holds one number" + keeps(second_name, second).shown);
       }
     } else if (!only_x_words(value, numbers[0].end)) {
       tell_no_number(block, second_name, token, keeps(second_name, second));
     }
   }
-  check_finite(first_name, first, line_suffix(block.line_number));
-  check_finite(second_name, second, line_suffix(block.line_number));
+  check_block_finite(block, first_name, first);
+  check_block_finite(block, second_name, second);
 }
 void read_corridor_scale(const std::string& value, ParameterBlock& block) {
   read_number_pair(value, block, "a_0", block.parameters->a_0, "b_0", block.parameters->b_0);
@@ -168,11 +224,19 @@ void read_y_norm(const std::string& value, ParameterBlock& block) {
   }
   p.y_norm = number_value(text);
   if (!whole_number(text)) {
-    print_message(
-        strprintf("Warning: Y_NORM \"%s\" in line %d names no rating mode and is no number; it is read as %g\n",
-                  trimmed(text).c_str(), block.line_number, p.y_norm));
+    if (block.parameter_file) {
+      double leading = 0.0;
+      warn_parameter_file_field(*block.parameter_file, "Y_NORM",
+                                read_leading_number(text, leading)
+                                    ? "names no rating mode and is only partly a number; it is read in part"
+                                    : "names no rating mode and holds no number; it is read as 0");
+    } else {
+      print_message(
+          strprintf("Warning: Y_NORM \"%s\" in line %d names no rating mode and is no number; it is read as %g\n",
+                    trimmed(text).c_str(), block.line_number, p.y_norm));
+    }
   }
-  check_finite("Y_NORM", p.y_norm, line_suffix(block.line_number));
+  check_block_finite(block, "Y_NORM", p.y_norm);
 }
 
 void read_iso_names(const std::string& value, ParameterBlock& block) {
@@ -186,7 +250,7 @@ void read_iso_names(const std::string& value, ParameterBlock& block) {
 
 void read_b_delta_end(const std::string& value, ParameterBlock& block) {
   block.parameters->b_delta_end = block_number(value, block, "B_DELTA_END");
-  check_finite("B_DELTA_END", block.parameters->b_delta_end, line_suffix(block.line_number));
+  check_block_finite(block, "B_DELTA_END", block.parameters->b_delta_end);
 }
 
 // At most 100 characters, cut at ';' and then at the first blank; a line end
@@ -237,7 +301,7 @@ void read_dim_weights(const std::string& value, ParameterBlock& block) {
     const char* outcome = count == 0  ? "; the line is passed over"
                           : count < 5 ? "; the line holds too few numbers"
                                       : "; the line gives no signal weight";
-    tell_no_number(block, kFields[count], stop_token, outcome);
+    tell_no_number(block, kFields[count], stop_token, same_outcome(outcome));
   }
   // A text there that is no number passes the line over; nothing at all is too few numbers.
   if (numbers.empty() && !skip_white_space(numbers_text).empty()) return;
@@ -245,17 +309,18 @@ void read_dim_weights(const std::string& value, ParameterBlock& block) {
   double gv = numbers[0].value, gg = numbers[1].value, gp = numbers[2].value, g1 = numbers[3].value,
          g2 = numbers[4].value;
   const double weight = count == 6 ? numbers[5].value : 0.0;
-  const std::string where = line_suffix(block.line_number);
-  check_weight("DIM_WEIGHTS gv", gv, where);
-  check_weight("DIM_WEIGHTS gg", gg, where);
-  check_weight("DIM_WEIGHTS gp", gp, where);
-  check_weight("DIM_WEIGHTS g1", g1, where);
-  check_weight("DIM_WEIGHTS g2", g2, where);
+  const std::string line = where(block);
+  const ValueShown shown = value_shown(block);
+  check_weight("DIM_WEIGHTS gv", gv, line, shown);
+  check_weight("DIM_WEIGHTS gg", gg, line, shown);
+  check_weight("DIM_WEIGHTS gp", gp, line, shown);
+  check_weight("DIM_WEIGHTS g1", g1, line, shown);
+  check_weight("DIM_WEIGHTS g2", g2, line, shown);
   // A signal weight of -1.0 or below means "not given"; one between that and
   // 0 would enter the ratings as a negative weight.
   if (count == 6) {
-    check_finite("DIM_WEIGHTS weight", weight, where);
-    if (weight > -1.0) check_weight("DIM_WEIGHTS weight", weight, where);
+    check_finite("DIM_WEIGHTS weight", weight, line, shown);
+    if (weight > -1.0) check_weight("DIM_WEIGHTS weight", weight, line, shown);
   }
   const double s1 = gv + gg + gp;
   if (!(s1 > 0.0)) fatal_error("Error: Wrong DIM_WEIGHTS definition gv + gg + gp < 0 !");
@@ -284,8 +349,9 @@ void read_param_file(const std::string& value, ParameterBlock& block) {
   if (block.parameter_line_count != 0) {
     fatal_error("Error: Mixing parameter file and global parameters not allowed !");
   }
-  open_parameter_file(trimmed(cut_at_semicolon(value)));
-  block.tell_cut_numbers = false;
+  const std::string path = trimmed(cut_at_semicolon(value));
+  open_parameter_file(path);
+  block.parameter_file = path;
 }
 
 void read_t_unit(const std::string& value, ParameterBlock& block) { block.t_unit = trimmed(cut_at_semicolon(value)); }
@@ -368,8 +434,12 @@ void apply_time_unit(ParameterBlock& block) {
   }
 }
 
-void check_and_normalise(GlobalParameters& p) {
+// `parameter_file` names the encrypted file the parameters came from.
+void check_and_normalise(GlobalParameters& p, const Text& parameter_file) {
   if (!(p.min_norm >= 0.0 && p.min_norm <= 1.0)) {
+    if (parameter_file) {
+      fatal_error("Error: Parameter MIN_NORM out of bounds ( 0.0 - 1.0 )" + in_parameter_file(*parameter_file) + " !");
+    }
     fatal_error(strprintf("Error: Parameter MIN_NORM %f out of bounds ( 0.0 - 1.0 ) !", p.min_norm));
   }
   if (!(p.g_v >= 0.0)) fatal_error("Error: Global parameter gv < 0.0 !");
@@ -400,7 +470,7 @@ void read_rest_of_encrypted_block(std::FILE* control_file, int& line_number) {
 
 }  // namespace
 
-CurveFormat curve_format_from_text(const std::string& text) {
+CurveFormat curve_format_from_text(const std::string& text, const Text& parameter_file) {
   for (const char c : text) {
     switch (c) {
       case 'e':
@@ -419,7 +489,11 @@ CurveFormat curve_format_from_text(const std::string& text) {
         break;
     }
   }
-  std::fprintf(stderr, "Unknown postprozessor program: %s!\n", text.c_str());
+  if (parameter_file) {
+    std::fprintf(stderr, "Unknown postprozessor program%s!\n", in_parameter_file(*parameter_file).c_str());
+  } else {
+    std::fprintf(stderr, "Unknown postprozessor program: %s!\n", text.c_str());
+  }
   std::fputs("Hypergraph, LSPOST and Pamview are supported.\n", stderr);
   std::fputs("No HTML output is created.\n", stderr);
   global_state->no_report = true;
@@ -450,6 +524,7 @@ ParameterLinesEnd read_parameter_lines(const LineSource& next_line, int& line_nu
     }
     if (matches_keyword(text, "END GLOBAL_PARAMETERS")) return ParameterLinesEnd::kEndKeyword;
     if (is_empty_line(text)) continue;
+    if (block.parameter_file) fatal_error("Error: Unknown keyword" + in_parameter_file(*block.parameter_file));
     fatal_error(strprintf("Error: Unknown keyword: |%s| ... in line %d", text.c_str(), line_number));
   }
   return ParameterLinesEnd::kSourceEnded;
@@ -488,5 +563,5 @@ void parse_global_parameters_block(std::FILE* control_file, int& line_number) {
     apply_time_unit(block);
   }
   p.curve_extension = extension_of(p.curve_format);
-  check_and_normalise(p);
+  check_and_normalise(p, block.parameter_file);
 }

@@ -15,15 +15,17 @@ struct ParameterBlock {
   int parameter_line_count = 0;
   Text t_unit;
   int line_number = 0;  // of the line being applied
-  // Numbers that read only partly as numbers are told for the control
-  // file's own lines, not for those of an encrypted parameter file.
-  bool tell_cut_numbers = true;
+  // The encrypted parameter file's name while its lines are read: their
+  // messages name it and the keyword, never a value, a token or the line
+  // (run/parameter_file_messages.h).
+  Text parameter_file;
 };
 
 // The CurveFormat of a post-processor word: its first e, h, l or p in either
 // case decides. A text without one gives 1, a notice on standard error, and
-// switches the report outputs off.
-CurveFormat curve_format_from_text(const std::string& text);
+// switches the report outputs off. The notice quotes the text, or names the
+// parameter file that it comes from.
+CurveFormat curve_format_from_text(const std::string& text, const Text& parameter_file = std::nullopt);
 
 // Reads a block from the line after "BEGIN GLOBAL_PARAMETERS" to its END line
 // (or the end of the file) into a new GlobalParameters record, asks for what

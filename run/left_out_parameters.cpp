@@ -2,6 +2,7 @@
 
 #include "run/messages.h"
 #include "run/parameter_checks.h"
+#include "run/parameter_file_messages.h"
 #include "run/parameter_questions.h"
 
 namespace {
@@ -42,6 +43,6 @@ void warn_left_out_parameters(const ParameterBlock& block, const std::string& fi
 
 void check_left_out_parameters(const GlobalParameters& p, int prompt_mask, const std::string& file) {
   for (int row = 0; row < kPromptRowCount; ++row) {
-    if (left_out(row, prompt_mask)) check_prompted_value(row, p, " in the parameter file " + file);
+    if (left_out(row, prompt_mask)) check_prompted_value(row, p, in_parameter_file(file));
   }
 }

@@ -11,8 +11,9 @@ constexpr const char* kRowNames[kPromptRowCount] = {
     "K",   "D_MIN", "D_MAX",   "K_V",     "K_G",     "K_P",    "G_V",      "G_G",          "G_P",
     "G_1", "G_2",   "INT_MIN", "A_THRES", "B_THRES", "A_EVAL", "MIN_NORM", "OUTPUT_FORMAT"};
 
-std::optional<std::string> not_finite(const char* name, double value) {
+std::optional<std::string> not_finite(const char* name, double value, ValueShown shown) {
   if (std::isfinite(value)) return std::nullopt;
+  if (shown == ValueShown::kHidden) return strprintf("Error: %s is not a finite number", name);
   return strprintf("Error: %s %f is not a finite number", name, value);
 }
 
@@ -84,7 +85,7 @@ std::string prompt_row_value_text(int row, const GlobalParameters& p) {
   }
 }
 
-std::optional<std::string> prompted_value_problem(int row, const GlobalParameters& p) {
+std::optional<std::string> prompted_value_problem(int row, const GlobalParameters& p, ValueShown shown) {
   switch (row) {
     case kRowK:
       return negative("K", p.k);
@@ -100,7 +101,7 @@ std::optional<std::string> prompted_value_problem(int row, const GlobalParameter
   if (row < kRowDMin || row > kRowMinNorm) return std::nullopt;
   const char* name = kRowNames[row];
   const double value = number_of_row(row, p);
-  if (auto problem = not_finite(name, value)) return problem;
+  if (auto problem = not_finite(name, value, shown)) return problem;
   switch (row) {
     case kRowDMin:
       if (value > 1.0) return std::string("Error: D_MIN > 1.0");
@@ -113,7 +114,9 @@ std::optional<std::string> prompted_value_problem(int row, const GlobalParameter
       // G_V, G_G and G_P are tested together when the block closes.
       return negative(name, value);
     case kRowIntMin:
-      if (!(value > 0.0 && value <= 1.0)) return strprintf("Error: INT_MIN %f out of bounds (0-1)", value);
+      if (value > 0.0 && value <= 1.0) break;
+      if (shown == ValueShown::kHidden) return std::string("Error: INT_MIN out of bounds (0-1)");
+      return strprintf("Error: INT_MIN %f out of bounds (0-1)", value);
       break;
     default:
       break;
@@ -121,17 +124,17 @@ std::optional<std::string> prompted_value_problem(int row, const GlobalParameter
   return std::nullopt;
 }
 
-void check_prompted_value(int row, const GlobalParameters& p, const std::string& where) {
-  if (const auto problem = prompted_value_problem(row, p)) fatal_error(*problem + where);
+void check_prompted_value(int row, const GlobalParameters& p, const std::string& where, ValueShown shown) {
+  if (const auto problem = prompted_value_problem(row, p, shown)) fatal_error(*problem + where);
 }
 
 std::string line_suffix(int line_number) { return strprintf(" in line %d", line_number); }
 
-void check_finite(const char* name, double value, const std::string& where) {
-  if (const auto problem = not_finite(name, value)) fatal_error(*problem + where);
+void check_finite(const char* name, double value, const std::string& where, ValueShown shown) {
+  if (const auto problem = not_finite(name, value, shown)) fatal_error(*problem + where);
 }
 
-void check_weight(const char* name, double value, const std::string& where) {
-  check_finite(name, value, where);
+void check_weight(const char* name, double value, const std::string& where, ValueShown shown) {
+  check_finite(name, value, where, shown);
   if (const auto problem = negative(name, value)) fatal_error(*problem + where);
 }

@@ -11,6 +11,7 @@
 #include "run/control_lines.h"
 #include "run/loadcase_block.h"
 #include "run/messages.h"
+#include "run/parameter_file_messages.h"
 #include "run/text.h"
 
 namespace {
@@ -166,7 +167,8 @@ std::optional<ModeWordToken> add_signal(Loadcase& record, const std::string& lin
   signal.t_min = read_time_limit(t[4], kUnsetLow, global.t_min, kFirstSignalLow, place, "t_min");
   signal.t_max = read_time_limit(t[5], kUnsetHigh, global.t_max, kFirstSignalHigh, place, "t_max");
   if (!(signal.t_max >= signal.t_min)) {
-    fatal_error(strprintf("Error: t_min= %f > t_max= %f, signal %s, loadcase %s, line %d", signal.t_min, signal.t_max,
+    fatal_error(strprintf("Error: t_min= %s > t_max= %s, signal %s, loadcase %s, line %d",
+                          parameter_number_text(signal.t_min).c_str(), parameter_number_text(signal.t_max).c_str(),
                           name.c_str(), record_name.c_str(), line_number));
   }
   check_finite("t_min", signal.t_min);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "run/messages.h"
+#include "run/parameter_file_messages.h"
 #include "run/terminal_input.h"
 #include "run/units.h"
 
@@ -48,11 +49,13 @@ void check_weight_factors(Loadcase& record) {
   const SignalTypeTable& types = *global_state->signal_types;
   const std::string name = record.name.value_or("");
   double sum = 0.0;
+  bool weights_of_types = false;  // DIM_WEIGHTS, perhaps of an encrypted parameter file
   if (!record.signals.empty()) {
     for (Signal& signal : record.signals) {
       const SignalType type = type_of_signal_name(signal.name.value_or(""));
       if (type >= 0 && type < kSignalTypeCount && types.signal_weight[type] > -1.0) {
         signal.weight = types.signal_weight[type];
+        weights_of_types = true;
       }
       sum += signal.weight;
     }
@@ -65,13 +68,14 @@ void check_weight_factors(Loadcase& record) {
     }
   }
 
+  const std::string sum_text = weights_of_types ? parameter_number_text(sum) : strprintf("%f", sum);
   if (!(sum >= 1e-5)) {
-    fatal_error(strprintf("Error: Sum of weights for (sub)loadcase %s = %f = 0", name.c_str(), sum));
+    fatal_error(strprintf("Error: Sum of weights for (sub)loadcase %s = %s = 0", name.c_str(), sum_text.c_str()));
   }
   if (!is_off_one(sum)) return;
   // The user sees the sum before the question; WF_NORM decides silently.
   if (!wf_norm_given())
-    print_message(strprintf("Sum of weights for (sub)loadcase %s = %f != 1.0\n", name.c_str(), sum));
+    print_message(strprintf("Sum of weights for (sub)loadcase %s = %s != 1.0\n", name.c_str(), sum_text.c_str()));
   if (!should_normalise()) return;
   const double factor = 1.0 / sum;
   if (!record.signals.empty()) {

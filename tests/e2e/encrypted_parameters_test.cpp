@@ -293,6 +293,149 @@ TEST_P(LeftOutParameters, AreNamedOnStandardErrorAndInTheMessageFile) {
 INSTANTIATE_TEST_SUITE_P(EncryptedParameters, LeftOutParameters, testing::ValuesIn(kLeftOutCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Nothing of a parameter file appears in the clear: not on standard error,
+// not in zelk.msg, not in zelk.log. Its number fields get the warnings of
+// the control file's, naming the keyword and the file only, and are read as
+// the control file reads them: the plain block with the same lines rates
+// alike.
+TEST_F(EncryptedParameters, NumberFieldsAreToldWithoutTheirValues) {
+  const std::vector<Change> lines = {{"K 2\n", "K 99999999999\n"},
+                                     {"G_2 1\n", "G_2 0,6\n"},
+                                     {"T_MIN/T_MAX x x\n", "T_MIN/T_MAX 0 25,5\n"},
+                                     {"a_0/b_0 0.05 0.5\n", "a_0/b_0 0,05 0,5\n"},
+                                     {"Y_NORM extremum\n", "Y_NORM 58,5\n"},
+                                     {"B_DELTA_END 0.05\n", "B_DELTA_END n/a\n"}};
+  write_file(encrypted_ / "params.txt", test_support::with_changes(parameters_, lines));
+  const auto made = run_zelk_encrypt(encrypted_.path(), {"-e", "params.txt", "params.enc", kPassword});
+  ASSERT_EQ(made.exit_code, 0) << made.err;
+  fs::remove(encrypted_ / "params.txt");
+
+  const auto result = run_zelk(encrypted_.path(), {"base.ctl", "-p"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  const std::string warned =
+      "Warning: K in the parameter file params.enc does not fit an integer and is read as the nearest one that "
+      "does\n"
+      "Warning: G_2 in the parameter file params.enc is only partly a number and is read in part\n"
+      "Warning: T_MAX in the parameter file params.enc is only partly a number and is read in part\n"
+      "Warning: a_0 in the parameter file params.enc is only partly a number and is read in part; b_0 keeps its "
+      "value\n"
+      "Warning: Y_NORM in the parameter file params.enc names no rating mode and is only partly a number; it is read "
+      "in part\n"
+      "Warning: B_DELTA_END in the parameter file params.enc holds no number and is read as 0\n" +
+      kTimeUnitInFile;
+  EXPECT_EQ(test_support::without_progress_dots(result.err), test_support::kBanner + warned);
+  EXPECT_EQ(read_file(encrypted_ / "zelk.msg"), warned);
+  const std::string told[] = {result.err, read_file(encrypted_ / "zelk.msg"), read_file(encrypted_ / "zelk.log")};
+  for (const char* shown : {"99999999999", "2147483647", "0,6", "0,05", "0,5", "25,5", "58,5", "n/a", "58", "25"}) {
+    for (const std::string& text : told) EXPECT_EQ(text.find(shown), std::string::npos) << shown << " in\n" << text;
+  }
+
+  write_file(plain_ / "base.ctl", test_support::with_changes(read_file(plain_ / "base.ctl"), lines));
+  const auto plain = run_zelk(plain_.path(), {"base.ctl", "-p"});
+  ASSERT_EQ(plain.exit_code, 0) << plain.err;
+  EXPECT_EQ(read_file(encrypted_ / "result_zelk.txt"), read_file(plain_ / "result_zelk.txt"));
+}
+
+// Errors and warnings about the parameters of a parameter file, while it is
+// read and in the rating, name no value of it: the keyword and the file, or
+// "(not shown)" where a message shows an interval, a phase limit or a weight
+// that may be one of its values.
+struct HiddenValueCase {
+  const char* name;
+  std::vector<Change> in_file;  // to the block's lines in the parameter file
+  std::string told;             // on standard error
+  std::vector<std::string> hidden;
+  int exit_code = 1;
+  std::string answers = "";
+};
+
+void PrintTo(const HiddenValueCase& c, std::ostream* os) { *os << c.name; }
+
+const std::string kInFileError = " in the parameter file params.enc\nIn file base.ctl\n";
+
+const HiddenValueCase kHiddenValueCases[] = {
+    {"UnknownKeyword",
+     {{"T_UNIT ms\n", "T_UNIT ms\nK_X 7.25\n"}},
+     "Error: Unknown keyword" + kInFileError,
+     {"K_X", "7.25"}},
+    {"IntMinOutOfBounds",
+     {{"INT_MIN 0.8\n", "INT_MIN 1.75\n"}},
+     "Error: INT_MIN out of bounds (0-1)" + kInFileError,
+     {"1.75"}},
+    {"MinNormOutOfBounds",
+     {{"MIN_NORM 0.05\n", "MIN_NORM 1.75\n"}},
+     "Error: Parameter MIN_NORM out of bounds ( 0.0 - 1.0 ) in the parameter file params.enc !\nIn file base.ctl\n",
+     {"1.75"}},
+    {"NotFinite",
+     {{"a_0/b_0 0.05 0.5\n", "a_0/b_0 0.05 1e999\n"}},
+     "Error: b_0 is not a finite number" + kInFileError,
+     {"1e999", "inf"}},
+    {"TimeRangeNeitherWordNorNumber",
+     {{"T_MIN/T_MAX x x\n", "T_MIN/T_MAX -- 25\n"}},
+     "Error: T_MIN/T_MAX value is neither x, automatic nor a number" + kInFileError,
+     {"--", "25"}},
+    {"UnknownOutputFormat",
+     {{"OUTPUT_FORMAT hypergraph\n", "OUTPUT_FORMAT xyz\n"}},
+     "Unknown postprozessor program in the parameter file params.enc!\n"
+     "Hypergraph, LSPOST and Pamview are supported.\n"
+     "No HTML output is created.\n",
+     {"xyz"},
+     0},
+    {"TimeRangeReversed",
+     {{"T_MIN/T_MAX x x\n", "T_MIN/T_MAX 30 10\n"}},
+     "Error: t_min= (not shown) > t_max= (not shown), signal 11HEAD0000H3ACXA, loadcase Frontal, line ",
+     {"30.0", "10.0"}},
+    {"TimeRangePastTheCurves",
+     {{"T_MIN/T_MAX x x\n", "T_MIN/T_MAX 9000 9500\n"}},
+     "Error: T_min (not shown) of Evaluation interval > end time of signal: 11HEAD0000H3ACXA, loadcase: Frontal.\n",
+     {"9000", "9500"}},
+    {"IntervalShorterThanTimeStep",
+     {{"T_MIN/T_MAX x x\n", "T_MIN/T_MAX 10 10.5\n"}},
+     "Error: Evaluation interval ((not shown)) < time step (1.000000), loadcase: Frontal, signal: 11HEAD0000H3ACXA\n",
+     {"0.5", "10.5"}},
+    {"PhaseLimitsReversed",
+     {{"D_MIN 0.01\n", "D_MIN 0.5\n"}, {"D_MAX 0.12\n", "D_MAX 0.1\n"}},
+     "Error: Calculated D_max= (not shown) < D_min= (not shown), signal 11FEMRRI00H3FOZA, loadcase Frontal\n",
+     {"7.0", "35.0"}},
+    {"ReducedTimeShift",
+     {{"D_MAX 0.12\n", "D_MAX 1.0\n"}, {"INT_MIN 0.8\n", "INT_MIN 0.05\n"}},
+     "Warning: Number of supporting points before t_min redurces time shift from (not shown) to (not shown) for "
+     "signal: 11HEAD0000H3ACXAloadcase: Frontal !\n",
+     {"77", "24"},
+     0},
+    // Without WF_NORM the sums are shown before the question; one signal's
+    // sum is its weight.
+    {"WeightSumOfTypeWeights",
+     {{"WF_NORM yes\n", ""}, {"T_UNIT ms\n", "T_UNIT ms\nDIM_WEIGHTS FO 1 1 1 1 1 0.35\n"}},
+     "Sum of weights for (sub)loadcase Frontal = (not shown) != 1.0\n"
+     "[A]bort, [N]ormalise or [K]eep ? Sum of weights for (sub)loadcase Passenger = (not shown) != 1.0\n",
+     {"0.35", "0.85"},
+     0,
+     "K\nK\n"},
+};
+
+class HiddenValues : public EncryptedParameters, public testing::WithParamInterface<HiddenValueCase> {};
+
+TEST_P(HiddenValues, AreNamedNowhere) {
+  const HiddenValueCase& c = GetParam();
+  write_file(encrypted_ / "params.txt", test_support::with_changes(parameters_, c.in_file));
+  const auto made = run_zelk_encrypt(encrypted_.path(), {"-e", "params.txt", "params.enc", kPassword});
+  ASSERT_EQ(made.exit_code, 0) << made.err;
+  fs::remove(encrypted_ / "params.txt");
+
+  const auto result = run_zelk(encrypted_.path(), {"base.ctl", "-p"}, {}, c.answers);
+  EXPECT_EQ(result.exit_code, c.exit_code) << result.err;
+  const std::string err = test_support::without_progress_dots(result.err);
+  EXPECT_NE(err.find(c.told), std::string::npos) << err;
+  const std::string told[] = {result.err, read_file(encrypted_ / "zelk.msg"), read_file(encrypted_ / "zelk.log")};
+  for (const std::string& shown : c.hidden) {
+    for (const std::string& text : told) EXPECT_EQ(text.find(shown), std::string::npos) << shown << " in\n" << text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EncryptedParameters, HiddenValues, testing::ValuesIn(kHiddenValueCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The T_UNIT case above rates differently when its T_UNIT is read.
 TEST_F(EncryptedParameters, TimeUnitReadInAPlainBlockChangesTheRatings) {
   const std::string base = read_file(plain_ / "base.ctl");

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "crypt/encrypted_file.h"
+#include "crypt/file_keys.h"
 #include "run/control_lines.h"
 #include "run/global_parameters.h"
 #include "run/text.h"
@@ -316,29 +318,167 @@ TEST_F(ControlNumbersTest, FieldsWithoutNumbersAreToldAndReadAsBefore) {
   }
 }
 
-// The lines of an encrypted parameter file are read as ever but never told:
-// a warning would show its values in the clear.
-TEST_F(ControlNumbersTest, ParameterFileLinesAreNotTold) {
-  const std::vector<std::string> lines = {
-      "G_2 -\n", "K \n", "a_0/b_0 0.05\n", "T_MIN/T_MAX x -\n", "DIM_WEIGHTS FO 1 1 1 1 1 -\n", "B_DELTA_END 0,5\n"};
-  std::size_t next = 0;
-  const LineSource source = [&](std::string& line) {
-    if (next == lines.size()) return false;
-    line = lines[next++];
-    return true;
+// ---- integer fields ---------------------------------------------------------
+
+// An integer written with a fraction of zeros loses nothing and is read
+// silently; any other rest of its token is told.
+TEST_F(ControlNumbersTest, IntegerWithAFractionOfZerosIsWhole) {
+  struct Case {
+    const char* token;
+    int value;
+    std::string told;
   };
-  GlobalParameters parameters;
-  ParameterBlock block;
-  block.parameters = &parameters;
-  block.tell_cut_numbers = false;
-  int line_number = 0;
-  testing::internal::CaptureStderr();
-  read_parameter_lines(source, line_number, block);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-  EXPECT_EQ(parameters.g_2, 0.0);
-  EXPECT_EQ(parameters.b_0, 1.0);
-  EXPECT_EQ(parameters.t_max, 0.0);
-  EXPECT_EQ(parameters.b_delta_end, 0.0);
+  const Case cases[] = {
+      {"2.", 2, ""},
+      {"2.0", 2, ""},
+      {"2.000", 2, ""},
+      {"+2.0", 2, ""},
+      {"-0.", 0, ""},
+      {"2.0;", 2, ""},
+      {"2.5", 2, told(6, "\"2.5\" of K_V" + kPartly + "2")},
+      {"2.0e1", 2, told(6, "\"2.0e1\" of K_V" + kPartly + "2")},
+      {"2.0,", 2, told(6, "\"2.0,\" of K_V" + kPartly + "2")},
+      {"2.00x", 2, told(6, "\"2.00x\" of K_V" + kPartly + "2")},
+      {"2..0", 2, told(6, "\"2..0\" of K_V" + kPartly + "2")},
+      {"99999999999.0", 2147483647,
+       told(6, "\"99999999999.0\" of K_V does not fit an integer and is read as 2147483647")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.token);
+    EXPECT_EQ(parse_base({{"K_V 2\n", std::string("K_V ") + c.token + "\n"}}), "." + c.told);
+    EXPECT_EQ(params(state_).k_v, c.value);
+  }
+}
+
+// ---- in an encrypted parameter file -----------------------------------------
+
+// The global parameters of base.ctl, less `changes`, in "params.enc" made
+// with the keys of the run; the control file names it.
+class ParameterFileNumbersTest : public ControlParseTest {
+ protected:
+  std::string parse_with_parameters(const std::vector<Change>& changes) {
+    const std::size_t begin = base_.find("BEGIN GLOBAL_PARAMETERS\n") + 24;
+    const std::size_t end = base_.find("END GLOBAL_PARAMETERS\n");
+    const std::string parameters = control_test::with_changes(base_.substr(begin, end - begin), changes);
+    {
+      const FilePtr file = open_file((dir_ / "params.enc").string(), "wb");
+      const std::string key = parameter_file_key().value();
+      EXPECT_TRUE(write_encrypted_header(file.get(), key) && write_password_block(file.get(), key, "pass") &&
+                  write_encrypted_text(file.get(), key, parameters));
+    }
+    return parse(base_.substr(0, begin) + "PARAM_FILE params.enc\n" + base_.substr(end));
+  }
+};
+
+const std::string kTimeUnitInFile =
+    "Warning: T_UNIT in the parameter file params.enc has no effect. Using output time unit for t_min/t_max!\n";
+std::string in_file(const std::string& field, const std::string& text) {
+  return "Warning: " + field + " in the parameter file params.enc " + text + "\n";
+}
+const std::string kInPart = "is only partly a number and is read in part";
+
+// Each number field of the file gets the warning it gets in the control
+// file, naming the field and the file, but no value, token or line; the
+// values are read as in the control file.
+const std::vector<ToldCase> kParameterFileCases = {
+    {"Global", {{"G_2 1\n", "G_2 0,6\n"}}, in_file("G_2", kInPart), [](auto& s) { EXPECT_EQ(params(s).g_2, 0.0); }},
+    {"GlobalDash",
+     {{"G_2 1\n", "G_2 -\n"}},
+     in_file("G_2", "holds no number and is read as 0"),
+     [](auto& s) { EXPECT_EQ(params(s).g_2, 0.0); }},
+    {"GlobalEmpty",
+     {{"G_2 1\n", "G_2\n"}},
+     in_file("G_2", "holds no number and is read as 0"),
+     [](auto& s) { EXPECT_EQ(params(s).g_2, 0.0); }},
+    {"KeywordWithMoreLetters",
+     {{"D_MIN 0.01", "D_MINIMUM 0.1"}},
+     in_file("D_MIN", "holds no number and is read as 0"),
+     [](auto& s) { EXPECT_EQ(params(s).d_min, 0.0); }},
+    {"IntegerTooLarge",
+     {{"K 2\n", "K 99999999999\n"}},
+     in_file("K", "does not fit an integer and is read as the nearest one that does"),
+     [](auto& s) { EXPECT_EQ(params(s).k, 2147483647); }},
+    {"IntegerCut", {{"K_V 2", "K_V 2.5"}}, in_file("K_V", kInPart), [](auto& s) { EXPECT_EQ(params(s).k_v, 2); }},
+    {"IntegerWithAFractionOfZeros", {{"K_V 2", "K_V 3.00"}}, "", [](auto& s) { EXPECT_EQ(params(s).k_v, 3); }},
+    {"PairFirstCut",
+     {{"a_0/b_0 0.05 0.5", "a_0/b_0 0,05 0,5"}},
+     in_file("a_0", kInPart + "; b_0 keeps its value"),
+     [](auto& s) {
+       EXPECT_EQ(params(s).a_0, 0.0);
+       EXPECT_EQ(params(s).b_0, 1.0);
+     }},
+    {"PairFirstCutSecondReadAfterIt",
+     {{"PreT_LC/PostT_LC 0.1 0.2", "PreT_LC/PostT_LC 0.1.5 0.2"}},
+     in_file("PreT_LC", kInPart + ", and PostT_LC then from what follows it"),
+     [](auto& s) { EXPECT_EQ(params(s).post_t, 0.5); }},
+    {"PairSecondCut",
+     {{"a_0/b_0 0.05 0.5", "a_0/b_0 0.05 0,5"}},
+     in_file("b_0", kInPart),
+     [](auto& s) { EXPECT_EQ(params(s).b_0, 0.0); }},
+    {"PairFirstNoNumber",
+     {{"a_0/b_0 0.05 0.5", "a_0/b_0 - 0.5"}},
+     in_file("a_0", "holds no number; a_0 and b_0 keep their values"),
+     [](auto& s) { EXPECT_EQ(params(s).b_0, 1.0); }},
+    {"PairSecondNoNumber",
+     {{"a_0/b_0 0.05 0.5", "a_0/b_0 0.05 n/a"}},
+     in_file("b_0", "holds no number; b_0 keeps its value"),
+     [](auto& s) { EXPECT_EQ(params(s).b_0, 1.0); }},
+    {"PairOneNumber",
+     {{"a_sigma/b_sigma 1.0 2.0", "a_sigma/b_sigma 1.5 ; b later"}},
+     in_file("a_sigma/b_sigma", "holds one number; b_sigma keeps its value"),
+     [](auto& s) { EXPECT_EQ(params(s).a_sigma, 1.5); }},
+    {"PairEmpty",
+     {{"PreT_LC/PostT_LC 0.1 0.2", "PreT_LC/PostT_LC"}},
+     in_file("PreT_LC/PostT_LC", "holds no number; PreT_LC and PostT_LC keep their values"),
+     [](auto& s) { EXPECT_EQ(params(s).pre_t, 0.0); }},
+    {"TimeRangeEndCut",
+     {{"T_MIN/T_MAX x x", "T_MIN/T_MAX 0 25,5"}},
+     in_file("T_MAX", kInPart),
+     [](auto& s) { EXPECT_EQ(params(s).t_max, 25.0); }},
+    {"TimeRangeStartCut",
+     {{"T_MIN/T_MAX x x", "T_MIN/T_MAX 0,01 0,1"}},
+     in_file("T_MIN", kInPart + ", and T_MAX then from what follows it"),
+     [](auto& s) { EXPECT_EQ(params(s).t_max, 0.0); }},
+    {"TimeRangeStartCutBeforeAWord",
+     {{"T_MIN/T_MAX x x", "T_MIN/T_MAX 5a 90"}},
+     in_file("T_MIN", kInPart + "; T_MAX keeps its value"),
+     [](auto& s) { EXPECT_EQ(params(s).t_max, kUnsetHigh); }},
+    {"TimeRangeEndDash",
+     {{"T_MIN/T_MAX x x", "T_MIN/T_MAX x -"}},
+     in_file("T_MAX", "holds no number and is read as 0"),
+     [](auto& s) { EXPECT_EQ(params(s).t_max, 0.0); }},
+    {"DimWeightsCut",
+     {{"T_UNIT ms\n", "T_UNIT ms\nDIM_WEIGHTS FO 2 1 1 3 1,5 0.5\n"}},
+     in_file("DIM_WEIGHTS g2", kInPart),
+     [](auto& s) { EXPECT_EQ(s.signal_types->signal_weight[kTypeFO], -1.0); }},
+    {"DimWeightsNoNumber",
+     {{"T_UNIT ms\n", "T_UNIT ms\nDIM_WEIGHTS FO - 1 1 3 1 1\n"}},
+     in_file("DIM_WEIGHTS gv", "holds no number; the line is passed over"),
+     [](auto& s) { EXPECT_FALSE(s.signal_types->weights_given[kTypeFO]); }},
+    {"YNormPartlyANumber",
+     {{"Y_NORM extremum", "Y_NORM 58,5"}},
+     in_file("Y_NORM", "names no rating mode and is only partly a number; it is read in part"),
+     [](auto& s) { EXPECT_EQ(params(s).y_norm, 58.0); }},
+    {"YNormNoNumber",
+     {{"Y_NORM extremum", "Y_NORM fifty"}},
+     in_file("Y_NORM", "names no rating mode and holds no number; it is read as 0"),
+     [](auto& s) { EXPECT_EQ(params(s).y_norm, 0.0); }},
+    // Words of the fields stay silent, as in the control file.
+    {"Words",
+     {{"T_MIN/T_MAX x x", "T_MIN/T_MAX automatic automatic"},
+      {"a_0/b_0 0.05 0.5", "a_0/b_0 0.1 x"},
+      {"a_sigma/b_sigma 1.0 2.0", "a_sigma/b_sigma x x ; kept"},
+      {"T_UNIT ms\n", "T_UNIT ms\nDIM_WEIGHTS FO 2 1 1 3 1 ; no weight\n"}},
+     "",
+     [](auto& s) { EXPECT_EQ(params(s).b_0, 1.0); }},
+};
+
+TEST_F(ParameterFileNumbersTest, FieldsAreToldWithoutTheirValues) {
+  for (const ToldCase& c : kParameterFileCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(parse_with_parameters(c.changes), "." + c.told + kTimeUnitInFile);
+    c.check(state_);
+  }
 }
 
 // The signal weight is read by the scan of the whole line: the rest of its
