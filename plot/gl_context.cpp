@@ -28,8 +28,9 @@ std::string too_little_memory(std::uint64_t need, int threads, bool shader_cache
   std::string with;
   if (threads > 0) with += strprintf(" with LP_NUM_THREADS=%d", threads);
   if (shader_cache) with += threads > 0 ? " and the shader cache" : " with the shader cache";
+  // Rounded up to whole MiB without passing the largest need round to 0.
   return strprintf("too little memory for the renderer under the limits of ulimit -v and ulimit -d (%llu MiB needed%s)",
-                   static_cast<unsigned long long>((need + kMiB - 1) / kMiB), with.c_str());
+                   static_cast<unsigned long long>(need / kMiB + (need % kMiB != 0 ? 1 : 0)), with.c_str());
 }
 
 // The renderer's limit for a size, or `requested` when it gives none.
@@ -71,7 +72,9 @@ GlContext::GlContext() {
   // failed at limits far above its need. Sharing the program's arena, a
   // thread of the renderer needs its stack.
   mallopt(M_ARENA_MAX, 1);
-  if (const std::uint64_t need = renderer_need(threads, shader_cache, default_thread_space()); !memory_room_for(need)) {
+  const std::uint64_t thread_space = default_thread_space();
+  if (const std::uint64_t need = renderer_need(threads, shader_cache, thread_space);
+      !memory_room_for(need, threads > 0 ? thread_space : 0)) {
     failure_ = too_little_memory(need, threads, shader_cache);
     return;
   }

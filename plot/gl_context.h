@@ -14,7 +14,8 @@ class GlContext {
   // MESA_SHADER_CACHE_DISABLE to true, unless the user set them. Stays
   // invalid where the memory limits (ulimit -v, ulimit -d) leave the
   // renderer less than it needs with the threads and the shader cache the
-  // user chose (renderer_need), and when the context cannot be made (printing
+  // user chose (renderer_need) or its threads' stacks cannot be had at all
+  // (memory_room_for), and when the context cannot be made (printing
   // "OSMesaCreateContextExt failed!\n").
   GlContext();
   ~GlContext();

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 
-// Whether `bytes` of private writable memory can be had now: one mapping of
-// that size, made and given back at once. It counts against the address-space
-// limit (ulimit -v) and the data limit (ulimit -d) as the renderer's own
-// memory does, and against the system's commit limit.
-bool memory_room_for(std::uint64_t bytes);
+// Whether `bytes` of private writable memory can be had now, of which one
+// piece of `largest_piece` bytes (a renderer thread's stack; 0 when there is
+// none) is committed at once. It counts against the address-space limit
+// (ulimit -v) and the data limit (ulimit -d) as the renderer's own memory
+// does, against the address space itself, and against the kernel's
+// overcommit rules as the renderer's thread stacks are.
+bool memory_room_for(std::uint64_t bytes, std::uint64_t largest_piece);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -86,6 +87,17 @@ std::uint64_t default_thread_space() {
 }
 
 std::uint64_t renderer_need(int threads, bool shader_cache, std::uint64_t thread_space) {
-  return kRendererNeed + (shader_cache ? kShaderCacheNeed : 0) +
-         static_cast<std::uint64_t>(threads) * kThreadsPerUnit * (thread_space + kThreadExtra);
+  // Stops at the largest value: a huge stack limit (ulimit -s) must not wrap
+  // the need round to a small one that the memory leaves room for.
+  const auto sum = [](std::uint64_t a, std::uint64_t b) {
+    std::uint64_t total = 0;
+    return __builtin_add_overflow(a, b, &total) ? UINT64_MAX : total;
+  };
+  const auto product = [](std::uint64_t a, std::uint64_t b) {
+    std::uint64_t total = 0;
+    return __builtin_mul_overflow(a, b, &total) ? UINT64_MAX : total;
+  };
+  const std::uint64_t thread_need =
+      product(static_cast<std::uint64_t>(threads) * kThreadsPerUnit, sum(thread_space, kThreadExtra));
+  return sum(sum(kRendererNeed, shader_cache ? kShaderCacheNeed : 0), thread_need);
 }

@@ -28,5 +28,6 @@ std::uint64_t default_thread_space();
 // What the image phase takes beyond what the run holds when it begins, with
 // `threads` as renderer_threads gives them, each of whose two threads takes
 // `thread_space`, and with or without the shader cache. The threads share
-// the program's malloc arena.
+// the program's malloc arena. A need past the largest uint64_t (a stack
+// limit such as 2^62 bytes) is the largest.
 std::uint64_t renderer_need(int threads, bool shader_cache, std::uint64_t thread_space);

@@ -24,8 +24,8 @@ namespace {
 constexpr uid_t kUnprivilegedId = 65534;
 
 bool needs_fork(const ProcessLimits& limits) {
-  return limits.address_space || limits.data_segment || limits.file_size || limits.ignore_file_size_signal ||
-         (limits.unprivileged && running_as_root());
+  return limits.address_space || limits.data_segment || limits.file_size || limits.stack ||
+         limits.ignore_file_size_signal || (limits.unprivileged && running_as_root());
 }
 
 // Where the child's standard streams come from: files by their paths, or
@@ -49,6 +49,7 @@ struct ChildStreams {
   if (limits.address_space) limit(RLIMIT_AS, *limits.address_space);
   if (limits.data_segment) limit(RLIMIT_DATA, *limits.data_segment);
   if (limits.file_size) limit(RLIMIT_FSIZE, *limits.file_size);
+  if (limits.stack) limit(RLIMIT_STACK, *limits.stack);
   ::signal(SIGXFSZ, limits.ignore_file_size_signal ? SIG_IGN : SIG_DFL);
   if (streams.closed) {
     for (int fd = 0; fd <= 2; ++fd) ::close(fd);

@@ -29,6 +29,7 @@ struct ProcessLimits {
   std::optional<rlim_t> address_space;  // bytes, RLIMIT_AS (ulimit -v)
   std::optional<rlim_t> data_segment;   // bytes, RLIMIT_DATA (ulimit -d)
   std::optional<rlim_t> file_size;      // bytes, RLIMIT_FSIZE (ulimit -f)
+  std::optional<rlim_t> stack;          // bytes, RLIMIT_STACK (ulimit -s)
   // SIGXFSZ ignored, so that a write past the file-size limit fails with
   // EFBIG as on a full disk instead of ending the program.
   bool ignore_file_size_signal = false;
