@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -22,14 +23,26 @@ constexpr const char* kNoContext = "no off-screen GL context (OSMesaCreateContex
 constexpr const char* kNoBuffer = "the image buffer could not be made";
 constexpr const char* kNotBound = "the image buffer could not be bound (OSMesaMakeCurrent failed)";
 
+// Whether ulimit -v or ulimit -d sets a limit.
+bool memory_limited() {
+  for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+    rlimit limit{};
+    if (::getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) return true;
+  }
+  return false;
+}
+
 // Why the renderer is not started: what it needs, and with what the user
-// set that it needs more.
+// set that it needs more. Without a memory limit only its threads' stacks
+// (ulimit -s) can be too large to be had.
 std::string too_little_memory(std::uint64_t need, int threads, bool shader_cache) {
   std::string with;
   if (threads > 0) with += strprintf(" with LP_NUM_THREADS=%d", threads);
   if (shader_cache) with += threads > 0 ? " and the shader cache" : " with the shader cache";
+  const char* under =
+      memory_limited() ? "under the limits of ulimit -v and ulimit -d" : "for its threads with stacks of ulimit -s";
   // Rounded up to whole MiB without passing the largest need round to 0.
-  return strprintf("too little memory for the renderer under the limits of ulimit -v and ulimit -d (%llu MiB needed%s)",
+  return strprintf("too little memory for the renderer %s (%llu MiB needed%s)", under,
                    static_cast<unsigned long long>(need / kMiB + (need % kMiB != 0 ? 1 : 0)), with.c_str());
 }
 

@@ -154,7 +154,7 @@ Outcome check_images(const ZelkRun& run, const RunInputs& inputs, const Unlimite
     EXPECT_EQ(messages, unlimited.messages);
     return Outcome::kDrawn;
   }
-  const std::string start = "too little memory for the renderer under the limits of ulimit -v and ulimit -d (";
+  const std::string start = "too little memory for the renderer ";
   const std::size_t at = messages.find(start);
   if (at == std::string::npos) {
     ADD_FAILURE() << "no image and no reason:\n" << messages << run.result.err;
@@ -312,7 +312,11 @@ TEST(MemoryLimits, ThreadStacksPastTheAddressSpaceAreRefused) {
     const ZelkRun run(inputs, limits, choice);
     std::string reason;
     ASSERT_EQ(check_images(run, inputs, unlimited, choice, &reason), Outcome::kRefused);
-    EXPECT_NE(reason.find("(17592186044416 MiB needed"), std::string::npos) << reason;
+    // Without a limit the stacks are to blame, not ulimit -v or -d.
+    const std::string because = c.limit != nullptr
+                                    ? "under the limits of ulimit -v and ulimit -d (17592186044416 MiB needed"
+                                    : "for its threads with stacks of ulimit -s (17592186044416 MiB needed";
+    EXPECT_NE(reason.find(because), std::string::npos) << reason;
   }
 }
 
