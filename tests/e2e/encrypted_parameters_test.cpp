@@ -38,13 +38,18 @@ class EncryptedParameters : public testing::Test {
     const std::size_t end = base.find("END GLOBAL_PARAMETERS\n");
     parameters_ = base.substr(begin, end - begin);
     // The block's own lines go into the parameter file; the block names it.
-    write_file(encrypted_ / "params.txt", parameters_);
-    const auto made = run_zelk_encrypt(encrypted_.path(), {"-e", "params.txt", "params.enc", kPassword});
-    ASSERT_EQ(made.exit_code, 0) << made.err;
-    fs::remove(encrypted_ / "params.txt");
+    ASSERT_NO_FATAL_FAILURE(encrypt_parameters({}));
     control_with_parameter_file_ =
         base.substr(0, begin) + "# parameters of the customer\n\nPARAM_FILE params.enc ; given\n" + base.substr(end);
     write_file(encrypted_ / "base.ctl", control_with_parameter_file_);
+  }
+
+  // Writes "params.enc": the block's lines with `changes`, encrypted.
+  void encrypt_parameters(const std::vector<Change>& changes) {
+    write_file(encrypted_ / "params.txt", test_support::with_changes(parameters_, changes));
+    const auto made = run_zelk_encrypt(encrypted_.path(), {"-e", "params.txt", "params.enc", kPassword});
+    ASSERT_EQ(made.exit_code, 0) << made.err;
+    fs::remove(encrypted_ / "params.txt");
   }
 
   test_support::TempDir plain_;
@@ -270,10 +275,7 @@ class LeftOutParameters : public EncryptedParameters, public testing::WithParamI
 
 TEST_P(LeftOutParameters, AreNamedOnStandardErrorAndInTheMessageFile) {
   const LeftOutCase& c = GetParam();
-  write_file(encrypted_ / "params.txt", test_support::with_changes(parameters_, c.in_file));
-  const auto made = run_zelk_encrypt(encrypted_.path(), {"-e", "params.txt", "params.enc", kPassword});
-  ASSERT_EQ(made.exit_code, 0) << made.err;
-  fs::remove(encrypted_ / "params.txt");
+  ASSERT_NO_FATAL_FAILURE(encrypt_parameters(c.in_file));
 
   const auto result = run_zelk(encrypted_.path(), {"base.ctl", "-p"});
   EXPECT_EQ(result.exit_code, c.error.empty() ? 0 : 1);
@@ -305,10 +307,7 @@ TEST_F(EncryptedParameters, NumberFieldsAreToldWithoutTheirValues) {
                                      {"a_0/b_0 0.05 0.5\n", "a_0/b_0 0,05 0,5\n"},
                                      {"Y_NORM extremum\n", "Y_NORM 58,5\n"},
                                      {"B_DELTA_END 0.05\n", "B_DELTA_END n/a\n"}};
-  write_file(encrypted_ / "params.txt", test_support::with_changes(parameters_, lines));
-  const auto made = run_zelk_encrypt(encrypted_.path(), {"-e", "params.txt", "params.enc", kPassword});
-  ASSERT_EQ(made.exit_code, 0) << made.err;
-  fs::remove(encrypted_ / "params.txt");
+  ASSERT_NO_FATAL_FAILURE(encrypt_parameters(lines));
 
   const auto result = run_zelk(encrypted_.path(), {"base.ctl", "-p"});
   ASSERT_EQ(result.exit_code, 0) << result.err;
@@ -418,10 +417,7 @@ class HiddenValues : public EncryptedParameters, public testing::WithParamInterf
 
 TEST_P(HiddenValues, AreNamedNowhere) {
   const HiddenValueCase& c = GetParam();
-  write_file(encrypted_ / "params.txt", test_support::with_changes(parameters_, c.in_file));
-  const auto made = run_zelk_encrypt(encrypted_.path(), {"-e", "params.txt", "params.enc", kPassword});
-  ASSERT_EQ(made.exit_code, 0) << made.err;
-  fs::remove(encrypted_ / "params.txt");
+  ASSERT_NO_FATAL_FAILURE(encrypt_parameters(c.in_file));
 
   const auto result = run_zelk(encrypted_.path(), {"base.ctl", "-p"}, {}, c.answers);
   EXPECT_EQ(result.exit_code, c.exit_code) << result.err;
