@@ -188,8 +188,13 @@ int encrypt_tool_main(int argc, char** argv) {
   // As in a run: a write past the file-size limit (ulimit -f) fails like one
   // on a full disk, and the output is removed, instead of the signal killing
   // the tool with the output half-written; a signal that ends the tool
-  // (SIGTERM, Ctrl-C, a closed pipe) removes the output first.
+  // (SIGTERM, Ctrl-C, a closed pipe, a batch queue's limit) removes the
+  // output first.
   install_ending_signal_handlers();
+  return encrypt_tool_command(argc, argv);
+}
+
+int encrypt_tool_command(int argc, char** argv) {
   if (argc < 5) {
     std::fputs(
         "Encrypt: program -e 'plain file' 'encrypted file' password \n"

@@ -80,7 +80,9 @@ int run_encrypt_tool(const char* option, const char* input, const char* output, 
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
-  return encrypt_tool_main(static_cast<int>(arguments.size()), argv.data());
+  // Not encrypt_tool_main: the tool's signal handlers would take the
+  // fuzzer's own signals (SIGALRM of its time-out) in every thread.
+  return encrypt_tool_command(static_cast<int>(arguments.size()), argv.data());
 }
 
 // A command-line argument ends at its first zero byte.
