@@ -122,8 +122,9 @@ int encrypt(const char* input_path, const char* output_path, const char* passwor
   if (output.file == nullptr) return fail(kEncryptOutputFailed, "Error: Can't open file %s\n", output_path);
 
   CheckedOutput checked(output);
-  if (checked.written(write_encrypted_header(checked.file(), *key)))
+  if (checked.written(write_encrypted_header(checked.file(), *key))) {
     checked.written(write_password_block(checked.file(), *key, password));
+  }
   // The plain file becomes the payload byte for byte; a last piece of 1 to
   // 7 bytes is zero-filled.
   while (!checked.failed()) {

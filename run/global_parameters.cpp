@@ -225,11 +225,10 @@ void read_y_norm(const std::string& value, ParameterBlock& block) {
   p.y_norm = number_value(text);
   if (!whole_number(text)) {
     if (block.parameter_file) {
-      double leading = 0.0;
       warn_parameter_file_field(*block.parameter_file, "Y_NORM",
-                                read_leading_number(text, leading)
-                                    ? "names no rating mode and is only partly a number; it is read in part"
-                                    : "names no rating mode and holds no number; it is read as 0");
+                                number_fault(text) == NumberFault::kNoNumber
+                                    ? "names no rating mode and holds no number; it is read as 0"
+                                    : "names no rating mode and is only partly a number; it is read in part");
     } else {
       print_message(
           strprintf("Warning: Y_NORM \"%s\" in line %d names no rating mode and is no number; it is read as %g\n",

@@ -117,7 +117,6 @@ std::optional<std::string> prompted_value_problem(int row, const GlobalParameter
       if (value > 0.0 && value <= 1.0) break;
       if (shown == ValueShown::kHidden) return std::string("Error: INT_MIN out of bounds (0-1)");
       return strprintf("Error: INT_MIN %f out of bounds (0-1)", value);
-      break;
     default:
       break;
   }
